@@ -1,0 +1,39 @@
+// Reading and writing the three file-system times of one item, and unlocking read-only files.
+#pragma once
+
+#include <string>
+
+#include "engine/DateTimeValue.h"
+#include "engine/Engine.h"
+#include "platform/FileSystem.h"
+
+namespace tavik::engine {
+
+// The file-system times of an item as read: the exact stamps and their local values.
+struct FileTimesSnapshot {
+  platform::ItemTimes stamps;
+  DateTimeValue created = 0;
+  DateTimeValue modified = 0;
+  DateTimeValue lastaccess = 0;
+};
+
+// Converts each time to local time by the active algorithm. False when the item cannot be
+// opened or queried.
+bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& times);
+
+// Sets all three times in one call. A value equal to the one read in `before` puts back the
+// exact stamp it came from, so a time the run does not change keeps its sub-millisecond part.
+// False when the item refuses the write or a value has no file time.
+bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue created,
+                    DateTimeValue modified, DateTimeValue lastaccess,
+                    const FileTimesSnapshot* before = nullptr);
+
+// True when the item may be written now: it was not read-only, or OptWriteProtected allowed
+// unlocking it and that worked. `saved` receives the attributes to hand to RestoreReadOnly. An
+// item whose attributes cannot be read is let through, so the write that follows fails and is
+// counted as an access error.
+bool ClearReadOnly(Engine& engine, const std::string& path, platform::Attributes& saved);
+// Locks the item again when ClearReadOnly unlocked it.
+void RestoreReadOnly(Engine& engine, const std::string& path, const platform::Attributes& saved);
+
+}  // namespace tavik::engine

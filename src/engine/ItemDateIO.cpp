@@ -1,0 +1,85 @@
+#include "engine/ItemDateIO.h"
+
+#include <cmath>
+
+#include "engine/ExifDates.h"
+
+namespace tavik::engine {
+
+DateTimeValue MergeDateTime(const OptionSet& options, DateTimeValue current,
+                            DateTimeValue newValue) {
+  if (newValue == 0) return current;
+  const double newDate = std::trunc(newValue);
+  const double currentDate = std::trunc(current);
+  const double time = options.OptTime ? newValue - newDate : current - currentDate;
+  const double date = options.OptDate ? newDate : currentDate;
+  return date + time;
+}
+
+bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCounters& counters,
+                   ItemRead& read) {
+  engine.run.CurrentItemText = path;
+  read = ItemRead{};
+  if (!ReadFileTimes(engine, path, read.fileTimes)) {
+    engine.countAccessError(counters, path, isDir);
+    return false;
+  }
+  read.dates[DateKind::Created] = read.fileTimes.created;
+  read.dates[DateKind::Modified] = read.fileTimes.modified;
+  read.dates[DateKind::LastAccess] = read.fileTimes.lastaccess;
+
+  if (!isDir && engine.options.exifInvolved()) {
+    read.exifRead = ReadExifDates(engine, path, read.dates);
+    // Reading the content may have touched the file's times: put them back exactly.
+    platform::Attributes saved;
+    if (ClearReadOnly(engine, path, saved)) {
+      WriteFileTimes(engine, path, read.fileTimes.created, read.fileTimes.modified,
+                     read.fileTimes.lastaccess, &read.fileTimes);
+      RestoreReadOnly(engine, path, saved);
+    } else {
+      engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path);
+    }
+    if (!read.exifRead) {
+      engine.countItemError(&RunCounters::NoExif, counters, kErrExifRead, path);
+    }
+  }
+  return true;
+}
+
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates,
+                    bool isDir, RunCounters& counters) {
+  engine.run.CurrentItemText = path;
+  ItemRead read;
+  RunCounters readCounters;
+  if (!ReadItemDates(engine, path, isDir, readCounters, read)) {
+    counters.add(readCounters);
+    return false;
+  }
+  const OptionSet& options = engine.options;
+  ItemDates current = read.dates;
+  if (options.OptUndo) engine.undo.RecordUndoItem(path, current, isDir);
+
+  const KindFlags targets = options.TargetSet();
+  for (DateKind kind : {DateKind::Created, DateKind::Modified, DateKind::LastAccess}) {
+    if (isSet(targets, kind)) {
+      current[kind] = MergeDateTime(options, current[kind], newDates[kind]);
+    }
+  }
+  if (isDir && options.OptSetDirCreateTime && options.OptTarget_Modified &&
+      !options.OptTarget_Created) {
+    current[DateKind::Created] =
+        MergeDateTime(options, current[DateKind::Created], newDates[DateKind::Modified]);
+  }
+  if (!isDir && (options.OptTarget_EXIF_DateTime || options.OptTarget_EXIF_DateTimeOriginal ||
+                 options.OptTarget_EXIF_DateTimeDigitized)) {
+    WriteExifDates(engine, path, current, newDates, counters);
+  }
+  if (!WriteFileTimes(engine, path, current[DateKind::Created], current[DateKind::Modified],
+                      current[DateKind::LastAccess], &read.fileTimes)) {
+    engine.countAccessError(counters, path, isDir);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavik::engine

@@ -1,0 +1,36 @@
+// Reading and writing all dates of one item: the three file-system times and, for files, the
+// EXIF dates the options involve.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/FileTimes.h"
+#include "engine/ItemDates.h"
+
+namespace tavik::engine {
+
+// Merges `newValue` into `current`: the date part from the new value with OptDate, the time of
+// day with OptTime, each else kept. A new value of 0 leaves `current` unchanged.
+DateTimeValue MergeDateTime(const OptionSet& options, DateTimeValue current,
+                            DateTimeValue newValue);
+
+struct ItemRead {
+  ItemDates dates;
+  FileTimesSnapshot fileTimes;
+  bool exifRead = false;  // the needed EXIF dates were read (only when an EXIF kind is involved)
+};
+
+// Reads the item's dates into `read`. False, counted and logged as an access error, when its
+// times cannot be read; a failed EXIF read is counted as NoExif but keeps the result true.
+bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCounters& counters,
+                   ItemRead& read);
+
+// Merges the target entries of `newDates` into the item's present dates and writes them,
+// recording the present dates for undo first when OptUndo is set. False when the item cannot
+// be read (counted as by ReadItemDates) or its times cannot be written (counted and logged as
+// an access error). An EXIF write failure is counted and does not make the result false.
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates,
+                    bool isDir, RunCounters& counters);
+
+}  // namespace tavik::engine

@@ -1,0 +1,122 @@
+// The process-wide processing options, the date kinds and the per-item increase.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavik::engine {
+
+// The six dates of an item, in their fixed order. Every per-kind flag and value set stands in
+// this order.
+enum class DateKind : int { Created, Modified, LastAccess, ExifDt, ExifDto, ExifDtd };
+
+inline constexpr int kDateKindCount = 6;
+inline constexpr std::array<DateKind, kDateKindCount> kAllDateKinds = {
+    DateKind::Created, DateKind::Modified, DateKind::LastAccess,
+    DateKind::ExifDt,  DateKind::ExifDto,  DateKind::ExifDtd};
+
+constexpr int index(DateKind kind) { return static_cast<int>(kind); }
+constexpr bool isExifKind(DateKind kind) { return index(kind) >= index(DateKind::ExifDt); }
+
+// The CSV key of a kind: "created", "modified", "lastaccess", "exifdt", "exifdto", "exifdtd".
+std::string_view csvKey(DateKind kind);
+
+// One flag per date kind.
+using KindFlags = std::array<bool, kDateKindCount>;
+
+constexpr bool isSet(const KindFlags& flags, DateKind kind) {
+  return flags[static_cast<std::size_t>(index(kind))];
+}
+
+struct IncreaseAmounts {
+  std::int32_t Seconds = 0;
+  std::int32_t Minutes = 0;
+  std::int32_t Hours = 0;
+  std::int32_t Days = 0;
+  std::int32_t Years = 0;
+
+  bool any() const { return Seconds != 0 || Minutes != 0 || Hours != 0 || Days != 0 || Years != 0; }
+  friend bool operator==(const IncreaseAmounts&, const IncreaseAmounts&) = default;
+};
+
+inline constexpr std::string_view kFileTimeToLocalFileTime = "FileTimeToLocalFileTime";
+inline constexpr std::string_view kSystemTimeToTzSpecificLocalTime =
+    "SystemTimeToTzSpecificLocalTime";
+
+// The algorithm this system converts with when the user leaves the choice to it.
+std::string_view DefaultConversion();
+
+// Field names are the option names, which are also the settings keys and the menu items.
+class OptionSet {
+ public:
+  bool OptTime = true;
+  bool OptDate = true;
+  bool OptSource_Created = false;
+  bool OptSource_Modified = true;
+  bool OptSource_Access = false;
+  bool OptSource_EXIF_DateTime = false;
+  bool OptSource_EXIF_DateTimeOriginal = false;
+  bool OptSource_EXIF_DateTimeDigitized = false;
+  bool OptSource_EachTarget = false;
+  bool OptTarget_Source = true;
+  bool OptTarget_Created = false;
+  bool OptTarget_Modified = false;
+  bool OptTarget_Access = false;
+  bool OptTarget_EXIF_DateTime = false;
+  bool OptTarget_EXIF_DateTimeOriginal = false;
+  bool OptTarget_EXIF_DateTimeDigitized = false;
+  bool OptHidden = true;
+  bool OptSystem = false;
+  bool OptWriteProtected = false;
+  bool OptUndo = true;
+  bool OptErrDetails = true;
+  bool OptLogDetails = false;
+  bool OptSetDirCreateTime = false;
+  bool OptToolsSetDirTime = false;
+  bool OptFilesFirst = false;
+  bool OptBreadthFirst = false;
+  bool OptOriginalTime = false;
+  std::int32_t OptIncreaseTimeS = 0;
+  std::int32_t OptIncreaseTimeM = 0;
+  std::int32_t OptIncreaseTimeH = 0;
+  std::int32_t OptIncreaseTimeD = 0;
+  std::int32_t OptIncreaseTimeA = 0;
+  bool OptMainTime2 = false;
+  bool OptLatestSubdir = false;
+  std::string OptLanguage = "default";
+
+  OptionSet();
+
+  // The conversion setting: "default", "FileTimeToLocalFileTime" or
+  // "SystemTimeToTzSpecificLocalTime". Assigning it refreshes ActiveConversion.
+  const std::string& OptFtConversion() const { return m_ftConversion; }
+  void SetFtConversion(std::string setting);
+  // The algorithm the conversions use.
+  const std::string& ActiveConversion() const { return m_activeConversion; }
+
+  IncreaseAmounts GetIncreaseAmounts() const;
+  void SetIncreaseAmounts(std::int32_t seconds, std::int32_t minutes, std::int32_t hours,
+                          std::int32_t days, std::int32_t years);
+
+  // The first kind whose source flag is set; for a directory only the file-system kinds count.
+  // None with OptSource_EachTarget or no flag set.
+  std::optional<DateKind> SourceKind(bool isDir) const;
+  KindFlags SourceFlags() const;
+  KindFlags TargetSet() const;
+  void SetTargets(const KindFlags& targets);
+
+  bool exifInvolved() const;  // an EXIF kind is a source or a target
+
+  // Makes the targets the source kind (OptTarget_Source with each target flag equal to the
+  // source flag of its kind), unless OptSource_EachTarget or OptTarget_Source is already set.
+  void targetTheSource();
+
+ private:
+  std::string m_ftConversion = "default";
+  std::string m_activeConversion;
+};
+
+}  // namespace tavik::engine

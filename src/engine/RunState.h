@@ -1,0 +1,65 @@
+// The state all runs share: the live counters, the cancel flag, the item being processed and
+// the progress log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavik::engine {
+
+struct RunCounters {
+  std::int32_t Files = 0;
+  std::int32_t Dirs = 0;
+  std::int32_t WriteProtected = 0;
+  std::int32_t FileAccessErrors = 0;
+  std::int32_t NoSource = 0;
+  std::int32_t DirAccessErrors = 0;
+  std::int32_t NoExif = 0;
+  std::int32_t ExifWriteErrors = 0;
+
+  void zero() { *this = RunCounters{}; }
+  void add(const RunCounters& other);
+  // Field by field, the larger of the two.
+  void maximum(const RunCounters& other);
+  int errorTotal() const;
+
+  friend bool operator==(const RunCounters&, const RunCounters&) = default;
+};
+
+// The item error codes that start a log line; each ends with a blank.
+inline constexpr const char* kErrDirAccess = "ERR:DIRACCESS ";
+inline constexpr const char* kErrFileAccess = "ERR:FILEACCESS ";
+inline constexpr const char* kErrWriteProtected = "ERR:WRITEPROTECTED ";
+inline constexpr const char* kErrExifRead = "ERR:EXIFREAD ";
+inline constexpr const char* kErrExifWrite = "ERR:EXIFWRITE ";
+inline constexpr const char* kErrNoSource = "ERR:NOSOURCE ";
+
+// The progress log: lines are only appended, until a window clears it. A window follows new
+// lines by remembering how many it has shown; `generation` changes at every clear, so a
+// follower knows to start again from line 0.
+class ProgressLog {
+ public:
+  // A text with line breaks (CR LF, LF or CR) becomes several lines.
+  void AppendLog(const std::string& text);
+  void clear();
+
+  const std::vector<std::string>& lines() const { return m_lines; }
+  std::uint64_t generation() const { return m_generation; }
+
+ private:
+  std::vector<std::string> m_lines;
+  std::uint64_t m_generation = 0;
+};
+
+struct RunState {
+  RunCounters counters;  // the live record of the current run
+  bool CancelRequested = false;
+  std::string CurrentItemText;
+  ProgressLog log;
+
+  // Start of a run: zero the counters, clear the cancel flag and the current item.
+  void ResetRun();
+};
+
+}  // namespace tavik::engine

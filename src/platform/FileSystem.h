@@ -1,0 +1,111 @@
+// The file-system interface everything above the platform layer works through. Two
+// implementations: PosixFileSystem (the real one) and MemoryFileSystem (Windows-like semantics
+// with injectable failures, for tests).
+//
+// Paths are UTF-8 byte strings with '/' as separator. A trailing '/' on a directory path is
+// accepted. No operation throws: each reports success as a boolean and leaves its outputs
+// unspecified on failure.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavik::platform {
+
+// An instant as the file system keeps it: seconds since 1970-01-01 UTC and nanoseconds.
+struct TimeStamp {
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;  // 0 .. 999'999'999
+
+  friend bool operator==(const TimeStamp&, const TimeStamp&) = default;
+};
+
+// The three times of an item.
+struct ItemTimes {
+  TimeStamp created;
+  TimeStamp modified;
+  TimeStamp accessed;
+
+  friend bool operator==(const ItemTimes&, const ItemTimes&) = default;
+};
+
+// Attribute bits, with the values of the Windows attribute set.
+inline constexpr std::uint32_t kAttrReadOnly = 0x01;
+inline constexpr std::uint32_t kAttrHidden = 0x02;
+inline constexpr std::uint32_t kAttrSystem = 0x04;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+
+// An item's attribute set. `mode` carries the POSIX permission bits where the file system has
+// them, so that restoring saved attributes puts the exact mode back.
+struct Attributes {
+  std::uint32_t bits = 0;
+  std::uint32_t mode = 0;
+
+  bool readOnly() const { return (bits & kAttrReadOnly) != 0; }
+  bool directory() const { return (bits & kAttrDirectory) != 0; }
+};
+
+struct DirEntry {
+  std::string name;  // the entry's name within its directory, no separator
+  Attributes attributes;
+  bool symlink = false;  // walks neither enter nor change symbolic links
+  std::uint64_t size = 0;
+};
+
+// One in-place change of a file: the bytes expected at `offset` and their replacement, of the
+// same length.
+struct BytePatch {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> expected;
+  std::vector<std::uint8_t> replacement;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The entries of a directory, without "." and "..", in the order the file system enumerates
+  // them. Symbolic links are reported, not followed.
+  virtual bool listDirectory(const std::string& dir, std::vector<DirEntry>& entries) = 0;
+
+  // Attributes and times follow a symbolic link the path names directly.
+  virtual bool readAttributes(const std::string& path, Attributes& attributes) = 0;
+  // Changes the read-only state to that of `attributes` (and, where the file system has them,
+  // the permission bits to `attributes.mode`). Other attribute bits are left as they are.
+  virtual bool writeAttributes(const std::string& path, const Attributes& attributes) = 0;
+
+  virtual bool readTimes(const std::string& path, ItemTimes& times) = 0;
+  // Sets all three times in one call. A read-only file refuses (even for a privileged user). A
+  // creation time the file system cannot store fails the whole call before anything changes,
+  // unless it equals the present creation time.
+  virtual bool writeTimes(const std::string& path, const ItemTimes& times) = 0;
+
+  virtual bool exists(const std::string& path) = 0;
+  virtual bool isFile(const std::string& path) = 0;
+  virtual bool isDirectory(const std::string& path) = 0;
+  virtual bool fileSize(const std::string& path, std::uint64_t& size) = 0;
+
+  // Reads up to `count` bytes from `offset`; `bytes` holds what was there (shorter at the end
+  // of the file, empty past it).
+  virtual bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
+                         std::vector<std::uint8_t>& bytes) = 0;
+
+  // Applies the patches to an existing file in place: every `expected` run is compared first,
+  // and when any differs (the file changed underneath) nothing is written. The file keeps its
+  // identity, size, owner, mode and extended attributes, and its modified and access times are
+  // put back exactly as they were. A read-only file refuses.
+  virtual bool patchFile(const std::string& path, std::span<const BytePatch> patches) = 0;
+
+  // Creates or replaces a file with `bytes`. The replacement is whole or not at all: a failed
+  // write leaves any former file as it was.
+  virtual bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+
+  virtual bool deleteFile(const std::string& path) = 0;
+
+  // Creates the directory and any missing parents; true when it exists afterwards.
+  virtual bool createDirectories(const std::string& path) = 0;
+};
+
+}  // namespace tavik::platform

@@ -1,0 +1,382 @@
+#include "platform/PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/FileTime.h"
+#include "platform/UniqueFd.h"
+
+namespace tavik::platform {
+namespace {
+
+constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
+constexpr const char* kNtfsAttribXattr = "system.ntfs_attrib";
+constexpr const char* kCreationTimeXattrs[] = {"system.ntfs_crtime", "user.cifs.creationtime"};
+constexpr std::uint32_t kDosAttributeMask = kAttrHidden | kAttrSystem;
+constexpr unsigned int kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
+                                    STATX_MTIME | STATX_CTIME | STATX_BTIME;
+
+TimeStamp toStamp(const statx_timestamp& t) {
+  return TimeStamp{t.tv_sec, t.tv_nsec};
+}
+
+timespec toTimespec(const TimeStamp& t) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(t.seconds);
+  ts.tv_nsec = static_cast<long>(t.nanoseconds);
+  return ts;
+}
+
+bool earlier(const TimeStamp& a, const TimeStamp& b) {
+  return a.seconds != b.seconds ? a.seconds < b.seconds : a.nanoseconds < b.nanoseconds;
+}
+
+std::uint64_t readLittleEndian(const unsigned char* p, std::size_t n) {
+  std::uint64_t v = 0;
+  for (std::size_t i = n; i > 0; --i) v = (v << 8) | p[i - 1];
+  return v;
+}
+
+// The DOS attribute word from a user.DOSATTRIB value: either the old text form "0x22" or
+// Samba's binary record (version, version again, then for version 1 the attributes, for later
+// versions a validity mask followed by the attributes).
+bool parseDosAttrib(const unsigned char* value, std::size_t size, std::uint32_t& attrib) {
+  if (size >= 3 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+    std::string text(reinterpret_cast<const char*>(value) + 2, size - 2);
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text.c_str(), &end, 16);
+    if (end == text.c_str()) return false;
+    attrib = static_cast<std::uint32_t>(parsed);
+    return true;
+  }
+  if (size < 8) return false;
+  const auto version = readLittleEndian(value, 2);
+  if (version == 1) {
+    attrib = static_cast<std::uint32_t>(readLittleEndian(value + 4, 4));
+    return true;
+  }
+  if (version >= 2 && version <= 5 && size >= 12) {
+    attrib = static_cast<std::uint32_t>(readLittleEndian(value + 8, 4));
+    return true;
+  }
+  return false;
+}
+
+// Hidden and system bits from the extended attributes of `name` relative to `dirFd` (or the
+// path itself with dirFd == AT_FDCWD). `tryNtfs` asks for the NTFS attribute as well.
+std::uint32_t dosAttributes(const std::string& path, bool followLinks, bool tryNtfs,
+                            bool& xattrsUnsupported) {
+  unsigned char value[64];
+  const auto get = followLinks ? ::getxattr : ::lgetxattr;
+  ssize_t n = get(path.c_str(), kDosAttribXattr, value, sizeof value);
+  if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrsUnsupported = true;
+  std::uint32_t attrib = 0;
+  if (n > 0 && parseDosAttrib(value, static_cast<std::size_t>(n), attrib)) {
+    return attrib & kDosAttributeMask;
+  }
+  if (tryNtfs) {
+    n = get(path.c_str(), kNtfsAttribXattr, value, sizeof value);
+    if (n >= 4) return static_cast<std::uint32_t>(readLittleEndian(value, 4)) & kDosAttributeMask;
+  }
+  return 0;
+}
+
+bool isNtfsLike(long fsType) {
+  // ntfs3, fuseblk (ntfs-3g) and SMB mounts may carry NTFS attributes.
+  constexpr long kNtfs = 0x5346544e, kNtfs3 = 0x7366746e, kFuse = 0x65735546,
+                 kSmb2 = static_cast<long>(0xfe534d42), kCifs = static_cast<long>(0xff534d42);
+  return fsType == kNtfs || fsType == kNtfs3 || fsType == kFuse || fsType == kSmb2 ||
+         fsType == kCifs;
+}
+
+bool statPath(const std::string& path, bool followLinks, struct statx& st) {
+  const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+  return ::statx(AT_FDCWD, path.c_str(), flags, kStatxMask, &st) == 0;
+}
+
+Attributes attributesOf(const struct statx& st, std::uint32_t dosBits) {
+  Attributes a;
+  a.mode = st.stx_mode & 07777;
+  a.bits = dosBits;
+  if (S_ISDIR(st.stx_mode)) a.bits |= kAttrDirectory;
+  if ((st.stx_mode & S_IWUSR) == 0) a.bits |= kAttrReadOnly;
+  return a;
+}
+
+bool creationTimeFromXattr(const std::string& path, TimeStamp& created) {
+  for (const char* name : kCreationTimeXattrs) {
+    unsigned char value[8];
+    if (::getxattr(path.c_str(), name, value, sizeof value) == sizeof value) {
+      created = stampFromFileTime(readLittleEndian(value, 8));
+      return true;
+    }
+  }
+  return false;
+}
+
+ItemTimes timesOf(const std::string& path, const struct statx& st) {
+  ItemTimes t;
+  t.modified = toStamp(st.stx_mtime);
+  t.accessed = toStamp(st.stx_atime);
+  if ((st.stx_mask & STATX_BTIME) != 0) {
+    t.created = toStamp(st.stx_btime);
+  } else if (!creationTimeFromXattr(path, t.created)) {
+    t.created = toStamp(st.stx_ctime);
+    if (earlier(t.modified, t.created)) t.created = t.modified;
+    if (earlier(t.accessed, t.created)) t.created = t.accessed;
+  }
+  return t;
+}
+
+bool writeCreationTime(const std::string& path, const TimeStamp& created) {
+  const std::uint64_t ft = fileTimeFromStamp(created);
+  unsigned char value[8];
+  for (int i = 0; i < 8; ++i) value[i] = static_cast<unsigned char>(ft >> (8 * i));
+  for (const char* name : kCreationTimeXattrs) {
+    if (::setxattr(path.c_str(), name, value, sizeof value, XATTR_REPLACE) == 0) return true;
+  }
+  return false;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& out) {
+  out.resize(count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, out.data() + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return true;
+}
+
+UniqueFd openForReading(const std::string& path) {
+  // O_NOATIME keeps reading from touching the access time where we own the file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return UniqueFd(fd);
+}
+
+std::string withoutTrailingSlash(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+}  // namespace
+
+bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
+  entries.clear();
+  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd.valid()) return false;
+  struct statfs fs {};
+  const bool tryNtfs = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
+
+  const int streamFd = ::dup(dirFd.get());
+  if (streamFd < 0) return false;
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(streamFd), ::closedir);
+  if (!stream) {
+    ::close(streamFd);
+    return false;
+  }
+  std::string base = withoutTrailingSlash(dir);
+  if (base != "/") base += '/';
+  bool xattrsUnsupported = false;
+  errno = 0;
+  while (const dirent* d = ::readdir(stream.get())) {
+    const char* name = d->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct statx st {};
+    // An entry that vanished between readdir and statx is simply not listed.
+    if (::statx(dirFd.get(), name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_MODE | STATX_SIZE, &st) != 0) {
+      continue;
+    }
+    DirEntry e;
+    e.name = name;
+    e.symlink = S_ISLNK(st.stx_mode);
+    e.size = st.stx_size;
+    const std::uint32_t dos =
+        xattrsUnsupported ? 0 : dosAttributes(base + name, false, tryNtfs, xattrsUnsupported);
+    e.attributes = attributesOf(st, dos);
+    entries.push_back(std::move(e));
+    errno = 0;
+  }
+  return errno == 0;
+}
+
+bool PosixFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
+  struct statx st {};
+  if (!statPath(path, true, st)) return false;
+  bool unsupported = false;
+  attributes = attributesOf(st, dosAttributes(path, true, true, unsupported));
+  return true;
+}
+
+bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
+  struct statx st {};
+  if (!statPath(path, true, st)) return false;
+  std::uint32_t mode = attributes.mode != 0 ? attributes.mode : (st.stx_mode & 07777);
+  if (attributes.readOnly()) {
+    mode &= ~static_cast<std::uint32_t>(S_IWUSR);
+  } else {
+    mode |= S_IWUSR;
+  }
+  return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool PosixFileSystem::readTimes(const std::string& path, ItemTimes& times) {
+  struct statx st {};
+  if (!statPath(path, true, st)) return false;
+  times = timesOf(path, st);
+  return true;
+}
+
+bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
+  struct statx st {};
+  if (!statPath(path, true, st)) return false;
+  if (!S_ISDIR(st.stx_mode) && (st.stx_mode & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  if (times.created != timesOf(path, st).created && !writeCreationTime(path, times.created)) {
+    return false;
+  }
+  const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
+  return ::utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+  struct statx st {};
+  return statPath(path, true, st);
+}
+
+bool PosixFileSystem::isFile(const std::string& path) {
+  struct statx st {};
+  return statPath(path, true, st) && S_ISREG(st.stx_mode);
+}
+
+bool PosixFileSystem::isDirectory(const std::string& path) {
+  struct statx st {};
+  return statPath(path, true, st) && S_ISDIR(st.stx_mode);
+}
+
+bool PosixFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
+  struct statx st {};
+  if (!statPath(path, true, st) || S_ISDIR(st.stx_mode)) return false;
+  size = st.stx_size;
+  return true;
+}
+
+bool PosixFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
+                                std::vector<std::uint8_t>& bytes) {
+  const UniqueFd fd = openForReading(path);
+  return fd.valid() && preadAll(fd.get(), offset, count, bytes);
+}
+
+bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
+  const UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd.valid()) return false;
+  struct statx st {};
+  if (::statx(fd.get(), "", AT_EMPTY_PATH, kStatxMask, &st) != 0) return false;
+  if (!S_ISREG(st.stx_mode) || (st.stx_mode & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  std::vector<std::uint8_t> present;
+  for (const BytePatch& p : patches) {
+    if (p.expected.size() != p.replacement.size()) return false;
+    if (!preadAll(fd.get(), p.offset, p.expected.size(), present) || present != p.expected) {
+      return false;
+    }
+  }
+  bool written = true;
+  for (const BytePatch& p : patches) {
+    std::size_t done = 0;
+    while (written && done < p.replacement.size()) {
+      const ssize_t n = ::pwrite(fd.get(), p.replacement.data() + done,
+                                 p.replacement.size() - done, static_cast<off_t>(p.offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) written = false;
+      else done += static_cast<std::size_t>(n);
+    }
+  }
+  // The times go back even after a failed write, so a partial change does not show as new.
+  const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
+  const bool timesBack = ::futimens(fd.get(), ts) == 0;
+  return written && timesBack;
+}
+
+bool PosixFileSystem::writeWholeFile(const std::string& path,
+                                     std::span<const std::uint8_t> bytes) {
+  std::string temp = path + ".XXXXXX";
+  UniqueFd fd(::mkstemp(temp.data()));
+  if (!fd.valid()) return false;
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &old) == 0) {
+    if ((old.st_mode & S_IWUSR) == 0) {
+      fd.reset();
+      ::unlink(temp.c_str());
+      errno = EACCES;
+      return false;
+    }
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes.data(), bytes.size()) &&
+                  ::fsync(fd.get()) == 0;
+  fd.reset();
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PosixFileSystem::deleteFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool PosixFileSystem::createDirectories(const std::string& path) {
+  const std::string p = withoutTrailingSlash(path);
+  if (p.empty() || isDirectory(p)) return !p.empty();
+  const auto slash = p.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !createDirectories(p.substr(0, slash))) {
+    return false;
+  }
+  return ::mkdir(p.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(p));
+}
+
+}  // namespace tavik::platform

@@ -1,0 +1,36 @@
+// The real file system, through POSIX and Linux calls.
+//
+// Mapping of the Windows notions the engine expects:
+// - creation time: the statx birth time; where the file system has none, the NTFS or SMB
+//   extended attribute, else the earliest of the change, modified and access times. Written
+//   through those extended attributes only; elsewhere a write that would change it fails.
+// - read-only: the owner's write bit is clear. A read-only file refuses time and content
+//   writes even for root.
+// - hidden and system: the DOS attributes of Samba/Wine (user.DOSATTRIB) or NTFS
+//   (system.ntfs_attrib) where present.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace tavik::platform {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool listDirectory(const std::string& dir, std::vector<DirEntry>& entries) override;
+  bool readAttributes(const std::string& path, Attributes& attributes) override;
+  bool writeAttributes(const std::string& path, const Attributes& attributes) override;
+  bool readTimes(const std::string& path, ItemTimes& times) override;
+  bool writeTimes(const std::string& path, const ItemTimes& times) override;
+  bool exists(const std::string& path) override;
+  bool isFile(const std::string& path) override;
+  bool isDirectory(const std::string& path) override;
+  bool fileSize(const std::string& path, std::uint64_t& size) override;
+  bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
+                 std::vector<std::uint8_t>& bytes) override;
+  bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
+  bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  bool deleteFile(const std::string& path) override;
+  bool createDirectories(const std::string& path) override;
+};
+
+}  // namespace tavik::platform
