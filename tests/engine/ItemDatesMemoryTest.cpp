@@ -1,1 +1,159 @@
+// Item dates where only the in-memory file system can show the behaviour: creation times,
+// injected failures, counting.
 #include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/ItemDateIO.h"
+#include "engine/SingleItem.h"
+#include "platform/FileTime.h"
+#include "platform/MemoryFileSystem.h"
+
+namespace tavik::engine {
+namespace {
+
+using platform::ItemTimes;
+using platform::TimeStamp;
+
+const ItemTimes kTimes{{1'500'000'000, 100}, {1'600'000'000, 200}, {1'610'000'000, 300}};
+
+DateTimeValue at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return *encodeDateTime(y, mo, d, h, mi, s);
+}
+
+class ItemDatesInMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs.addFile("/p/a.jpg", {'n', 'o', 't', ' ', 'j', 'p', 'g'}, kTimes);
+    fs.addDirectory("/p/dir", kTimes);
+  }
+  void targets(const KindFlags& flags) {
+    engine.options.OptTarget_Source = false;
+    engine.options.SetTargets(flags);
+  }
+  std::string shown(const std::string& path, DateKind kind) {
+    ItemRead read;
+    RunCounters counters;
+    EXPECT_TRUE(ReadItemDates(engine, path, path.back() == '/', counters, read));
+    return formatDisplayDateTime(read.dates[kind]);
+  }
+
+  platform::MemoryFileSystem fs;
+  SilentUserInterface ui;
+  Engine engine{fs, ui};
+};
+
+TEST(MergeDateTime, TakesTheDateOrTheTimeOrBoth) {
+  struct Case {
+    bool date, time;
+    DateTimeValue current, newValue, expected;
+  };
+  const DateTimeValue current = at(2010, 5, 1, 10);
+  const DateTimeValue newValue = at(2012, 1, 2, 15, 30);
+  const Case cases[] = {
+      {true, false, current, newValue, at(2012, 1, 2, 10)},
+      {false, true, current, newValue, at(2010, 5, 1, 15, 30)},
+      {true, true, current, newValue, newValue},
+      {true, true, current, 0, current},
+      // Before 1899-12-30 the time part is negative and carries its sign along.
+      {true, false, -1.25, 5.5, 4.75},
+      {false, true, -1.25, 5.5, -0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.date << c.time << " " << c.newValue);
+    OptionSet o;
+    o.OptDate = c.date;
+    o.OptTime = c.time;
+    EXPECT_DOUBLE_EQ(MergeDateTime(o, c.current, c.newValue), c.expected);
+  }
+}
+
+TEST_F(ItemDatesInMemory, TheCreationTimeIsATargetLikeAnyOther) {
+  targets({true, false, false, false, false, false});
+  ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3, 4, 5, 6)));
+  EXPECT_EQ(shown("/p/a.jpg", DateKind::Created), "03.02.2001 04:05:06");
+  EXPECT_EQ(fs.times("/p/a.jpg").modified, kTimes.modified);
+}
+
+TEST_F(ItemDatesInMemory, DirectoryCreationFollowsTheModifiedDateWhenAsked) {
+  engine.options.OptSetDirCreateTime = true;
+  targets({false, true, false, false, false, false});
+  ASSERT_TRUE(SaveDirDate(engine, "/p/dir/", true, at(2001, 2, 3)));
+  EXPECT_EQ(shown("/p/dir/", DateKind::Created), "03.02.2001 00:00:00");
+
+  targets({true, true, false, false, false, false});
+  ItemDates newDates;
+  newDates[DateKind::Created] = at(1999, 1, 1);
+  newDates[DateKind::Modified] = at(2005, 5, 5);
+  RunCounters counters;
+  ASSERT_TRUE(WriteItemDates(engine, "/p/dir/", newDates, true, counters));
+  EXPECT_EQ(shown("/p/dir/", DateKind::Created), "01.01.1999 00:00:00");
+  EXPECT_EQ(shown("/p/dir/", DateKind::Modified), "05.05.2005 00:00:00");
+}
+
+TEST_F(ItemDatesInMemory, DirectoryDatesWithOnlyExifTargetsWriteNothing) {
+  targets({false, false, false, true, true, false});
+  EXPECT_FALSE(SaveDirDate(engine, "/p/dir", true, at(2001, 2, 3)));
+  EXPECT_EQ(fs.writeCount(), 0);
+  ASSERT_TRUE(engine.undo.UndoAvailable());
+  EXPECT_TRUE(engine.undo.newest().Items.empty());
+
+  targets({true, false, true, false, false, false});
+  ASSERT_TRUE(SaveDirDate(engine, "/p/dir", true, at(2001, 2, 3)));
+  EXPECT_EQ(shown("/p/dir/", DateKind::Created), "03.02.2001 00:00:00");
+  EXPECT_EQ(shown("/p/dir/", DateKind::LastAccess), "03.02.2001 00:00:00");
+  EXPECT_EQ(fs.times("/p/dir").modified, kTimes.modified);
+}
+
+TEST_F(ItemDatesInMemory, AFailedWriteIsCountedAndLoggedOnce) {
+  fs.failWrite("/p/a.jpg");
+  EXPECT_FALSE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3)));
+  EXPECT_EQ(engine.run.counters, (RunCounters{0, 0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:FILEACCESS /p/a.jpg"});
+  // Undo data is recorded before the write is tried.
+  EXPECT_EQ(engine.undo.newest().Items.size(), 1u);
+  EXPECT_EQ(fs.times("/p/a.jpg"), kTimes);
+}
+
+TEST_F(ItemDatesInMemory, ErrorsAreCountedButNotLoggedWithoutErrorDetails) {
+  engine.options.OptErrDetails = false;
+  fs.failOpen("/p/a.jpg");
+  DateTimeValue value = 0;
+  EXPECT_FALSE(ReadFileSourceDate(engine, "/p/a.jpg", true, value));
+  EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
+  EXPECT_TRUE(engine.run.log.lines().empty());
+}
+
+TEST_F(ItemDatesInMemory, NoSingleSourceMeansNoSourceDate) {
+  engine.options.OptSource_Modified = false;
+  engine.options.OptTarget_Source = false;
+  engine.options.OptSource_EachTarget = true;
+  DateTimeValue value = 0;
+  EXPECT_FALSE(ReadFileSourceDate(engine, "/p/a.jpg", true, value));
+  EXPECT_EQ(engine.run.counters, RunCounters{});
+}
+
+TEST_F(ItemDatesInMemory, AReadOnlyFileWhoseExifWasReadCountsAsWriteProtected) {
+  fs.addFile("/p/ro.jpg", {'x'}, kTimes, platform::kAttrReadOnly);
+  engine.options.OptSource_Modified = false;
+  engine.options.OptSource_EXIF_DateTime = true;
+  engine.options.SetTargets(engine.options.SourceFlags());
+  ItemRead read;
+  EXPECT_TRUE(ReadItemDates(engine, "/p/ro.jpg", false, engine.run.counters, read));
+  EXPECT_EQ(engine.run.counters.WriteProtected, 1);
+  EXPECT_EQ(engine.run.counters.NoExif, 1);
+  EXPECT_EQ(engine.run.log.lines(),
+            (std::vector<std::string>{"ERR:WRITEPROTECTED /p/ro.jpg", "ERR:EXIFREAD /p/ro.jpg"}));
+  EXPECT_EQ(fs.attributeBits("/p/ro.jpg"), platform::kAttrReadOnly);
+}
+
+TEST_F(ItemDatesInMemory, AFailedExifWriteStillWritesTheFileSystemTargets) {
+  targets({false, true, false, true, false, false});
+  ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3)));
+  EXPECT_EQ(engine.run.counters.ExifWriteErrors, 1);
+  EXPECT_EQ(engine.run.log.lines().back(), "ERR:EXIFWRITE /p/a.jpg");
+  EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), "03.02.2001 00:00:00");
+  EXPECT_EQ(fs.times("/p/a.jpg").accessed, kTimes.accessed);
+}
+
+}  // namespace
+}  // namespace tavik::engine

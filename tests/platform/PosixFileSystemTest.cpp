@@ -1,1 +1,170 @@
+// The real file system: what the engine relies on, checked on files in a temporary directory.
+#include "platform/PosixFileSystem.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/TempDir.h"
+
+namespace tavik::platform {
+namespace {
+
+using testing::readWholeFile;
+using testing::setTimes;
+using testing::statTimes;
+using testing::TempDir;
+
+const TimeStamp kModified{1'600'000'000, 123'456'789};
+const TimeStamp kAccessed{1'600'000'100, 987'654'321};
+
+std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+TEST(PosixFileSystem, WritesTimesToTheNanosecondAndKeepsTheCreationTime) {
+  TempDir dir;
+  const std::string file = dir.writeFile("a.txt", bytes("x"));
+  PosixFileSystem fs;
+  ItemTimes times;
+  ASSERT_TRUE(fs.readTimes(file, times));
+  times.modified = kModified;
+  times.accessed = kAccessed;
+  ASSERT_TRUE(fs.writeTimes(file, times));
+  EXPECT_EQ(statTimes(file), times);
+}
+
+TEST(PosixFileSystem, ACreationTimeTheFileSystemCannotStoreFailsBeforeAnythingChanges) {
+  TempDir dir;
+  const std::string file = dir.writeFile("a.txt", bytes("x"));
+  setTimes(file, kModified, kAccessed);
+  PosixFileSystem fs;
+  ItemTimes times = statTimes(file);
+  const ItemTimes before = times;
+  times.created.seconds -= 86'400;
+  times.modified.seconds += 60;
+  EXPECT_FALSE(fs.writeTimes(file, times));
+  EXPECT_EQ(statTimes(file), before);
+}
+
+TEST(PosixFileSystem, AReadOnlyFileRefusesTimeAndContentWritesEvenForRoot) {
+  TempDir dir;
+  const std::string file = dir.writeFile("ro.jpg", bytes("abcdef"));
+  setTimes(file, kModified, kAccessed);
+  ::chmod(file.c_str(), 0444);
+  PosixFileSystem fs;
+  Attributes attributes;
+  ASSERT_TRUE(fs.readAttributes(file, attributes));
+  EXPECT_TRUE(attributes.readOnly());
+
+  ItemTimes times = statTimes(file);
+  times.modified.seconds += 60;
+  EXPECT_FALSE(fs.writeTimes(file, times));
+  const BytePatch patch{1, bytes("bc"), bytes("XY")};
+  EXPECT_FALSE(fs.patchFile(file, {&patch, 1}));
+  EXPECT_FALSE(fs.writeWholeFile(file, bytes("new")));
+  EXPECT_EQ(readWholeFile(file), bytes("abcdef"));
+  EXPECT_EQ(statTimes(file).modified, kModified);
+
+  // Clearing the read-only state sets the owner's write bit; restoring puts the mode back.
+  Attributes unlocked = attributes;
+  unlocked.bits &= ~kAttrReadOnly;
+  ASSERT_TRUE(fs.writeAttributes(file, unlocked));
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_TRUE(fs.writeAttributes(file, attributes));
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(PosixFileSystem, PatchChangesOnlyThePatchedBytesAndKeepsTheFile) {
+  TempDir dir;
+  const std::string file = dir.writeFile("p.jpg", bytes("0123456789"));
+  ASSERT_EQ(::setxattr(file.c_str(), "user.tag", "v", 1, 0), 0);
+  ::chmod(file.c_str(), 0640);
+  setTimes(file, kModified, kAccessed);
+  const ino_t inode = inodeOf(file);
+  const ItemTimes before = statTimes(file);
+
+  PosixFileSystem fs;
+  const BytePatch patches[] = {{2, bytes("23"), bytes("ab")}, {8, bytes("89"), bytes("yz")}};
+  ASSERT_TRUE(fs.patchFile(file, patches));
+  EXPECT_EQ(statTimes(file), before);  // before reading the content touches the access time
+  EXPECT_EQ(readWholeFile(file), bytes("01ab4567yz"));
+  EXPECT_EQ(inodeOf(file), inode);
+  char value[4] = {};
+  EXPECT_EQ(::getxattr(file.c_str(), "user.tag", value, sizeof value), 1);
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(PosixFileSystem, PatchLeavesAFileThatChangedUnderneathAlone) {
+  TempDir dir;
+  const std::string file = dir.writeFile("p.jpg", bytes("0123456789"));
+  PosixFileSystem fs;
+  const BytePatch patches[] = {{2, bytes("23"), bytes("ab")}, {8, bytes("XX"), bytes("yz")}};
+  EXPECT_FALSE(fs.patchFile(file, patches));
+  const BytePatch pastEnd{9, bytes("9?"), bytes("ab")};
+  EXPECT_FALSE(fs.patchFile(file, {&pastEnd, 1}));
+  EXPECT_EQ(readWholeFile(file), bytes("0123456789"));
+}
+
+TEST(PosixFileSystem, WholeFileWriteReplacesAndKeepsNoTemporaryFile) {
+  TempDir dir;
+  const std::string file = dir.writeFile("s.ini", bytes("old"));
+  ::chmod(file.c_str(), 0600);
+  PosixFileSystem fs;
+  ASSERT_TRUE(fs.writeWholeFile(file, bytes("new content")));
+  EXPECT_EQ(readWholeFile(file), bytes("new content"));
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs.writeWholeFile(dir / "missing/s.ini", bytes("x")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(PosixFileSystem, ListingReportsLinksAndDosAttributes) {
+  TempDir dir;
+  dir.writeFile("plain.txt", bytes("12345"));
+  const std::string hidden = dir.writeFile("hidden.txt");
+  const std::string system = dir.writeFile("system.txt");
+  dir.makeDir("sub");
+  ASSERT_EQ(::symlink("/", (dir / "link").c_str()), 0);
+  // The text form written by Wine and old Samba, and Samba's binary record (version 4).
+  ASSERT_EQ(::setxattr(hidden.c_str(), "user.DOSATTRIB", "0x22", 5, 0), 0);
+  const unsigned char record[] = {4, 0, 4, 0, 0x0f, 0, 0, 0, 0x24, 0, 0, 0};
+  ASSERT_EQ(::setxattr(system.c_str(), "user.DOSATTRIB", record, sizeof record, 0), 0);
+
+  PosixFileSystem fs;
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(fs.listDirectory(dir.path() + "/", entries));
+  auto find = [&](const std::string& name) {
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const DirEntry& e) { return e.name == name; });
+    EXPECT_NE(it, entries.end()) << name;
+    return it == entries.end() ? DirEntry{} : *it;
+  };
+  EXPECT_EQ(entries.size(), 5u);
+  EXPECT_EQ(find("plain.txt").size, 5u);
+  EXPECT_EQ(find("plain.txt").attributes.bits, 0u);
+  EXPECT_EQ(find("hidden.txt").attributes.bits, kAttrHidden);
+  EXPECT_EQ(find("system.txt").attributes.bits, kAttrSystem);
+  EXPECT_TRUE(find("sub").attributes.directory());
+  EXPECT_TRUE(find("link").symlink);
+  EXPECT_FALSE(fs.listDirectory(dir / "nothing", entries));
+}
+
+}  // namespace
+}  // namespace tavik::platform

@@ -65,3 +65,21 @@ platform::ItemTimes statTimes(const std::string& path) {
 }
 
 }  // namespace tavik::testing
+
+namespace tavik::platform {
+
+void PrintTo(const TimeStamp& t, std::ostream* os) {
+  *os << t.seconds << "." << t.nanoseconds;
+}
+
+void PrintTo(const ItemTimes& t, std::ostream* os) {
+  *os << "{created ";
+  PrintTo(t.created, os);
+  *os << ", modified ";
+  PrintTo(t.modified, os);
+  *os << ", accessed ";
+  PrintTo(t.accessed, os);
+  *os << "}";
+}
+
+}  // namespace tavik::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,9 @@ void setTimes(const std::string& path, const platform::TimeStamp& modified,
 platform::ItemTimes statTimes(const std::string& path);
 
 }  // namespace tavik::testing
+
+namespace tavik::platform {
+// Readable failure messages for times.
+void PrintTo(const TimeStamp& t, std::ostream* os);
+void PrintTo(const ItemTimes& t, std::ostream* os);
+}  // namespace tavik::platform
