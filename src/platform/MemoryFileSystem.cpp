@@ -91,6 +91,11 @@ bool MemoryFileSystem::remove(const std::string& path) {
 
 void MemoryFileSystem::addDirectory(const std::string& path, const ItemTimes& times,
                                     std::uint32_t attributeBits) {
+  if (Node* existing = find(path); existing != nullptr && existing->directory) {
+    existing->times = times;
+    existing->bits = attributeBits & ~kAttrDirectory;
+    return;
+  }
   auto node = std::make_unique<Node>();
   node->directory = true;
   node->times = times;

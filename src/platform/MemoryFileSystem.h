@@ -21,8 +21,9 @@ class MemoryFileSystem final : public FileSystem {
   MemoryFileSystem();
   ~MemoryFileSystem() override;
 
-  // Building the tree. Missing parent directories are created with the same times. A file or
-  // directory that exists already is replaced.
+  // Building the tree. Missing parent directories are created with the same times. A file that
+  // exists already is replaced; a directory that exists keeps its entries and takes the new
+  // times and attributes.
   void addDirectory(const std::string& path, const ItemTimes& times = {},
                     std::uint32_t attributeBits = 0);
   void addFile(const std::string& path, std::vector<std::uint8_t> content = {},

@@ -1,0 +1,118 @@
+#include "engine/CopyDates.h"
+
+#include <unordered_map>
+
+#include "engine/DirectoryListing.h"
+#include "engine/ItemDateIO.h"
+#include "engine/TextFold.h"
+
+namespace tavik::engine {
+namespace {
+
+// Source files by name and size; the key compares names without regard to letter case.
+using SourceIndex = std::unordered_map<std::wstring, MyDateFile>;
+
+std::wstring indexKey(const platform::DirEntry& entry) {
+  std::wstring key = foldCase(entry.name);
+  key += L':';
+  key += std::to_wstring(entry.size);
+  return key;
+}
+
+// Reads the item and, when that works, writes its dates to `target`.
+void copyItem(Engine& engine, const std::string& source, const std::string& target, bool isDir) {
+  ItemRead read;
+  if (ReadItemDates(engine, source, isDir, engine.run.counters, read)) {
+    WriteItemDates(engine, target, read.dates, isDir, engine.run.counters);
+  }
+}
+
+void IndexSourceTree(Engine& engine, const std::string& directory, SourceIndex& index) {
+  const std::string dir = withSeparator(directory);
+  engine.logItem(dir);
+  ++engine.run.counters.Dirs;
+  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
+    if (entry.attributes.directory()) {
+      IndexSourceTree(engine, path, index);
+      return;
+    }
+    engine.logItem(path);
+    ++engine.run.counters.Files;
+    std::wstring key = indexKey(entry);
+    if (index.contains(key)) return;
+    ItemRead read;
+    if (ReadItemDates(engine, path, false, engine.run.counters, read)) {
+      index.emplace(std::move(key), MyDateFile{read.dates, path, false});
+    }
+  });
+}
+
+void CopyFromSourceIndex(Engine& engine, const std::string& directory, const SourceIndex& index) {
+  const std::string dir = withSeparator(directory);
+  engine.logItem(dir);
+  ++engine.run.counters.Dirs;
+  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
+    if (entry.attributes.directory()) {
+      CopyFromSourceIndex(engine, path, index);
+      return;
+    }
+    engine.logItem(path);
+    ++engine.run.counters.Files;
+    const auto it = index.find(indexKey(entry));
+    if (it == index.end()) {
+      engine.countItemError(&RunCounters::NoSource, engine.run.counters, kErrNoSource, path);
+    } else {
+      WriteItemDates(engine, path, it->second.dates, false, engine.run.counters);
+    }
+  });
+}
+
+}  // namespace
+
+RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
+                            const std::string& sourceRoot, const std::string& targetRoot,
+                            bool topLevel) {
+  if (topLevel) {
+    engine.run.ResetRun();
+    if (engine.options.OptUndo) engine.OpenUndoEntry();
+  }
+  const std::string current = withSeparator(currentSource);
+  const std::string root = withSeparator(sourceRoot);
+  const std::string target = withSeparator(targetRoot);
+  auto targetOf = [&](const std::string& sourcePath) {
+    return target + sourcePath.substr(root.size());
+  };
+  if (engine.options.OptToolsSetDirTime) {
+    engine.logItem(current);
+    ++engine.run.counters.Dirs;
+    copyItem(engine, current, targetOf(current), true);
+  }
+  WalkUnsorted(engine, current, [&](const std::string& path, const platform::DirEntry& entry) {
+    if (entry.attributes.directory()) {
+      CopyDatesByPath(engine, path, root, target, false);
+      return;
+    }
+    engine.logItem(path);
+    ++engine.run.counters.Files;
+    copyItem(engine, path, targetOf(path), false);
+  });
+  return engine.run.counters;
+}
+
+RunCounters CopyDatesByNameSize(Engine& engine, const std::string& sourceRoot,
+                                const std::string& targetRoot) {
+  engine.run.ResetRun();
+  engine.options.targetTheSource();
+  if (engine.options.OptUndo) engine.OpenUndoEntry();
+  engine.run.log.AppendLog("Source files are being read...");
+  SourceIndex index;
+  IndexSourceTree(engine, sourceRoot, index);
+  engine.run.counters.zero();
+  if (!engine.run.CancelRequested) {
+    engine.run.log.AppendLog("Target files are being written...");
+    CopyFromSourceIndex(engine, targetRoot, index);
+  }
+  return engine.run.counters;
+}
+
+}  // namespace tavik::engine

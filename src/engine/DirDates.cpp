@@ -1,0 +1,67 @@
+#include "engine/DirDates.h"
+
+#include "engine/DirectoryListing.h"
+#include "engine/SingleItem.h"
+
+namespace tavik::engine {
+namespace {
+
+// The newest or oldest of the candidates offered; an equal value changes nothing.
+class Candidate {
+ public:
+  explicit Candidate(bool newest) : m_newest(newest) {}
+  void offer(DateTimeValue value) {
+    if (!m_taken || (m_newest ? value > m_result : value < m_result)) {
+      m_result = value;
+      m_taken = true;
+    }
+  }
+  DateTimeValue result() const { return m_result; }
+
+ private:
+  bool m_newest;
+  bool m_taken = false;
+  DateTimeValue m_result = 0;
+};
+
+}  // namespace
+
+DirDatesResult SetDirDatesFromFiles(Engine& engine, const std::string& directory, bool newest,
+                                    DateTimeValue mainDate, bool topLevel) {
+  if (topLevel) {
+    engine.run.ResetRun();
+    if (engine.options.OptUndo) engine.OpenUndoEntry();
+  }
+  Candidate candidate(newest);
+  const std::string dir = withSeparator(directory);
+  engine.logItem(dir);
+  ++engine.run.counters.Dirs;
+  DirectoryLists lists = ListDirectory(engine, dir);
+
+  SortPaths(lists.subdirectories);
+  for (const std::string& sub : lists.subdirectories) {
+    if (cancelRequested(engine)) break;
+    const DateTimeValue subResult =
+        SetDirDatesFromFiles(engine, sub, newest, mainDate, false).result;
+    if (engine.options.OptLatestSubdir && subResult != 0) candidate.offer(subResult);
+  }
+  SortPaths(lists.files);
+  for (const std::string& file : lists.files) {
+    if (cancelRequested(engine)) break;
+    DateTimeValue value = 0;
+    if (ReadFileSourceDate(engine, file, false, value)) candidate.offer(value);
+  }
+
+  DateTimeValue result = candidate.result();
+  if (engine.options.OptMainTime2 && !(result > 0)) result = mainDate;
+  // A directory without a date counts as an error; so does one that cannot be written, once:
+  // a failed read or write has counted itself already.
+  const std::int32_t countedBefore = engine.run.counters.DirAccessErrors;
+  if (!(result > 0) || (!SaveDirDate(engine, dir, false, result) &&
+                        engine.run.counters.DirAccessErrors == countedBefore)) {
+    ++engine.run.counters.DirAccessErrors;
+  }
+  return DirDatesResult{result, engine.run.counters};
+}
+
+}  // namespace tavik::engine

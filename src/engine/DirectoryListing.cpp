@@ -1,0 +1,59 @@
+#include "engine/DirectoryListing.h"
+
+#include <algorithm>
+
+#include "engine/TextFold.h"
+
+namespace tavik::engine {
+
+bool cancelRequested(Engine& engine) {
+  engine.ui.processMessages();
+  return engine.run.CancelRequested;
+}
+
+std::string withSeparator(std::string_view path) {
+  std::string p(path);
+  if (p.empty() || p.back() != '/') p += '/';
+  return p;
+}
+
+bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
+  if (entry.symlink || entry.name.empty() || entry.name.front() == '.') return false;
+  const std::uint32_t bits = entry.attributes.bits;
+  if ((bits & platform::kAttrHidden) != 0 && !options.OptHidden) return false;
+  if ((bits & platform::kAttrSystem) != 0 && !options.OptSystem) return false;
+  return true;
+}
+
+bool WalkUnsorted(Engine& engine, const std::string& dir,
+                  const std::function<void(const std::string&, const platform::DirEntry&)>& visit) {
+  std::vector<platform::DirEntry> entries;
+  if (!engine.fs.listDirectory(dir, entries)) return false;
+  for (const platform::DirEntry& entry : entries) {
+    if (cancelRequested(engine)) break;
+    if (!walkVisits(engine.options, entry)) continue;
+    visit(entry.attributes.directory() ? dir + entry.name + '/' : dir + entry.name, entry);
+  }
+  return true;
+}
+
+DirectoryLists ListDirectory(Engine& engine, const std::string& dir) {
+  DirectoryLists lists;
+  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
+    (entry.attributes.directory() ? lists.subdirectories : lists.files).push_back(path);
+  });
+  return lists;
+}
+
+void SortPaths(std::vector<std::string>& paths) {
+  if (paths.size() < 2) return;
+  // All paths of a list share their directory, so one key per path, made once, orders them.
+  std::vector<std::pair<std::wstring, std::string>> keyed;
+  keyed.reserve(paths.size());
+  for (std::string& p : paths) keyed.emplace_back(collationKey(p), std::move(p));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < paths.size(); ++i) paths[i] = std::move(keyed[i].second);
+}
+
+}  // namespace tavik::engine

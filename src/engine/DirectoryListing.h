@@ -1,0 +1,43 @@
+// Listing one directory for the walks, the order of its lists, and the per-entry cancel test.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace tavik::engine {
+
+// Processes pending messages, then answers whether the user asked to cancel. Every engine loop
+// calls this at the start of each step, before touching the item.
+bool cancelRequested(Engine& engine);
+
+// The path with a trailing '/'.
+std::string withSeparator(std::string_view path);
+
+// An entry the walks visit: not a symbolic link, no name beginning with ".", and hidden or
+// system entries only when OptHidden or OptSystem allow them.
+bool walkVisits(const OptionSet& options, const platform::DirEntry& entry);
+
+// Full paths of a directory's subdirectories (each ending with '/') and files.
+struct DirectoryLists {
+  std::vector<std::string> subdirectories;
+  std::vector<std::string> files;
+};
+
+// Lists `dir` (which ends with '/'), testing for a cancel at every entry. A directory that
+// cannot be listed, and a cancelled listing, give what was listed so far (nothing, at worst).
+DirectoryLists ListDirectory(Engine& engine, const std::string& dir);
+
+// Sorts paths by the user's collation with letter case folded.
+void SortPaths(std::vector<std::string>& paths);
+
+// Calls `visit` for each entry the walks visit, in the order the file system lists them,
+// testing for a cancel before each; stops at a cancel. False when `dir` cannot be listed.
+bool WalkUnsorted(Engine& engine, const std::string& dir,
+                  const std::function<void(const std::string& path, const platform::DirEntry&)>&
+                      visit);
+
+}  // namespace tavik::engine

@@ -1,0 +1,162 @@
+#include "engine/SetDates.h"
+
+#include <deque>
+
+#include "engine/DirectoryListing.h"
+#include "engine/FileTimes.h"
+#include "engine/Increase.h"
+#include "engine/ItemDateIO.h"
+
+namespace tavik::engine {
+namespace {
+
+void startRun(Engine& engine) {
+  engine.run.ResetRun();
+  if (engine.options.OptUndo) engine.OpenUndoEntry();
+}
+
+// Writes the item unless a target holds a date the increase moved beyond the calendar: such an
+// item is counted as an access error and keeps its dates.
+void writeItem(Engine& engine, const std::string& path, const ItemDates& dates, bool isDir,
+               const KindFlags& targets, RunCounters& counters) {
+  for (DateKind kind : kAllDateKinds) {
+    if (isSet(targets, kind) && !isWritableDate(dates[kind])) {
+      engine.countAccessError(counters, path, isDir);
+      return;
+    }
+  }
+  WriteItemDates(engine, path, dates, isDir, counters);
+}
+
+void takeUpFile(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
+                DateTimeValue& base) {
+  engine.logItem(path);
+  ++engine.run.counters.Files;
+  SetItemDates(engine, path, amounts, base, false);
+}
+
+void takeUpDirectory(Engine& engine, const std::string& dir, const IncreaseAmounts& amounts,
+                     DateTimeValue& base) {
+  if (!engine.options.OptToolsSetDirTime) return;
+  engine.logItem(dir);
+  ++engine.run.counters.Dirs;
+  SetItemDates(engine, dir, amounts, base, true);
+}
+
+}  // namespace
+
+void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
+                  DateTimeValue& base, bool isDir) {
+  const OptionSet& options = engine.options;
+  platform::Attributes saved;
+  if (!isDir && !ClearReadOnly(engine, path, saved)) {
+    ++engine.run.counters.WriteProtected;
+    return;
+  }
+  KindFlags targets = options.TargetSet();
+  if (isDir) {
+    for (DateKind kind : {DateKind::ExifDt, DateKind::ExifDto, DateKind::ExifDtd}) {
+      targets[static_cast<std::size_t>(index(kind))] = false;
+    }
+  }
+  RunCounters readCounts;
+  RunCounters writeCounts;
+  ItemRead read;
+  if (ReadItemDates(engine, path, isDir, readCounts, read)) {
+    ItemDates dates = read.dates;
+    if (options.OptOriginalTime && options.OptSource_EachTarget) {
+      for (DateKind kind : kAllDateKinds) {
+        // An EXIF target the file does not have stays without a value.
+        if (isSet(targets, kind) && (!isExifKind(kind) || dates[kind] != 0)) {
+          dates[kind] = IncreaseDateTime(amounts, dates[kind]);
+        }
+      }
+    } else {
+      if (options.OptOriginalTime) {
+        if (const auto source = options.SourceKind(isDir)) base = dates[*source];
+        if (isDir || base != 0) base = IncreaseDateTime(amounts, base);
+      }
+      for (DateKind kind : kAllDateKinds) {
+        if (isSet(targets, kind)) dates[kind] = base;
+      }
+    }
+    writeItem(engine, path, dates, isDir, targets, writeCounts);
+    if (!options.OptOriginalTime) base = IncreaseDateTime(amounts, base);
+  }
+  if (!isDir) RestoreReadOnly(engine, path, saved);
+  readCounts.maximum(writeCounts);
+  engine.run.counters.add(readCounts);
+}
+
+RunCounters SetDatesForFiles(Engine& engine, const std::vector<std::string>& files,
+                             const IncreaseAmounts& amounts, DateTimeValue& base) {
+  startRun(engine);
+  for (const std::string& path : files) {
+    if (cancelRequested(engine)) break;
+    takeUpFile(engine, path, amounts, base);
+  }
+  return engine.run.counters;
+}
+
+RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
+                               const IncreaseAmounts& amounts, DateTimeValue& base,
+                               bool topLevel) {
+  if (topLevel) startRun(engine);
+  const std::string dir = withSeparator(directory);
+  takeUpDirectory(engine, dir, amounts, base);
+  DirectoryLists lists = ListDirectory(engine, dir);
+
+  auto subdirectoryBlock = [&] {
+    SortPaths(lists.subdirectories);
+    for (const std::string& sub : lists.subdirectories) {
+      if (cancelRequested(engine)) return;
+      SetDatesDepthFirst(engine, sub, amounts, base, false);
+    }
+  };
+  auto fileBlock = [&] {
+    SortPaths(lists.files);
+    for (const std::string& file : lists.files) {
+      if (cancelRequested(engine)) return;
+      takeUpFile(engine, file, amounts, base);
+    }
+  };
+  if (engine.options.OptFilesFirst) {
+    fileBlock();
+    subdirectoryBlock();
+  } else {
+    subdirectoryBlock();
+    fileBlock();
+  }
+  return engine.run.counters;
+}
+
+RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory,
+                                 const IncreaseAmounts& amounts, DateTimeValue& base) {
+  startRun(engine);
+  std::deque<std::string> queue{withSeparator(directory)};
+  while (!queue.empty()) {
+    engine.ui.processMessages();
+    const std::string entry = std::move(queue.front());
+    queue.pop_front();
+    if (engine.run.CancelRequested) continue;
+    if (entry.back() != '/') {
+      takeUpFile(engine, entry, amounts, base);
+      continue;
+    }
+    takeUpDirectory(engine, entry, amounts, base);
+    DirectoryLists lists = ListDirectory(engine, entry);
+    SortPaths(lists.subdirectories);
+    SortPaths(lists.files);
+    auto& first = engine.options.OptFilesFirst ? lists.files : lists.subdirectories;
+    auto& second = engine.options.OptFilesFirst ? lists.subdirectories : lists.files;
+    for (auto* list : {&first, &second}) {
+      for (std::string& path : *list) {
+        if (cancelRequested(engine)) break;
+        queue.push_back(std::move(path));
+      }
+    }
+  }
+  return engine.run.counters;
+}
+
+}  // namespace tavik::engine

@@ -1,0 +1,60 @@
+#include "engine/TextFold.h"
+
+#include <cwchar>
+#include <cwctype>
+
+namespace tavik::engine {
+
+std::wstring widen(std::string_view s) {
+  std::wstring out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t need = 0;
+    char32_t cp = b;
+    char32_t minimum = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      need = 1, cp = b & 0x1Fu, minimum = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need = 2, cp = b & 0x0Fu, minimum = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need = 3, cp = b & 0x07u, minimum = 0x10000;
+    }
+    bool valid = b < 0x80 || (need > 0 && need < s.size() - i);
+    for (std::size_t k = 1; valid && k <= need; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      valid = (c & 0xC0u) == 0x80u;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (valid && need > 0 && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+      valid = false;
+    }
+    if (!valid) {
+      out.push_back(static_cast<wchar_t>(0xDC80 + b));
+      ++i;
+    } else {
+      out.push_back(static_cast<wchar_t>(cp));
+      i += need + 1;
+    }
+  }
+  return out;
+}
+
+std::wstring foldCase(std::string_view utf8) {
+  std::wstring w = widen(utf8);
+  for (wchar_t& c : w) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return w;
+}
+
+std::wstring collationKey(std::string_view utf8) {
+  std::wstring w = widen(utf8);
+  for (wchar_t& c : w) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  const std::size_t n = std::wcsxfrm(nullptr, w.c_str(), 0);
+  if (n == static_cast<std::size_t>(-1)) return w;
+  std::wstring key(n, L'\0');
+  std::wcsxfrm(key.data(), w.c_str(), n + 1);
+  return key;
+}
+
+}  // namespace tavik::engine

@@ -1,0 +1,19 @@
+// Letter case and collation of paths, by the user's locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavik::engine {
+
+// The UTF-8 text as wide characters; a byte that is not valid UTF-8 keeps its own code
+// (0xDC80 + byte), so distinct names stay distinct.
+std::wstring widen(std::string_view utf8);
+
+// Upper-cased by the user's locale, for comparisons that ignore letter case.
+std::wstring foldCase(std::string_view utf8);
+
+// A key whose plain comparison orders texts by the user's collation, letter case ignored.
+std::wstring collationKey(std::string_view utf8);
+
+}  // namespace tavik::engine
