@@ -1,0 +1,70 @@
+// The settings file: the settings store with the option keys, the start-up read of the default
+// settings file and the save at exit.
+#pragma once
+
+#include <string>
+
+#include "engine/Options.h"
+#include "platform/FileSystem.h"
+#include "settings/IniDocument.h"
+
+namespace tavik::settings {
+
+// The program owns one, for the whole run. It reads and writes the option set it is given; the
+// windows show the option set after every read.
+//
+// A write that fails (read-only file or folder, full disk, missing folder) returns false and
+// leaves a former file as it was; the caller tells the user, for example with the message
+// "Cannot save the file. Please make sure the medium is not write-protected (e.g. CD-ROM?) !".
+class Settings {
+ public:
+  Settings(platform::FileSystem& fs, engine::OptionSet& options) : m_fs(fs), m_options(options) {}
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+
+  // Loads `fileName` into the store (an empty name or a missing file empties it) and every key
+  // into the option set; a missing or unparsable value takes its key's default. False only when
+  // the file exists and has no section "Tavik Settings"; every option then holds its default.
+  // OptLanguage is read only `withLanguage`; otherwise it stays as it is. Keeps the Version
+  // value as the last-read version.
+  bool ReadSettingsFile(const std::string& fileName, bool withLanguage);
+
+  // Binds the store to `fileName` without reloading it, sets every key from the option set
+  // (Version "1.5"; OptLanguage only `withLanguage`; never OptSaveSettings) and writes the whole
+  // store, replacing any former file as a whole. False when the file could not be written.
+  [[nodiscard]] bool WriteSettingsFile(const std::string& fileName, bool withLanguage);
+
+  // Start-up: reads the default settings file (DefaultSettingsPath) with the language, showing
+  // nothing whatever it holds. Auto-save is on exactly when that file exists, is not read-only
+  // and does not say OptSaveSettings=0; the key is then dropped from the store, so that no file
+  // written later carries it.
+  void InitSettingsNow();
+  void InitSettingsNow(std::string defaultPath);
+
+  // The save at exit: with auto-save on, writes the default settings file with the language,
+  // creating its folder when needed. True when nothing was to be written or the write succeeded.
+  [[nodiscard]] bool SaveOnExit();
+
+  // Turns auto-save off for good: drops OptSaveSettings from the store and deletes the default
+  // settings file. True when no default settings file is left.
+  bool DeleteDefaultSettingsFile();
+
+  // The check of the "- Save settings on exit" item.
+  bool autoSave() const { return m_autoSave; }
+  void setAutoSave(bool on) { m_autoSave = on; }
+
+  // The Version value of the file read last; empty when it had none.
+  const std::string& lastReadVersion() const { return m_lastReadVersion; }
+  const std::string& defaultPath() const { return m_defaultPath; }
+  const IniDocument& store() const { return m_store; }
+
+ private:
+  platform::FileSystem& m_fs;
+  engine::OptionSet& m_options;
+  IniDocument m_store;
+  std::string m_defaultPath;
+  std::string m_lastReadVersion;
+  bool m_autoSave = false;
+};
+
+}  // namespace tavik::settings
