@@ -158,7 +158,7 @@ void IniDocument::writeString(std::string_view section, std::string_view key,
     s = &m_sections.back();
   }
   if (const auto it = findKey(*s, key); it != s->lines.end()) {
-    it->value = std::string(value);
+    *it = Line{std::string(key), std::string(value)};
   } else {
     s->lines.push_back(Line{std::string(key), std::string(value)});
   }

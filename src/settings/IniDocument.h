@@ -51,8 +51,8 @@ class IniDocument {
   // As readInteger; any number other than 0 is true.
   bool readBool(std::string_view section, std::string_view key, bool fallback) const;
 
-  // An existing key gets the value in place; a new one is appended to its section, and a new
-  // section to the document.
+  // An existing key's line is replaced in place (the key then reads as spelt here); a new key is
+  // appended to its section, and a new section to the document.
   void writeString(std::string_view section, std::string_view key, std::string_view value);
   void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
   void writeBool(std::string_view section, std::string_view key, bool value);
