@@ -7,8 +7,19 @@
 
 namespace tavik::exif {
 
-// Rewrites a decoded value text. `decimalSeparator` is the user's, for numbers it writes.
-using TagFormatter = std::string (*)(const std::string& valueText, char decimalSeparator);
+// Outcome of turning a value into text. Only three formatters can refuse a value (flash and wide
+// text for a piece that is not one whole number, shutter for a reciprocal beyond 64 bits); every
+// other step of the value text falls back to "?", "-9999.99", 0 or an empty text instead.
+enum class ValueStatus : std::uint8_t {
+  kOk,
+  kNotAWholeNumber,
+  kOutOfRange,
+};
+
+// Rewrites a decoded value text into `out`. `decimalSeparator` is the user's, for numbers it
+// writes. On a status other than kOk, `out` is unspecified.
+using TagFormatter = ValueStatus (*)(std::string_view valueText, char decimalSeparator,
+                                     std::string& out);
 
 struct TTagEntry {
   int origin = 0;              // 0: from the tag tables; 1: from a maker note
