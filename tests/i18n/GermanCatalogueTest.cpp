@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StaysEnglish.h"
 #include "i18n/EmbeddedCatalogues.h"
 #include "i18n/MoCatalogue.h"
 
@@ -94,12 +95,7 @@ TEST(GermanCatalogue, TellingRowsReadAsAgreed) {
 }
 
 TEST(GermanCatalogue, TextsThatStayEnglishHaveNoEntry) {
-  for (const char* text :
-       {"<AboutThisSoftware1.7.1>", "- EXIF Date Time", "- EXIF Date Time Original",
-        "- EXIF Date Time Digitized", "- Date Time", "- Date Time Original",
-        "- Date Time Digitized", "- FileTimeToLocalFileTime (Win95-Vista)",
-        "- SystemTimeToTzSpecificLocalTime (Win7+)", "EXIF Date Time", "EXIF Date Time Original",
-        "EXIF Date Time Digitized"}) {
+  for (const std::string_view text : testing::kStaysEnglish) {
     EXPECT_FALSE(german().lookup(text)) << text;
   }
 }

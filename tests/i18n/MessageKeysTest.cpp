@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "StaysEnglish.h"
 #include "i18n/EmbeddedCatalogues.h"
 #include "i18n/LineBreaks.h"
 #include "i18n/MoCatalogue.h"
@@ -66,7 +67,7 @@ std::string unquote(std::string_view quoted) {
 
 // Runs xgettext over `files` and reads the texts it found.
 std::vector<UsedMessage> collectUsedMessages(const std::vector<std::string>& files,
-                                             const testing::TempDir& work) {
+                                             const tavik::testing::TempDir& work) {
   {
     std::ofstream list(work / "files.txt");
     for (const auto& f : files) list << f << '\n';
@@ -109,22 +110,26 @@ std::vector<UsedMessage> withoutCatalogueKey(const std::vector<UsedMessage>& mes
       MoCatalogue::parse(EmbeddedCatalogue("locale/de/LC_MESSAGES/default.mo").value());
   std::vector<UsedMessage> missing;
   for (const auto& m : messages) {
-    if (!catalogue || !catalogue->lookup(WithoutCr(m.text))) missing.push_back(m);
+    const std::string key = WithoutCr(m.text);
+    const bool english = std::find(testing::kStaysEnglish.begin(), testing::kStaysEnglish.end(),
+                                   key) != testing::kStaysEnglish.end();
+    if (!english && (!catalogue || !catalogue->lookup(key))) missing.push_back(m);
   }
   return missing;
 }
 
 TEST(MessageKeys, EveryTextTheProgramLooksUpIsACatalogueKey) {
-  const testing::TempDir work;
+  const tavik::testing::TempDir work;
   const auto files = sourceFiles(TAVIK_SOURCE_DIR);
   ASSERT_FALSE(files.empty());
   for (const auto& m : withoutCatalogueKey(collectUsedMessages(files, work))) {
-    ADD_FAILURE() << m.where << ": \"" << m.text << "\" is no key of default.po";
+    ADD_FAILURE() << m.where << ": \"" << m.text
+                  << "\" is no key of default.po (nor listed in StaysEnglish.h)";
   }
 }
 
 TEST(MessageKeys, TheCheckFindsLookupsOfTextsThatAreNoKeys) {
-  testing::TempDir work;
+  tavik::testing::TempDir work;
   const std::string source = R"cpp(
     // tr("only a comment")
     void caller() {
@@ -133,6 +138,7 @@ TEST(MessageKeys, TheCheckFindsLookupsOfTextsThatAreNoKeys) {
           tr("Invalid settings file!\r\n"
              "Settings have been reset to default values."));
       constexpr auto kCaption = trNoop("Close");
+      show(tr("- EXIF Date Time"));
       show(tr("This text is no key"));
       show(tr(kCaption));
       show(QObject::tr("Cance"));
@@ -146,16 +152,13 @@ TEST(MessageKeys, TheCheckFindsLookupsOfTextsThatAreNoKeys) {
   EXPECT_EQ(texts,
             (std::vector<std::string>{
                 "Cancel", "Invalid settings file!\r\nSettings have been reset to default values.",
-                "Close", "This text is no key", "Cance"}));
+                "Close", "- EXIF Date Time", "This text is no key", "Cance"}));
 
   const auto missing = withoutCatalogueKey(messages);
   ASSERT_EQ(missing.size(), 2u);
   EXPECT_EQ(missing[0].text, "This text is no key");
-  const auto line =
-      1 +
-      std::count(source.begin(),
-                 source.begin() + static_cast<std::ptrdiff_t>(source.find("This text is no key")),
-                 '\n');
+  const std::string before = source.substr(0, source.find("This text is no key"));
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
   EXPECT_EQ(missing[0].where, path + ":" + std::to_string(line));
   EXPECT_EQ(missing[1].text, "Cance");
 }
