@@ -1,15 +1,75 @@
 #include "engine/ExifDates.h"
 
-namespace tavik::engine {
+#include <array>
 
-// The EXIF reader plugs in here; until then no file has readable EXIF dates.
-bool ReadExifDates(Engine&, const std::string&, ItemDates&) {
-  return false;
+#include "engine/ItemDateIO.h"
+#include "exif/ImageData.h"
+#include "exif/ImageInfo.h"
+
+namespace tavik::engine {
+namespace {
+
+struct ExifKind {
+  DateKind kind;
+  bool OptionSet::*source;
+  bool OptionSet::*target;
+  double (exif::TImageInfo::*fetch)() const;
+  bool (exif::TImageInfo::*patch)(double);
+};
+
+constexpr std::array<ExifKind, 3> kExifKinds = {{
+    {DateKind::ExifDt, &OptionSet::OptSource_EXIF_DateTime, &OptionSet::OptTarget_EXIF_DateTime,
+     &exif::TImageInfo::FetchDateTime, &exif::TImageInfo::PatchDateTime},
+    {DateKind::ExifDto, &OptionSet::OptSource_EXIF_DateTimeOriginal,
+     &OptionSet::OptTarget_EXIF_DateTimeOriginal, &exif::TImageInfo::FetchDateTimeOriginal,
+     &exif::TImageInfo::PatchDateTimeOriginal},
+    {DateKind::ExifDtd, &OptionSet::OptSource_EXIF_DateTimeDigitized,
+     &OptionSet::OptTarget_EXIF_DateTimeDigitized, &exif::TImageInfo::FetchDateTimeDigitized,
+     &exif::TImageInfo::PatchDateTimeDigitized},
+}};
+
+// The reader's directory object when the file has an EXIF section; null otherwise.
+exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
+  if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return nullptr;
+  return reader.exifInfo();
 }
 
-void WriteExifDates(Engine& engine, const std::string& path, ItemDates&, const ItemDates&,
-                    RunCounters& counters) {
-  engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path);
+}  // namespace
+
+bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
+  exif::TimgData reader(engine.fs, exif::kBuildModeAll);
+  exif::TImageInfo* info = readExif(reader, path);
+  if (info == nullptr) return false;
+  bool complete = true;
+  for (const ExifKind& k : kExifKinds) {
+    if (!(engine.options.*k.source) && !(engine.options.*k.target)) continue;
+    // Every needed kind is fetched, also after one of them was missing.
+    dates[k.kind] = (info->*k.fetch)();
+    if (dates[k.kind] == 0) complete = false;
+  }
+  return complete;
+}
+
+void WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
+                    const ItemDates& newDates, RunCounters& counters) {
+  bool written = false;
+  {
+    exif::TimgData reader(engine.fs, exif::kBuildModeAll);
+    if (exif::TImageInfo* info = readExif(reader, path)) {
+      bool allPatched = true;
+      for (const ExifKind& k : kExifKinds) {
+        if (!(engine.options.*k.target)) continue;
+        current[k.kind] = MergeDateTime(engine.options, current[k.kind], newDates[k.kind]);
+        // A merged value of 0 is no date: that tag is left alone and the write counts as failed.
+        if (current[k.kind] == 0 || !(info->*k.patch)(current[k.kind])) allPatched = false;
+      }
+      // The texts are written also when one tag was left alone, so the others change.
+      written = reader.SaveJpegWithExif(path) && allPatched;
+    }
+  }
+  if (!written) {
+    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path);
+  }
 }
 
 }  // namespace tavik::engine

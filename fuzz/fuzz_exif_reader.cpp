@@ -1,0 +1,54 @@
+// Fuzz target of the EXIF reader: the input is a file on the in-memory file system, read as a
+// JPEG and as a TIFF file, its dates fetched and patched, and the patches saved. A save may
+// only ever change bytes in place; a refused save must leave the file exactly as it was.
+//
+// The seeds in corpus/fuzz_exif_reader were written by exif_seed_writer
+// (tests/exif/reader/SeedWriter.cpp); the files named after a finding reproduce it.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "exif/ImageData.h"
+#include "exif/ImageInfo.h"
+#include "platform/MemoryFileSystem.h"
+
+namespace {
+
+using tavik::exif::TImageInfo;
+using tavik::exif::TimgData;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
+              const std::vector<std::uint8_t>& input) {
+  fs.addFile(path, input);
+  TimgData reader(fs, tavik::exif::kBuildModeAll);
+  if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return;
+  TImageInfo* info = reader.exifInfo();
+  check(info != nullptr);
+  const double dates =
+      info->FetchDateTime() + info->FetchDateTimeOriginal() + info->FetchDateTimeDigitized();
+  static_cast<void>(dates);
+  static_cast<void>(info->TagText("Make"));
+  static_cast<void>(info->FindTag("DateTimeOriginal"));
+  info->PatchDateTime(40'000.5);
+  info->PatchDateTimeOriginal(-1.25);
+  info->PatchDateTimeDigitized(2'958'465.99999);
+  const bool saved = reader.SaveJpegWithExif(path);
+  const std::vector<std::uint8_t> after = fs.content(path);
+  check(after.size() == input.size());
+  if (!saved) check(after == input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> input(data, data + size);
+  tavik::platform::MemoryFileSystem fs;
+  exercise(fs, "/f/input.jpg", input);
+  exercise(fs, "/f/input.tif", input);
+  return 0;
+}

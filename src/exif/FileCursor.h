@@ -1,0 +1,40 @@
+// Sequential reading of a file's first bytes through the platform file system, a small chunk
+// at a time, so that reading the start of a file never costs more than the bytes it needs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace tavik::exif {
+
+class FileCursor {
+ public:
+  FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset = 0);
+
+  // The next byte. False at the end of the file or when the file cannot be read.
+  bool next(std::uint8_t& byte);
+  // Appends up to `count` further bytes to `out` (fewer at the end of the file). False when
+  // the file cannot be read.
+  bool append(std::size_t count, std::vector<std::uint8_t>& out);
+
+  // The file offset of the next byte.
+  std::uint64_t offset() const { return m_chunkOffset + m_index; }
+  // A read of the file system failed (as opposed to the file ending).
+  bool failed() const { return m_failed; }
+
+ private:
+  bool fill();
+
+  platform::FileSystem& m_fs;
+  std::string m_path;
+  std::vector<std::uint8_t> m_chunk;
+  std::uint64_t m_chunkOffset = 0;  // file offset of m_chunk[0]
+  std::size_t m_index = 0;          // next byte within m_chunk
+  bool m_failed = false;
+};
+
+}  // namespace tavik::exif

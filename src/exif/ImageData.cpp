@@ -1,0 +1,265 @@
+#include "exif/ImageData.h"
+
+#include <algorithm>
+#include <array>
+
+#include "exif/FileCursor.h"
+#include "exif/JpegCheck.h"
+
+namespace tavik::exif {
+namespace {
+
+constexpr int kMarkerEoi = 0xD9;
+constexpr int kMarkerSos = 0xDA;
+constexpr int kMarkerApp0 = 0xE0;
+constexpr int kMarkerApp1 = 0xE1;
+constexpr int kMarkerApp13 = 0xED;
+constexpr int kMarkerCom = 0xFE;
+
+// An APP1 section found later than this slot is dropped.
+constexpr int kLastExifSlot = 5;
+// Without metadata among the sections before it, the scan stops at this one.
+constexpr int kGiveUpSlot = 5;
+
+// The EXIF section's bytes: two length bytes, "Exif", two zero bytes, then the TIFF header.
+constexpr std::array<std::uint8_t, 5> kExifIdentifier = {'E', 'x', 'i', 'f', 0};
+constexpr std::int64_t kIdentifierPos = 3;
+constexpr std::int64_t kByteOrderPos = 9;
+constexpr std::int64_t kFirstDirectoryOffsetPos = 13;
+constexpr std::int64_t kExifBase = 9;  // position 9 holds the TIFF header's first byte
+// A TIFF file is read from offset 8, so position 1 is file offset 8 and offset X position X - 7.
+constexpr std::uint64_t kTiffFirstDirectoryOffset = 8;
+constexpr std::int64_t kTiffBase = -7;
+
+bool hasExifIdentifier(std::span<const std::uint8_t> bytes) {
+  const auto id = tEndInd::bytesFrom(bytes, kIdentifierPos, kExifIdentifier.size());
+  return std::ranges::equal(id, kExifIdentifier);
+}
+
+std::string lowerExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext;
+}
+
+}  // namespace
+
+TimgData::TimgData(platform::FileSystem& fs, int buildMode) : m_fs(fs), m_buildMode(buildMode) {
+  Reset();
+}
+
+TimgData::~TimgData() = default;
+
+bool TimgData::HasMetadata() const {
+  return m_exifSection != 0 || m_commentSection != 0 || m_iptcSection != 0;
+}
+
+void TimgData::Reset() {
+  m_sectionCount = 0;
+  m_exifSection = m_iptcSection = m_commentSection = m_app0Section = 0;
+  m_sourcePath.clear();
+  m_errorText.clear();
+  m_exifInfo.reset();
+  m_fromJpeg = false;
+  m_exifAsRead.clear();
+  m_patched.clear();
+  bigEndian = false;
+  buffer = {};
+}
+
+std::span<const std::uint8_t> TimgData::exifBytes() const {
+  if (m_exifSection == 0) return {};
+  return section(m_exifSection).bytes;
+}
+
+bool TimgData::ReadImageFile(const std::string& path) {
+  Reset();
+  if (!m_fs.exists(path)) return false;
+  m_sourcePath = path;
+  m_errorText = kTextNotExif;
+  const std::string ext = lowerExtension(path);
+  ReadResult result = ReadResult::NotFound;
+  if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") {
+    result = scanJpeg(path);
+    m_fromJpeg = result == ReadResult::Found;
+  } else if (ext == ".tif" || ext == ".tiff" || ext == ".nef") {
+    result = readTiff(path);
+  }
+  if (result == ReadResult::CannotOpen) m_errorText = kTextIllegalConstruction;
+  if (result != ReadResult::Found) return false;
+  m_errorText = kTextNone;
+  return true;
+}
+
+TimgData::ReadResult TimgData::metadataResult() const {
+  return HasMetadata() ? ReadResult::Found : ReadResult::NotFound;
+}
+
+TimgData::ReadResult TimgData::scanJpeg(const std::string& path) {
+  FileCursor in(m_fs, path);
+  std::uint8_t soi[2] = {};
+  const bool complete = in.next(soi[0]) && in.next(soi[1]);
+  if (in.failed()) return ReadResult::CannotOpen;
+  if (!complete || soi[0] != 0xFF || soi[1] != 0xD8) return ReadResult::NotFound;
+
+  m_sectionCount = 0;
+  while (m_sectionCount < kMaxSections) {
+    // Any number of fill bytes, none included, may precede the marker code. The end of the
+    // file before a whole marker and length ends the section list.
+    std::uint8_t marker = 0xFF;
+    while (marker == 0xFF) {
+      if (!in.next(marker)) return metadataResult();
+    }
+    std::uint8_t hi = 0, lo = 0;
+    if (!in.next(hi) || !in.next(lo)) return metadataResult();
+    const int length = hi << 8 | lo;
+    // A length below its own two bytes is no section; the list cannot be followed further.
+    if (length < 2) return metadataResult();
+
+    ++m_sectionCount;
+    tSection& s = slot(m_sectionCount);
+    s.marker = marker;
+    s.length = length;
+    s.fileOffset = in.offset() - 2;
+    s.bytes.assign({hi, lo});
+    if (!in.append(static_cast<std::size_t>(length - 2), s.bytes)) continue;
+
+    if (m_sectionCount == kGiveUpSlot && !HasMetadata()) return ReadResult::NotFound;
+    switch (marker) {
+      case kMarkerEoi:
+      case kMarkerSos:
+        return metadataResult();
+      case kMarkerApp0:
+        m_app0Section = m_sectionCount;
+        break;
+      case kMarkerApp1:
+        takeApp1Section();
+        break;
+      case kMarkerApp13:
+        if (m_iptcSection == 0) m_iptcSection = m_sectionCount;
+        break;
+      case kMarkerCom:
+        m_commentSection = m_sectionCount;
+        break;
+      default:
+        break;
+    }
+  }
+  return metadataResult();
+}
+
+void TimgData::takeApp1Section() {
+  const int current = m_sectionCount;
+  // A later APP1 replaces the EXIF section only when it carries the EXIF identifier and the
+  // one taken so far does not (an XMP packet before the EXIF data, say).
+  const bool replaces = m_exifSection != 0 && hasExifIdentifier(slot(current).bytes) &&
+                        !hasExifIdentifier(slot(m_exifSection).bytes);
+  if (current > kLastExifSlot || (m_exifSection != 0 && !replaces)) {
+    --m_sectionCount;  // dropped: the next section reuses the slot
+    return;
+  }
+  takeExifSection(current);
+}
+
+void TimgData::takeExifSection(int number) {
+  m_exifSection = number;
+  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode);
+  buffer = slot(number).bytes;
+  runExifHeaderStep();
+}
+
+void TimgData::runExifHeaderStep() {
+  if (!hasExifIdentifier(buffer)) {
+    m_errorText = kTextIncorrectHeader;
+    return;
+  }
+  const auto order = bytesFrom(buffer, kByteOrderPos, 2);
+  if (order.size() == 2 && order[0] == 'I' && order[1] == 'I') {
+    bigEndian = false;
+  } else if (order.size() == 2 && order[0] == 'M' && order[1] == 'M') {
+    bigEndian = true;
+  } else {
+    m_errorText = kTextInvalidAlignment;
+    return;
+  }
+  m_exifInfo->buffer = buffer;
+  m_exifInfo->bigEndian = bigEndian;
+  // A first-directory offset of 0 is taken as the usual 8, right behind the TIFF header.
+  const std::int32_t ifd0 = Read32(kFirstDirectoryOffsetPos);
+  const std::int64_t start = ifd0 == 0 ? kExifBase + 8 : std::int64_t{ifd0} + kExifBase;
+  m_exifInfo->WalkDirectory(start, kExifBase, kDirMain);
+}
+
+TimgData::ReadResult TimgData::readTiff(const std::string& path) {
+  std::vector<std::uint8_t> header;
+  if (!m_fs.readBytes(path, 0, kTiffFirstDirectoryOffset, header)) return ReadResult::CannotOpen;
+  if (header.size() < kTiffFirstDirectoryOffset) return ReadResult::NotFound;
+  const bool intel = header[0] == 'I' && header[1] == 'I';
+  const bool motorola = header[0] == 'M' && header[1] == 'M';
+  if (!intel && !motorola) return ReadResult::NotFound;
+
+  // The first directory is taken at offset 8, whatever the header says.
+  tSection& s = slot(1);
+  if (!m_fs.readBytes(path, kTiffFirstDirectoryOffset, kTiffReadBytes, s.bytes)) {
+    return ReadResult::NotFound;
+  }
+  s.marker = 0;
+  s.length = static_cast<int>(s.bytes.size());
+  s.fileOffset = kTiffFirstDirectoryOffset;
+  m_sectionCount = 1;
+  m_exifSection = 1;
+  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode);
+  m_exifInfo->fromTiff = true;
+  buffer = s.bytes;
+  m_exifInfo->buffer = s.bytes;
+  m_exifInfo->bigEndian = motorola;
+  m_exifInfo->WalkDirectory(1, kTiffBase, kDirMain);
+  return ReadResult::Found;
+}
+
+bool TimgData::patchExifBytes(std::int64_t pos, std::span<const std::uint8_t> bytes) {
+  if (m_exifSection == 0 || bytes.empty()) return false;
+  std::vector<std::uint8_t>& section = slot(m_exifSection).bytes;
+  if (!inside(section, pos, bytes.size())) return false;
+  if (m_patched.empty()) m_exifAsRead = section;
+  std::ranges::copy(bytes, section.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+  m_patched.emplace_back(pos, pos + static_cast<std::int64_t>(bytes.size()) - 1);
+  return true;
+}
+
+std::vector<platform::BytePatch> TimgData::plannedPatches() const {
+  // Overlapping ranges are joined, so that every byte is written once with its final value.
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges = m_patched;
+  std::ranges::sort(ranges);
+  std::vector<std::pair<std::int64_t, std::int64_t>> joined;
+  for (const auto& r : ranges) {
+    if (!joined.empty() && r.first <= joined.back().second + 1) {
+      joined.back().second = std::max(joined.back().second, r.second);
+    } else {
+      joined.push_back(r);
+    }
+  }
+  const tSection& s = section(m_exifSection);
+  std::vector<platform::BytePatch> patches;
+  for (const auto& [first, last] : joined) {
+    const auto from = static_cast<std::ptrdiff_t>(first - 1);
+    const auto to = static_cast<std::ptrdiff_t>(last);
+    patches.push_back({s.fileOffset + static_cast<std::uint64_t>(first - 1),
+                       {m_exifAsRead.begin() + from, m_exifAsRead.begin() + to},
+                       {s.bytes.begin() + from, s.bytes.begin() + to}});
+  }
+  return patches;
+}
+
+bool TimgData::SaveJpegWithExif(const std::string& path) {
+  if (!m_fromJpeg || path != m_sourcePath) return false;
+  if (!jpegHeaderDecodes(m_fs, path)) return false;
+  return m_fs.patchFile(path, plannedPatches());
+}
+
+}  // namespace tavik::exif

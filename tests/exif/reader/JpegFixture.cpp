@@ -1,0 +1,223 @@
+#include "JpegFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+namespace tavik::testing {
+namespace {
+
+constexpr int kImageSide = 16;
+
+Bytes encodeTinyJpeg() {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = kImageSide;
+  cinfo.image_height = kImageSide;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  cinfo.write_JFIF_header = FALSE;  // the tests choose the sections in front themselves
+  jpeg_start_compress(&cinfo, TRUE);
+  unsigned char row[kImageSide];
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < kImageSide; ++x) {
+      row[x] =
+          static_cast<unsigned char>((x * 16 + static_cast<int>(cinfo.next_scanline) * 8) & 0xFF);
+    }
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  const std::unique_ptr<unsigned char, decltype(&std::free)> owned(out, &std::free);
+  if (size < 4 || out[0] != 0xFF || out[1] != 0xD8) throw std::runtime_error("encoding failed");
+  return Bytes(out + 2, out + size);
+}
+
+Segment segment(std::uint8_t marker, const std::string& text) {
+  return Segment{marker, bytesOf(text)};
+}
+
+}  // namespace
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+const Bytes& tinyJpegBody() {
+  static const Bytes body = encodeTinyJpeg();
+  return body;
+}
+
+Bytes jpegFile(const std::vector<Segment>& segments) {
+  Bytes file = {0xFF, 0xD8};
+  for (const Segment& s : segments) {
+    const std::size_t length = s.payload.size() + 2;
+    if (length > 0xFFFF) throw std::length_error("section too long");
+    file.insert(file.end(), {0xFF, s.marker, static_cast<std::uint8_t>(length >> 8),
+                             static_cast<std::uint8_t>(length & 0xFF)});
+    file.insert(file.end(), s.payload.begin(), s.payload.end());
+  }
+  const Bytes& body = tinyJpegBody();
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+Segment app0Jfif() { return Segment{0xE0, {'J', 'F', 'I', 'F', 0, 1, 2, 1, 0, 72, 0, 72, 0, 0}}; }
+
+Segment app2(const std::string& text) {
+  return segment(0xE2, text + std::string(1, '\0') + "profile bytes");
+}
+
+Segment app13Iptc() {
+  return segment(0xED, std::string("Photoshop 3.0") + std::string(1, '\0') + "8BIM iptc");
+}
+
+Segment comment(const std::string& text) { return segment(0xFE, text); }
+
+Segment xmpApp1() {
+  return segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/") + std::string(1, '\0') +
+                           "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
+}
+
+Segment exifApp1(const Bytes& tiff) {
+  const std::string id = "Exif";
+  Segment s{0xE1, Bytes(6 + tiff.size(), 0)};  // "Exif" and two zero bytes, then the TIFF data
+  std::copy(id.begin(), id.end(), s.payload.begin());
+  std::copy(tiff.begin(), tiff.end(), s.payload.begin() + 6);
+  return s;
+}
+
+int TiffBuilder::addDirectory() {
+  m_dirs.emplace_back();
+  return static_cast<int>(m_dirs.size()) - 1;
+}
+
+TiffBuilder& TiffBuilder::add(int dir, Entry entry) {
+  m_dirs.at(static_cast<std::size_t>(dir)).push_back(std::move(entry));
+  return *this;
+}
+
+TiffBuilder& TiffBuilder::ascii(int dir, std::uint16_t tag, const std::string& text) {
+  Bytes value = bytesOf(text);
+  value.push_back(0);
+  const auto count = static_cast<std::uint32_t>(value.size());
+  return add(dir, Entry{tag, 2, count, std::move(value)});
+}
+
+TiffBuilder& TiffBuilder::pointer(int dir, std::uint16_t tag, int target) {
+  Entry e{tag, 4, 1, {}};
+  e.pointsTo = target;
+  return add(dir, std::move(e));
+}
+
+TiffBuilder& TiffBuilder::tail(Bytes bytes) {
+  m_tail = std::move(bytes);
+  return *this;
+}
+
+TiffBuilder& TiffBuilder::statedFirstOffset(std::uint32_t offset) {
+  m_statedFirstOffset = offset;
+  return *this;
+}
+
+Bytes TiffBuilder::u16(std::uint16_t v) const {
+  const auto hi = static_cast<std::uint8_t>(v >> 8), lo = static_cast<std::uint8_t>(v & 0xFF);
+  return m_bigEndian ? Bytes{hi, lo} : Bytes{lo, hi};
+}
+
+Bytes TiffBuilder::u32(std::uint32_t v) const {
+  Bytes b(4);
+  for (int i = 0; i < 4; ++i) {
+    const auto byte = static_cast<std::uint8_t>(v >> (8 * i));
+    b[static_cast<std::size_t>(m_bigEndian ? 3 - i : i)] = byte;
+  }
+  return b;
+}
+
+Bytes TiffBuilder::build() const {
+  // Where each directory starts: its table, then the values that do not fit an entry.
+  std::vector<std::uint32_t> dirOffsets;
+  std::uint32_t offset = 8;
+  for (const auto& dir : m_dirs) {
+    dirOffsets.push_back(offset);
+    offset += static_cast<std::uint32_t>(2 + 12 * dir.size() + 4);
+    for (const Entry& e : dir) {
+      if (e.value.size() > 4) offset += static_cast<std::uint32_t>((e.value.size() + 1) & ~1u);
+    }
+  }
+  const std::uint32_t tailOffset = offset;
+
+  Bytes out = m_bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+  const auto append = [&out](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); };
+  append(u16(42));
+  append(u32(m_statedFirstOffset.value_or(dirOffsets.empty() ? 0 : dirOffsets[0])));
+  for (std::size_t d = 0; d < m_dirs.size(); ++d) {
+    const auto& dir = m_dirs[d];
+    std::uint32_t valueOffset = dirOffsets[d] + static_cast<std::uint32_t>(2 + 12 * dir.size() + 4);
+    Bytes values;
+    append(u16(static_cast<std::uint16_t>(dir.size())));
+    for (const Entry& e : dir) {
+      append(u16(e.tag));
+      append(u16(e.format));
+      append(u32(e.count));
+      if (e.pointsTo >= 0) {
+        append(u32(dirOffsets.at(static_cast<std::size_t>(e.pointsTo))));
+      } else if (e.pointsToTail) {
+        append(u32(tailOffset));
+      } else if (e.value.size() <= 4) {
+        Bytes inline4 = e.value;
+        inline4.resize(4, 0);
+        append(inline4);
+      } else {
+        append(u32(valueOffset));
+        values.insert(values.end(), e.value.begin(), e.value.end());
+        if (e.value.size() % 2 != 0) values.push_back(0);
+        valueOffset += static_cast<std::uint32_t>((e.value.size() + 1) & ~std::size_t{1});
+      }
+    }
+    append(u32(0));  // no next directory
+    append(values);
+  }
+  append(m_tail);
+  return out;
+}
+
+Bytes exifTiff(const ExifSpec& spec) {
+  TiffBuilder b(spec.bigEndian);
+  const int ifd0 = b.addDirectory();
+  const int exif = b.addDirectory();
+  b.ascii(ifd0, 0x010F, spec.make);
+  if (spec.dateTime) b.ascii(ifd0, 0x0132, *spec.dateTime);
+  b.pointer(ifd0, 0x8769, exif);
+  b.add(exif, {0x9000, 7, 4, bytesOf("0220")});
+  if (spec.original) b.ascii(exif, 0x9003, *spec.original);
+  if (spec.digitized) b.ascii(exif, 0x9004, *spec.digitized);
+  return b.build();
+}
+
+Bytes exifJpeg(const ExifSpec& spec, bool withApp0) {
+  std::vector<Segment> segments;
+  if (withApp0) segments.push_back(app0Jfif());
+  segments.push_back(exifApp1(exifTiff(spec)));
+  return jpegFile(segments);
+}
+
+std::size_t find(const Bytes& bytes, const std::string& text) {
+  const Bytes needle = bytesOf(text);
+  const auto it = std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end());
+  return it == bytes.end() ? std::string::npos : static_cast<std::size_t>(it - bytes.begin());
+}
+
+}  // namespace tavik::testing

@@ -1,0 +1,92 @@
+// Test files made in code: a tiny JPEG encoded with libjpeg-turbo, metadata sections to put in
+// front of its tables, and a small TIFF writer for EXIF sections and TIFF files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavik::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const std::string& text);
+
+// One JPEG section: its marker code and payload (the length field is added when it is
+// written).
+struct Segment {
+  std::uint8_t marker = 0;
+  Bytes payload;
+};
+
+// SOI, the sections in the order given, then the tables, scan and EOI of a tiny encoded image.
+Bytes jpegFile(const std::vector<Segment>& segments);
+// The tiny image's bytes after SOI: quantisation and Huffman tables, frame, scan, EOI.
+const Bytes& tinyJpegBody();
+
+Segment app0Jfif();
+Segment app2(const std::string& text = "ICC_PROFILE");
+Segment app13Iptc();
+Segment comment(const std::string& text);
+// An APP1 section with an XMP packet instead of EXIF data.
+Segment xmpApp1();
+// An APP1 section with the EXIF identifier and the given TIFF structure.
+Segment exifApp1(const Bytes& tiff);
+
+// A TIFF structure (header, directories, their values) in either byte order. Offsets count
+// from the header's first byte, as inside an EXIF section.
+class TiffBuilder {
+ public:
+  struct Entry {
+    std::uint16_t tag = 0;
+    std::uint16_t format = 0;
+    std::uint32_t count = 0;
+    Bytes value;                // in file byte order; more than 4 bytes go behind the directory
+    int pointsTo = -1;          // a directory whose offset becomes the value
+    bool pointsToTail = false;  // the offset of the tail bytes becomes the value
+  };
+
+  explicit TiffBuilder(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+  // Directory 0 is the first directory; the others are reached through pointer entries.
+  int addDirectory();
+  TiffBuilder& add(int dir, Entry entry);
+  // An ASCII value with its terminating zero.
+  TiffBuilder& ascii(int dir, std::uint16_t tag, const std::string& text);
+  TiffBuilder& pointer(int dir, std::uint16_t tag, int target);
+  // Bytes placed after everything else.
+  TiffBuilder& tail(Bytes bytes);
+  // The first-directory offset the header states, instead of the real one.
+  TiffBuilder& statedFirstOffset(std::uint32_t offset);
+
+  Bytes u16(std::uint16_t v) const;
+  Bytes u32(std::uint32_t v) const;
+  Bytes build() const;
+
+ private:
+  bool m_bigEndian;
+  std::vector<std::vector<Entry>> m_dirs;
+  Bytes m_tail;
+  std::optional<std::uint32_t> m_statedFirstOffset;
+};
+
+// The usual layout of a camera's EXIF data: the first directory with Make and DateTime and a
+// pointer to the EXIF sub-directory with DateTimeOriginal and DateTimeDigitized. An absent
+// text leaves its tag out.
+struct ExifSpec {
+  bool bigEndian = false;
+  std::optional<std::string> dateTime = "2005:07:15 14:03:09";
+  std::optional<std::string> original = "2004:01:02 03:04:05";
+  std::optional<std::string> digitized = "2003:06:07 08:09:10";
+  std::string make = "Tavik Camera";
+};
+
+Bytes exifTiff(const ExifSpec& spec = {});
+// A JPEG file with APP0 (when asked), the EXIF section of the spec and the tiny image.
+Bytes exifJpeg(const ExifSpec& spec = {}, bool withApp0 = false);
+
+// The offset of the first occurrence of `text` in `bytes`; npos when absent.
+std::size_t find(const Bytes& bytes, const std::string& text);
+
+}  // namespace tavik::testing
