@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Options.h"
 #include "engine/RunState.h"
@@ -26,10 +28,14 @@ class Engine {
   OptionSet options;
   RunState run;
   UndoHistory undo;
+  // The remembered dates: no list before the first remembering, afterwards a list (possibly
+  // empty) in the order the items were taken, and the kinds they are written back into.
+  std::optional<std::vector<MyDateFile>> RememberList;
+  KindFlags RememberedKinds{};
 
   // Counts one item error in `counters` and, with OptErrDetails, logs the code and the path.
-  void countItemError(std::int32_t RunCounters::*counter, RunCounters& counters,
-                      const char* code, const std::string& path);
+  void countItemError(std::int32_t RunCounters::*counter, RunCounters& counters, const char* code,
+                      const std::string& path);
   // Counts an item whose times cannot be read or written: DirAccessErrors or FileAccessErrors.
   void countAccessError(RunCounters& counters, const std::string& path, bool isDir);
   // With OptLogDetails, logs the path of an item taken up.

@@ -7,6 +7,7 @@
 namespace tavik::engine {
 
 enum class QuestionKind {
+  OkCancelInformation,   // an information box with OK and Cancel
   OkCancelWarning,       // a warning with OK and Cancel
   OkCancelConfirmation,  // a confirmation with OK and Cancel
   YesNo,                 // a question with Yes and No
@@ -21,7 +22,8 @@ class UserInterface {
   virtual void processMessages() = 0;
   // True for OK or Yes.
   virtual bool ask(const std::string& text, QuestionKind kind) = 0;
-  virtual void showMessage(const std::string& text) = 0;
+  // A message box with an OK button; `error` shows it as an error.
+  virtual void showMessage(const std::string& text, bool error = false) = 0;
   // Shows the progress window for a run the user has agreed to.
   virtual void showProgress() = 0;
 };
@@ -31,7 +33,7 @@ class SilentUserInterface final : public UserInterface {
  public:
   void processMessages() override {}
   bool ask(const std::string&, QuestionKind) override { return true; }
-  void showMessage(const std::string&) override {}
+  void showMessage(const std::string&, bool) override {}
   void showProgress() override {}
 };
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,6 +63,17 @@ struct BytePatch {
   std::vector<std::uint8_t> replacement;
 };
 
+// A file being written. Nothing is visible under its name until commit() replaces the named
+// file whole; an output destroyed without a successful commit leaves any former file as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // False once any write failed (a full disk, say); later writes are ignored.
+  virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+  // False when a write failed or the file cannot be put in place.
+  virtual bool commit() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -98,9 +110,15 @@ class FileSystem {
   // put back exactly as they were. A read-only file refuses.
   virtual bool patchFile(const std::string& path, std::span<const BytePatch> patches) = 0;
 
-  // Creates or replaces a file with `bytes`. The replacement is whole or not at all: a failed
-  // write leaves any former file as it was.
-  virtual bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+  // Starts writing a file that will create or replace `path`; null when it cannot be created
+  // there (no such folder, a read-only file of that name).
+  virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
+
+  // Creates or replaces a file with `bytes`, whole or not at all.
+  bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const auto out = createFile(path);
+    return out && out->write(bytes) && out->commit();
+  }
 
   virtual bool deleteFile(const std::string& path) = 0;
 

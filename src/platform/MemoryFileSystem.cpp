@@ -1,6 +1,7 @@
 #include "platform/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tavik::platform {
 
@@ -186,9 +187,7 @@ bool MemoryFileSystem::writeTimes(const std::string& path, const ItemTimes& time
   return true;
 }
 
-bool MemoryFileSystem::exists(const std::string& path) {
-  return find(path) != nullptr;
-}
+bool MemoryFileSystem::exists(const std::string& path) { return find(path) != nullptr; }
 
 bool MemoryFileSystem::isFile(const std::string& path) {
   const Node* n = find(path);
@@ -239,21 +238,46 @@ bool MemoryFileSystem::patchFile(const std::string& path, std::span<const BytePa
   return true;
 }
 
-bool MemoryFileSystem::writeWholeFile(const std::string& path,
-                                      std::span<const std::uint8_t> bytes) {
-  const std::string p = normalise(path);
-  if (m_failWrite.count(p) != 0 || m_failOpen.count(p) != 0) return false;
-  const Node* parent = find(splitParent(p).first);
-  if (parent == nullptr || !parent->directory) return false;
-  if (Node* n = find(p)) {
-    if (n->directory || (n->bits & kAttrReadOnly) != 0) return false;
-    n->content.assign(bytes.begin(), bytes.end());
-    n->times.modified = n->times.accessed = m_now;
-  } else {
-    addFile(p, {bytes.begin(), bytes.end()}, ItemTimes{m_now, m_now, m_now});
+namespace {
+
+class MemoryOutputFile final : public OutputFile {
+ public:
+  using Commit = std::function<bool(std::vector<std::uint8_t>&&)>;
+  explicit MemoryOutputFile(Commit commit) : m_commit(std::move(commit)) {}
+
+  bool write(std::span<const std::uint8_t> bytes) override {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return true;
   }
-  ++m_writes;
-  return true;
+  bool commit() override { return m_commit(std::move(m_bytes)); }
+
+ private:
+  Commit m_commit;
+  std::vector<std::uint8_t> m_bytes;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path) {
+  const std::string p = normalise(path);
+  if (m_failWrite.count(p) != 0 || m_failOpen.count(p) != 0) return nullptr;
+  const Node* parent = find(splitParent(p).first);
+  if (parent == nullptr || !parent->directory) return nullptr;
+  if (const Node* n = find(p); n != nullptr && (n->directory || (n->bits & kAttrReadOnly) != 0)) {
+    return nullptr;
+  }
+  return std::make_unique<MemoryOutputFile>([this, p](std::vector<std::uint8_t>&& bytes) {
+    const Node* parentNow = find(splitParent(p).first);
+    if (parentNow == nullptr || !parentNow->directory) return false;
+    if (Node* n = find(p); n != nullptr && !n->directory) {
+      n->content = std::move(bytes);
+      n->times.modified = n->times.accessed = m_now;
+    } else {
+      addFile(p, std::move(bytes), ItemTimes{m_now, m_now, m_now});
+    }
+    ++m_writes;
+    return true;
+  });
 }
 
 bool MemoryFileSystem::deleteFile(const std::string& path) {

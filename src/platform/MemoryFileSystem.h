@@ -30,7 +30,7 @@ class MemoryFileSystem final : public FileSystem {
                const ItemTimes& times = {}, std::uint32_t attributeBits = 0);
   void addSymlink(const std::string& path);
 
-  // The times new files get from writeWholeFile.
+  // The times files written through createFile get.
   void setNow(const TimeStamp& now) { m_now = now; }
 
   // Injected failures.
@@ -59,7 +59,7 @@ class MemoryFileSystem final : public FileSystem {
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
   bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
-  bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
 

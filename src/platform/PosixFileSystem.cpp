@@ -24,12 +24,10 @@ constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
 constexpr const char* kNtfsAttribXattr = "system.ntfs_attrib";
 constexpr const char* kCreationTimeXattrs[] = {"system.ntfs_crtime", "user.cifs.creationtime"};
 constexpr std::uint32_t kDosAttributeMask = kAttrHidden | kAttrSystem;
-constexpr unsigned int kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
-                                    STATX_MTIME | STATX_CTIME | STATX_BTIME;
+constexpr unsigned int kStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
 
-TimeStamp toStamp(const statx_timestamp& t) {
-  return TimeStamp{t.tv_sec, t.tv_nsec};
-}
+TimeStamp toStamp(const statx_timestamp& t) { return TimeStamp{t.tv_sec, t.tv_nsec}; }
 
 timespec toTimespec(const TimeStamp& t) {
   timespec ts{};
@@ -322,11 +320,13 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
   for (const BytePatch& p : patches) {
     std::size_t done = 0;
     while (written && done < p.replacement.size()) {
-      const ssize_t n = ::pwrite(fd.get(), p.replacement.data() + done,
-                                 p.replacement.size() - done, static_cast<off_t>(p.offset + done));
+      const ssize_t n = ::pwrite(fd.get(), p.replacement.data() + done, p.replacement.size() - done,
+                                 static_cast<off_t>(p.offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) written = false;
-      else done += static_cast<std::size_t>(n);
+      if (n <= 0)
+        written = false;
+      else
+        done += static_cast<std::size_t>(n);
     }
   }
   // The times go back even after a failed write, so a partial change does not show as new.
@@ -335,19 +335,59 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
   return written && timesBack;
 }
 
-bool PosixFileSystem::writeWholeFile(const std::string& path,
-                                     std::span<const std::uint8_t> bytes) {
-  std::string temp = path + ".XXXXXX";
-  UniqueFd fd(::mkstemp(temp.data()));
-  if (!fd.valid()) return false;
-  struct stat old {};
+namespace {
+
+// Writes into a temporary file beside the target and renames it over the target on commit.
+class PosixOutputFile final : public OutputFile {
+ public:
+  PosixOutputFile(std::string path, std::string temp, UniqueFd fd, mode_t mode)
+      : m_path(std::move(path)), m_temp(std::move(temp)), m_fd(std::move(fd)), m_mode(mode) {}
+  ~PosixOutputFile() override {
+    if (!m_committed) ::unlink(m_temp.c_str());
+  }
+
+  bool write(std::span<const std::uint8_t> bytes) override {
+    if (!m_ok) return false;
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+    if (m_buffer.size() >= kFlushSize) flush();
+    return m_ok;
+  }
+
+  bool commit() override {
+    flush();
+    m_ok = m_ok && ::fchmod(m_fd.get(), m_mode) == 0 && ::fsync(m_fd.get()) == 0;
+    m_fd.reset();
+    m_committed = m_ok && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    return m_committed;
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 16;
+
+  void flush() {
+    m_ok = m_ok && writeAll(m_fd.get(), m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+  }
+
+  std::string m_path;
+  std::string m_temp;
+  UniqueFd m_fd;
+  mode_t m_mode;
+  std::vector<std::uint8_t> m_buffer;
+  bool m_ok = true;
+  bool m_committed = false;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& path) {
   mode_t mode = 0;
+  struct stat old {};
   if (::stat(path.c_str(), &old) == 0) {
-    if ((old.st_mode & S_IWUSR) == 0) {
-      fd.reset();
-      ::unlink(temp.c_str());
+    // A read-only file is not replaced, as it could not be overwritten either.
+    if (S_ISDIR(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
       errno = EACCES;
-      return false;
+      return nullptr;
     }
     mode = old.st_mode & 07777;
   } else {
@@ -355,19 +395,13 @@ bool PosixFileSystem::writeWholeFile(const std::string& path,
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes.data(), bytes.size()) &&
-                  ::fsync(fd.get()) == 0;
-  fd.reset();
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string temp = path + ".XXXXXX";
+  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.valid()) return nullptr;
+  return std::make_unique<PosixOutputFile>(path, std::move(temp), std::move(fd), mode);
 }
 
-bool PosixFileSystem::deleteFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0;
-}
+bool PosixFileSystem::deleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool PosixFileSystem::createDirectories(const std::string& path) {
   const std::string p = withoutTrailingSlash(path);

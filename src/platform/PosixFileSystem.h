@@ -28,7 +28,7 @@ class PosixFileSystem final : public FileSystem {
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
   bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
-  bool writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
 };

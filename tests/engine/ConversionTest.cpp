@@ -1,8 +1,7 @@
 // Conversions under TZ=Europe/Berlin (set for every test by ctest).
-#include "engine/Conversion.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/Conversion.h"
 #include "engine/Options.h"
 #include "platform/TimeZone.h"
 
@@ -32,9 +31,9 @@ TEST(Conversion, ASummerDateShowsItsSummerWallClockByTheZoneRules) {
 TEST(Conversion, WritingTheShownValueBackGivesTheFileTimeItCameFrom) {
   for (std::string_view method : {kRules, kNowOffset}) {
     SCOPED_TRACE(method);
-    for (const FileTime ft : {fileTimeOfUtc(2021, 7, 1, 10, 0, 0, 250),
-                              fileTimeOfUtc(2021, 1, 15, 23, 30, 0),
-                              fileTimeOfUtc(1850, 6, 1, 0, 0, 1)}) {
+    for (const FileTime ft :
+         {fileTimeOfUtc(2021, 7, 1, 10, 0, 0, 250), fileTimeOfUtc(2021, 1, 15, 23, 30, 0),
+          fileTimeOfUtc(1850, 6, 1, 0, 0, 1)}) {
       EXPECT_EQ(ConvertToFileTime(method, ConvertFromFileTime(method, ft)), ft);
     }
   }

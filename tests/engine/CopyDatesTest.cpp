@@ -1,7 +1,6 @@
 // Copying dates between trees, by relative path and by name and size.
-#include "engine/CopyDates.h"
-
 #include "MemoryTree.h"
+#include "engine/CopyDates.h"
 
 namespace tavik::engine {
 namespace {
@@ -59,10 +58,9 @@ TEST_F(CopyDates, ByNameAndSizeTheFirstSourceMetWins) {
   EXPECT_EQ(shown("/t/deep/IMG.JPG"), "01.01.2001 00:00:00");
   EXPECT_EQ(shown("/t/img2/img.jpg"), "01.01.2000 00:00:00");
   EXPECT_EQ(counters, (RunCounters{3, 3, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{"Source files are being read...",
-                                      "Target files are being written...",
-                                      "ERR:NOSOURCE /t/img2/img.jpg"}));
+  EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{"Source files are being read...",
+                                                              "Target files are being written...",
+                                                              "ERR:NOSOURCE /t/img2/img.jpg"}));
 }
 
 TEST_F(CopyDates, ByNameAndSizeTheTargetsBecomeTheSourceKind) {

@@ -1,6 +1,6 @@
-#include "engine/DateTimeValue.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/DateTimeValue.h"
 
 namespace tavik::engine {
 namespace {
@@ -11,12 +11,9 @@ TEST(DateTimeValue, EncodesDaysFrom1899WithTheTimeSubtractedBeforeIt) {
     double value;
   };
   const Case cases[] = {
-      {1899, 12, 30, 0, 0, 0, 0, 0.0},
-      {1899, 12, 31, 12, 0, 0, 0, 1.5},
-      {1899, 12, 29, 6, 0, 0, 0, -1.25},
-      {1899, 12, 28, 18, 0, 0, 0, -2.75},
-      {2000, 1, 1, 0, 0, 0, 0, 36526.0},
-      {2010, 5, 1, 10, 0, 0, 0, 40299.0 + 10.0 / 24},
+      {1899, 12, 30, 0, 0, 0, 0, 0.0},   {1899, 12, 31, 12, 0, 0, 0, 1.5},
+      {1899, 12, 29, 6, 0, 0, 0, -1.25}, {1899, 12, 28, 18, 0, 0, 0, -2.75},
+      {2000, 1, 1, 0, 0, 0, 0, 36526.0}, {2010, 5, 1, 10, 0, 0, 0, 40299.0 + 10.0 / 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -1,7 +1,6 @@
 // Directory dates from the newest or oldest file.
-#include "engine/DirDates.h"
-
 #include "MemoryTree.h"
+#include "engine/DirDates.h"
 
 namespace tavik::engine {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/Increase.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/Increase.h"
 
 namespace tavik::engine {
 namespace {

@@ -51,7 +51,7 @@ TEST_F(ItemDatesOnRealFiles, SaveChangesTheTargetAndLeavesTheOtherTimesExactlyAl
 
   const platform::ItemTimes after = statTimes(file);
   EXPECT_EQ(after.modified, (TimeStamp{1'582'978'455, 0}));  // 12:14:15 UTC
-  EXPECT_EQ(after.accessed, before.accessed);  // nanoseconds included
+  EXPECT_EQ(after.accessed, before.accessed);                // nanoseconds included
   EXPECT_EQ(after.created, before.created);
 
   ASSERT_TRUE(engine.undo.UndoAvailable());
@@ -124,8 +124,8 @@ TEST_F(ItemDatesOnRealFiles, AVanishedItemIsCountedAsAnAccessError) {
   EXPECT_FALSE(ReadDirSourceDate(engine, dir / "gone", false, value));
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.counters.DirAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{"ERR:FILEACCESS " + missing, "ERR:DIRACCESS " + dir / "gone"}));
+  EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{"ERR:FILEACCESS " + missing,
+                                                              "ERR:DIRACCESS " + dir / "gone"}));
 }
 
 }  // namespace

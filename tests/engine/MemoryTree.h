@@ -27,8 +27,11 @@ class ScriptedUserInterface final : public UserInterface {
       engine->run.CancelRequested = true;
     }
   }
-  bool ask(const std::string&, QuestionKind) override { return answer; }
-  void showMessage(const std::string& text) override { messages.push_back(text); }
+  bool ask(const std::string& text, QuestionKind) override {
+    questions.push_back(text);
+    return answer;
+  }
+  void showMessage(const std::string& text, bool) override { messages.push_back(text); }
   void showProgress() override { ++progressShown; }
 
   Engine* engine = nullptr;
@@ -36,6 +39,7 @@ class ScriptedUserInterface final : public UserInterface {
   bool answer = true;
   int pumps = 0;
   int progressShown = 0;
+  std::vector<std::string> questions;
   std::vector<std::string> messages;
 };
 
@@ -44,7 +48,8 @@ class MemoryTree : public ::testing::Test {
   MemoryTree() { ui.engine = &engine; }
 
   platform::TimeStamp stamp(DateTimeValue local) const {
-    return platform::stampFromFileTime(*ConvertToFileTime(engine.options.ActiveConversion(), local));
+    return platform::stampFromFileTime(
+        *ConvertToFileTime(engine.options.ActiveConversion(), local));
   }
   platform::ItemTimes times(DateTimeValue local) const {
     const auto s = stamp(local);

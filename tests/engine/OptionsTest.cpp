@@ -1,6 +1,6 @@
-#include "engine/Options.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/Options.h"
 
 namespace tavik::engine {
 namespace {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "engine/Placeholder.h"
 #include "engine/RunState.h"
-
-#include <gtest/gtest.h>
 
 namespace tavik::engine {
 namespace {

@@ -1,7 +1,6 @@
 // Setting dates for many items: orders, increase, original time, filters, faults and cancel.
-#include "engine/SetDates.h"
-
 #include "MemoryTree.h"
+#include "engine/SetDates.h"
 
 namespace tavik::engine {
 namespace {
@@ -50,7 +49,8 @@ TEST_F(SetDates, DepthFirstHandlesADirectoryBeforeItsContents) {
     DateTimeValue base = at(2010, 1, 1, 12);
     const RunCounters counters = SetDatesDepthFirst(engine, "/r", {1, 0, 0, 0, 0}, base, true);
     for (std::size_t i = 0; i < c.order.size(); ++i) {
-      EXPECT_EQ(shown(c.order[i]), formatDisplayDateTime(at(2010, 1, 1, 12, 0, static_cast<int>(i))))
+      EXPECT_EQ(shown(c.order[i]),
+                formatDisplayDateTime(at(2010, 1, 1, 12, 0, static_cast<int>(i))))
           << c.order[i];
     }
     EXPECT_EQ(counters.Files, 2);
@@ -66,7 +66,7 @@ TEST_F(SetDates, BreadthFirstQueuesSubdirectoriesBeforeFiles) {
   engine.options.OptLogDetails = true;
   DateTimeValue base = at(2010, 1, 1, 12);
   SetDatesBreadthFirst(engine, "/r/", {1, 0, 0, 0, 0}, base);
-  const std::vector<std::string> order = {"/r/",     "/r/a/",       "/r/b/",
+  const std::vector<std::string> order = {"/r/",      "/r/a/",       "/r/b/",
                                           "/r/f.jpg", "/r/a/a1.jpg", "/r/b/b1.jpg"};
   EXPECT_EQ(engine.run.log.lines(), order);
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -169,9 +169,8 @@ TEST_F(SetDates, ACancelThreeLevelsDeepStopsEveryLevel) {
     file("/r/z");
     ui.cancelAt = "/r/l1/l2/l3/f1";
     DateTimeValue base = at(2010, 1, 1);
-    const RunCounters counters = breadthFirst
-                                     ? SetDatesBreadthFirst(engine, "/r", {}, base)
-                                     : SetDatesDepthFirst(engine, "/r", {}, base, true);
+    const RunCounters counters = breadthFirst ? SetDatesBreadthFirst(engine, "/r", {}, base)
+                                              : SetDatesDepthFirst(engine, "/r", {}, base, true);
     EXPECT_TRUE(engine.run.CancelRequested);
     EXPECT_EQ(shown("/r/l1/l2/l3/f1"), "01.01.2010 00:00:00");
     EXPECT_EQ(shown("/r/l1/l2/l3/f2"), "01.01.2000 00:00:00");

@@ -1,0 +1,163 @@
+#include "engine/RememberedDates.h"
+
+#include "engine/DirectoryListing.h"
+#include "engine/FileTimes.h"
+#include "engine/ItemDateIO.h"
+#include "engine/Placeholder.h"
+#include "i18n/Tr.h"
+
+namespace tavik::engine {
+namespace {
+
+using i18n::tr;
+
+constexpr std::string_view kKindLines[kDateKindCount] = {
+    i18n::trNoop("- Created"),
+    i18n::trNoop("- Modified"),
+    i18n::trNoop("- Last access"),
+    i18n::trNoop("- EXIF Date Time"),
+    i18n::trNoop("- EXIF Date Time Original"),
+    i18n::trNoop("- EXIF Date Time Digitized")};
+
+void remember(Engine& engine, const std::string& path, bool isDir) {
+  ItemRead read;
+  if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
+    engine.RememberList->push_back(MyDateFile{read.dates, path, isDir});
+  }
+}
+
+// Writes one stored file back: unlocked when allowed, else counted as write-protected.
+void restoreFile(Engine& engine, const MyDateFile& item) {
+  engine.logItem(item.FileName);
+  ++engine.run.counters.Files;
+  platform::Attributes saved;
+  if (ClearReadOnly(engine, item.FileName, saved)) {
+    WriteItemDates(engine, item.FileName, item.dates, false, engine.run.counters);
+    RestoreReadOnly(engine, item.FileName, saved);
+  } else {
+    ++engine.run.counters.WriteProtected;
+  }
+}
+
+void restoreDirectory(Engine& engine, const MyDateFile& item) {
+  engine.logItem(item.FileName);
+  ++engine.run.counters.Dirs;
+  WriteItemDates(engine, item.FileName, item.dates, true, engine.run.counters);
+}
+
+// Date and time come from the stored values, into exactly the given kinds.
+void replaceWholeDates(Engine& engine, const KindFlags& kinds) {
+  engine.options.OptTime = true;
+  engine.options.OptDate = true;
+  engine.options.OptTarget_Source = false;
+  engine.options.SetTargets(kinds);
+}
+
+}  // namespace
+
+std::string KindListText(const KindFlags& kinds) {
+  std::string text = tr("Target date:") + "\r\n";
+  for (DateKind kind : kAllDateKinds) {
+    if (isSet(kinds, kind)) text += tr(kKindLines[static_cast<std::size_t>(index(kind))]) + "\r\n";
+  }
+  return text;
+}
+
+void StartRemembering(Engine& engine) {
+  engine.RememberList.emplace();
+  engine.RememberedKinds = engine.options.TargetSet();
+}
+
+RunCounters RememberFiles(Engine& engine, const std::vector<std::string>& files) {
+  engine.options.targetTheSource();
+  engine.run.ResetRun();
+  StartRemembering(engine);
+  for (const std::string& path : files) {
+    if (cancelRequested(engine)) break;
+    engine.logItem(path);
+    ++engine.run.counters.Files;
+    remember(engine, path, false);
+  }
+  return engine.run.counters;
+}
+
+RunCounters RememberTree(Engine& engine, const std::string& directory, bool topLevel) {
+  if (topLevel) {
+    engine.options.targetTheSource();
+    engine.run.ResetRun();
+  }
+  if (!engine.RememberList) StartRemembering(engine);
+  const std::string dir = withSeparator(directory);
+  engine.logItem(dir);
+  ++engine.run.counters.Dirs;
+  remember(engine, dir, true);
+  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
+    if (entry.attributes.directory()) {
+      RememberTree(engine, path, false);
+      return;
+    }
+    engine.logItem(path);
+    ++engine.run.counters.Files;
+    remember(engine, path, false);
+  });
+  return engine.run.counters;
+}
+
+RunCounters WriteBackRemembered(Engine& engine) {
+  engine.run.ResetRun();
+  const std::string question = tr("For processing, the options will be adjusted as follows:") +
+                               "\r\n\r\n" + KindListText(engine.RememberedKinds);
+  if (!engine.ui.ask(question, QuestionKind::OkCancelInformation)) return engine.run.counters;
+  engine.ui.showProgress();
+  replaceWholeDates(engine, engine.RememberedKinds);
+  if (engine.options.OptUndo) engine.OpenUndoEntry();
+  if (!engine.RememberList) return engine.run.counters;
+  for (const MyDateFile& item : *engine.RememberList) {
+    if (cancelRequested(engine)) break;
+    if (!item.IsDir) {
+      restoreFile(engine, item);
+    } else if (engine.options.OptToolsSetDirTime) {
+      restoreDirectory(engine, item);
+    }
+  }
+  return engine.run.counters;
+}
+
+void ForgetRemembered(Engine& engine) {
+  if (engine.RememberList) engine.RememberList->clear();
+}
+
+void DiscardRemembered(Engine& engine) { engine.RememberList.reset(); }
+
+RunCounters UndoLastEntry(Engine& engine) {
+  engine.run.ResetRun();
+  if (!engine.undo.UndoAvailable()) return engine.run.counters;
+  const UndoEntry& entry = engine.undo.newest();
+  std::string question = ReplacePlaceholder(tr("Undo %n% changes, processed on %t% ?"), "%n%",
+                                            std::to_string(entry.Items.size()));
+  question = ReplacePlaceholder(question, "%t%", formatDisplayDateTime(entry.Timestamp));
+  question += "\r\n\r\n" + KindListText(entry.Targets);
+  if (!engine.ui.ask(question, QuestionKind::OkCancelConfirmation)) return engine.run.counters;
+
+  replaceWholeDates(engine, entry.Targets);
+  engine.ui.showProgress();
+  const bool undoWasOn = engine.options.OptUndo;
+  engine.options.OptUndo = false;
+  bool cancelled = false;
+  for (const MyDateFile& item : entry.Items) {
+    if (cancelRequested(engine)) {
+      cancelled = true;
+      break;
+    }
+    if (item.IsDir) {
+      restoreDirectory(engine, item);
+    } else {
+      restoreFile(engine, item);
+    }
+  }
+  engine.options.OptUndo = undoWasOn;
+  if (!cancelled) engine.undo.RemoveNewestEntry();
+  return engine.run.counters;
+}
+
+}  // namespace tavik::engine
