@@ -371,7 +371,7 @@ std::optional<MakerNoteLayout> ChooseMakerTable(const MakerNoteSource& source) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
   };
   // Value offsets of most notes count from the TIFF header of the EXIF section.
-  const int fromSectionHeader = 10 - source.notePos;
+  const std::int64_t fromSectionHeader = 10 - source.notePos;
 
   if (key == "NIKON") {
     // The letter after the model's first blank ("NIKON D70s"), or its first letter without one.
@@ -413,7 +413,7 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
   };
   const auto rows = MakerTableRows(layout.table);
 
-  const std::int64_t countPos = std::int64_t{layout.directoryOffset} + 1;
+  const std::int64_t countPos = layout.directoryOffset + 1;
   if (!liesInside(noteBytes.size(), countPos, 2)) {
     return walkFailure("maker-note directory outside the maker note");
   }

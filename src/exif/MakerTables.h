@@ -2,7 +2,8 @@
 // maker note's private directory into tag-list entries.
 //
 // What the directory walk does when it meets the MakerNote tag (0x927C), after it has recorded
-// the maker note's raw bytes and position, and only for build modes 4 and 255:
+// the maker note's raw bytes and position (the entries it appends are kept by build modes 4 and
+// 255; with build mode 2 a scratch list will do):
 //   1. Fill a MakerNoteSource from what the directory object knows (make, model, version text,
 //      whether the directories come from a TIFF file, the maker note's bytes and position).
 //   2. Call ReadMakerNote with the EXIF section's bytes, the section's byte order and the user's
@@ -47,10 +48,10 @@ std::span<const TagRow> MakerTableRows(MakerTableId table);
 // Where a maker note's directory and values lie.
 struct MakerNoteLayout {
   MakerTableId table = MakerTableId::kNikonA;
-  int directoryOffset = 0;  // of the entry count, counted from 0 in the maker-note bytes
-  int valueBase = 0;        // an entry's value offset X is position X + valueBase of the maker note
-  int outerBase = 0;        // values outside the maker note: position X + outerBase of the section
-  bool intelOrder = false;  // read in Intel order whatever the section's byte order
+  std::int64_t directoryOffset = 0;  // of the entry count, counted from 0 in the maker note
+  std::int64_t valueBase = 0;  // an entry's value offset X is position X + valueBase of the note
+  std::int64_t outerBase = 0;  // values outside the note: position X + outerBase of the section
+  bool intelOrder = false;     // read in Intel order whatever the section's byte order
 };
 
 // What the directory object knows when it meets a maker note.
@@ -60,7 +61,7 @@ struct MakerNoteSource {
   std::string_view versionText;             // the raw ExifVersion bytes (at most 6), or empty
   bool fromTiff = false;                    // the directories come from a TIFF file
   std::span<const std::uint8_t> noteBytes;  // the raw bytes of the MakerNote tag
-  int notePos = 0;  // position of those bytes in the EXIF section, counted from 1
+  std::int64_t notePos = 0;  // position of those bytes in the EXIF section, counted from 1
 };
 
 // The table and layout for the make's first five letters (any letter case); nullopt for a make

@@ -45,7 +45,8 @@ constexpr std::array<TagRow, N> withDescriptions(std::array<TagRow, N> rows,
   return rows;
 }
 
-// Rows: tag number, name, description, code list, format text, formatter.
+// Rows: tag number, name, description, code list, format text, formatter. Texts are UTF-8 (the
+// degree sign of the Orientation names), like every text the program shows.
 // clang-format off
 constexpr auto kMainRowsAsWritten = std::to_array<TagRow>({
     {0x0001, "InteroperabilityIndex", "", "", "", nullptr},

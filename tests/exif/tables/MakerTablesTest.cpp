@@ -26,7 +26,7 @@ constexpr std::uint16_t kAscii = 2, kShort = 3, kRational = 5, kUndefined = 7;
 // entry. Value offsets are written so that the walk, with the given value base, finds them.
 class NoteBuilder {
  public:
-  NoteBuilder(Bytes header, bool bigEndian, int valueBase)
+  NoteBuilder(Bytes header, bool bigEndian, std::int64_t valueBase)
       : m_header(std::move(header)), m_bigEndian(bigEndian), m_valueBase(valueBase) {}
 
   NoteBuilder& entry(std::uint16_t tag, std::uint16_t format, std::int64_t count, Bytes value) {
@@ -82,7 +82,7 @@ class NoteBuilder {
   };
   Bytes m_header;
   bool m_bigEndian;
-  int m_valueBase;
+  std::int64_t m_valueBase;
   std::vector<Entry> m_entries;
   std::optional<int> m_claimedCount;
 };
@@ -103,8 +103,8 @@ TEST(ChooseMakerTable, ChoosesByTheFirstFiveLettersOfTheMake) {
     std::string_view noteStart;
     std::optional<MakerNoteLayout> expected;
   };
-  constexpr int kPos = 500;  // the maker note's position in the section
-  constexpr int kFromHeader = 10 - kPos;
+  constexpr std::int64_t kPos = 500;  // the maker note's position in the section
+  constexpr std::int64_t kFromHeader = 10 - kPos;
   using enum MakerTableId;
   const Case cases[] = {
       {"Nikon, version above 0210", "NIKON CORPORATION", "NIKON D70s", "0220", false, "Nikon\0"sv,
@@ -222,8 +222,8 @@ TEST(ReadMakerNote, ReadsANikonTypeBNoteWithItsOwnTiffHeader) {
 TEST(ReadMakerNote, ReadsValuesOutsideTheNoteFromTheExifSection) {
   // An Olympus note at position 101 of a 200-byte section; its value offsets count from the
   // section's TIFF header at position 9.
-  constexpr int kNotePos = 101;
-  constexpr int kValueBase = 10 - kNotePos;
+  constexpr std::int64_t kNotePos = 101;
+  constexpr std::int64_t kValueBase = 10 - kNotePos;
   NoteBuilder builder(text("OLYMP\0\1\0"sv), false, kValueBase);
   builder
       .entryAt(0x0207, kAscii, 8, 150)     // section position 159, past the note's end
