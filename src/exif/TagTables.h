@@ -71,24 +71,24 @@ constexpr int compareNamesIgnoringCase(std::string_view a, std::string_view b) {
 
 // A format text the value formatting can fill: literal text with exactly one conversion, either
 // "%s" or "%[-0][width][.precision]f" ("%%" stands for a percent sign).
-constexpr bool isUsableFormatSpec(std::string_view spec) {
-  if (spec.empty()) return true;
+constexpr bool isUsableFormatSpec(std::string_view pattern) {
+  if (pattern.empty()) return true;
   int conversions = 0;
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    if (spec[i] != '%') continue;
-    if (++i == spec.size()) return false;
-    if (spec[i] == '%') continue;
-    while (i < spec.size() && (spec[i] == '-' || spec[i] == '0')) ++i;
-    for (int digits = 0; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (++i == pattern.size()) return false;
+    if (pattern[i] == '%') continue;
+    while (i < pattern.size() && (pattern[i] == '-' || pattern[i] == '0')) ++i;
+    for (int digits = 0; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9'; ++i) {
       if (++digits > 2) return false;
     }
-    if (i < spec.size() && spec[i] == '.') {
+    if (i < pattern.size() && pattern[i] == '.') {
       ++i;
-      for (int digits = 0; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i) {
+      for (int digits = 0; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9'; ++i) {
         if (++digits > 2) return false;
       }
     }
-    if (i == spec.size() || (spec[i] != 'f' && spec[i] != 's')) return false;
+    if (i == pattern.size() || (pattern[i] != 'f' && pattern[i] != 's')) return false;
     ++conversions;
   }
   return conversions == 1;
