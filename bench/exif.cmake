@@ -1,0 +1,6 @@
+# The EXIF reader: reading the three dates and patching one tag of many files, per file. Its
+# test files are made by the fixture helper of the reader's tests.
+find_package(JPEG REQUIRED)
+tavik_bench(exif_bench exif_bench.cpp ${PROJECT_SOURCE_DIR}/tests/exif/reader/JpegFixture.cpp)
+target_include_directories(exif_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/exif/reader)
+target_link_libraries(exif_bench PRIVATE tavik_exif JPEG::JPEG)
