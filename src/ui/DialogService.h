@@ -1,0 +1,32 @@
+// Every message box and file or folder dialog of the windows goes through this interface, so
+// tests answer them without modal loops. QtDialogService shows the real ones.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tavik::ui {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+enum class Buttons { Ok, OkCancel, YesNo };
+
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+
+  // True for OK or Yes; false for Cancel, No, or a box closed without an answer.
+  virtual bool message(QWidget* parent, const QString& title, const QString& text,
+                       MessageKind kind, Buttons buttons) = 0;
+
+  // An empty result (list) means the dialog was cancelled. `filter` uses the "Name (*.x)"
+  // form, entries separated by ";;".
+  virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+  virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
+  virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+  virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+};
+
+}  // namespace tavik::ui
