@@ -1,0 +1,104 @@
+// Batch runs over photos: EXIF dates as source, as CSV columns and as targets.
+#include "JpegFixture.h"
+#include "MemoryTree.h"
+#include "engine/CsvFiles.h"
+#include "engine/DirDates.h"
+#include "engine/ItemDateIO.h"
+#include "engine/SetDates.h"
+
+namespace tavik::engine {
+namespace {
+
+using ::tavik::testing::exifJpeg;
+using ::tavik::testing::ExifSpec;
+using testing::at;
+using testing::kModifiedOnly;
+
+class ExifBatch : public testing::MemoryTree {
+ protected:
+  void photo(const std::string& path, std::optional<std::string> original,
+             std::optional<std::string> dateTime = "2005:07:15 14:03:09") {
+    ExifSpec spec;
+    spec.original = std::move(original);
+    spec.dateTime = std::move(dateTime);
+    fs.addFile(path, exifJpeg(spec), times(at(2000, 1, 1)));
+  }
+  std::string exifDate(const std::string& path, DateKind kind) {
+    ItemRead read;
+    RunCounters counters;
+    EXPECT_TRUE(ReadItemDates(engine, path, false, counters, read));
+    return formatDisplayDateTime(read.dates[kind]);
+  }
+  void source(bool OptionSet::*flag) {
+    engine.options.OptSource_Modified = false;
+    engine.options.*flag = true;
+  }
+};
+
+TEST_F(ExifBatch, DirectoryDatesFromTheNewestCaptureTimeSkipTaglessPhotos) {
+  photo("/d/a.jpg", "2004:01:02 03:04:05");
+  photo("/d/b.jpg", "2006:06:06 06:06:06");
+  photo("/d/tagless.jpg", std::nullopt);
+  source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
+  targets(kModifiedOnly);
+  const RunCounters counters = SetDirDatesFromFiles(engine, "/d", true, 0, true).counters;
+  EXPECT_EQ(shown("/d/"), "06.06.2006 06:06:06");
+  EXPECT_EQ(counters.NoExif, 1);
+  EXPECT_EQ(counters.DirAccessErrors, 0);
+}
+
+TEST_F(ExifBatch, CaptureTimeBecomesTheModifiedDate) {
+  photo("/d/a.jpg", "2004:01:02 03:04:05");
+  source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
+  targets(kModifiedOnly);
+  engine.options.OptOriginalTime = true;
+  DateTimeValue base = at(2010, 1, 1);
+  SetDatesDepthFirst(engine, "/d", {}, base, true);
+  EXPECT_EQ(shown("/d/a.jpg"), "02.01.2004 03:04:05");
+}
+
+TEST_F(ExifBatch, ShiftingEveryExifDateByAnHourChangesOnlyTheirTexts) {
+  photo("/d/a.jpg", "2004:01:02 03:04:05");
+  const auto before = fs.content("/d/a.jpg");
+  engine.options.OptSource_Modified = false;
+  engine.options.OptSource_EachTarget = true;
+  targets({false, false, false, true, true, true});
+  engine.options.OptOriginalTime = true;
+  DateTimeValue base = 0;
+  const RunCounters counters = SetDatesDepthFirst(engine, "/d", {0, 0, 1, 0, 0}, base, true);
+  EXPECT_EQ(counters.errorTotal(), 0);
+  EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDto), "02.01.2004 04:04:05");
+  EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDt), "15.07.2005 15:03:09");
+  EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDtd), "07.06.2003 09:09:10");
+  const auto after = fs.content("/d/a.jpg");
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+  EXPECT_LE(changed, 3u * 19u);
+  EXPECT_EQ(shown("/d/a.jpg"), "01.01.2000 00:00:00");
+}
+
+TEST_F(ExifBatch, CsvCarriesExifCellsAndAnEmptyCellLeavesTheTagAlone) {
+  photo("/d/a.jpg", "2004:01:02 03:04:05");
+  photo("/d/tagless.jpg", "2004:01:02 03:04:05", std::nullopt);
+  dir("/out");
+  targets({false, true, false, true, false, false});
+  ExportTreeCsv(engine, "/d", "/out/t.csv");
+  const auto csv = fs.content("/out/t.csv");
+  EXPECT_EQ(std::string(csv.begin(), csv.end()),
+            "\"file\",\"modified\",\"exifdt\"\r\n"
+            "\"/d/\",\"20000101000000\",\"\"\r\n"
+            "\"/d/a.jpg\",\"20000101000000\",\"20050715140309\"\r\n"
+            "\"/d/tagless.jpg\",\"20000101000000\",\"\"\r\n");
+
+  const std::string import =
+      "\"file\",\"exifdto\",\"exifdt\"\r\n\"/d/a.jpg\",\"\",\"20200202020202\"\r\n";
+  fs.addFile("/out/in.csv", {import.begin(), import.end()});
+  const RunCounters counters = ImportCsv(engine, "/out/in.csv");
+  EXPECT_EQ(counters.errorTotal(), 0);
+  EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDt), "02.02.2020 02:02:02");
+  EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDto), "02.01.2004 03:04:05");
+}
+
+}  // namespace
+}  // namespace tavik::engine
