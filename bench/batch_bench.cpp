@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/CopyDates.h"
+#include "engine/CsvFiles.h"
 #include "engine/DirDates.h"
 #include "engine/Engine.h"
 #include "engine/SetDates.h"
@@ -92,9 +93,18 @@ std::unique_ptr<platform::MemoryFileSystem> memoryTrees() {
   return fs;
 }
 
-enum class Run { DepthFirst, BreadthFirst, DirDatesNewest, CopyByPath, CopyByNameSize };
+enum class Run {
+  DepthFirst,
+  BreadthFirst,
+  DirDatesNewest,
+  CopyByPath,
+  CopyByNameSize,
+  ExportCsv,
+  ImportCsv
+};
 
-void runOnce(engine::Engine& e, Run run, const std::string& src, const std::string& dst) {
+void runOnce(engine::Engine& e, Run run, const std::string& src, const std::string& dst,
+             const std::string& csv) {
   engine::DateTimeValue base = 44'000.5;
   switch (run) {
     case Run::DepthFirst:
@@ -112,24 +122,32 @@ void runOnce(engine::Engine& e, Run run, const std::string& src, const std::stri
     case Run::CopyByNameSize:
       engine::CopyDatesByNameSize(e, src, dst);
       break;
+    case Run::ExportCsv:
+      engine::ExportTreeCsv(e, src, csv);
+      break;
+    case Run::ImportCsv:
+      engine::ImportCsv(e, csv);
+      break;
   }
 }
 
 void BM_Batch(benchmark::State& state, Run run, bool real) {
   std::unique_ptr<platform::FileSystem> fs;
-  std::string src = "/src", dst = "/dst";
+  std::string src = "/src", dst = "/dst", csv = "/dates.csv";
   if (real) {
     fs = std::make_unique<platform::PosixFileSystem>();
     src = realTrees().path("/src");
     dst = realTrees().path("/dst");
+    csv = realTrees().path("/dates.csv");
   } else {
     fs = memoryTrees();
   }
   HeapWatch ui;
   engine::Engine e(*fs, ui);
+  if (run == Run::ImportCsv) engine::ExportTreeCsv(e, src, csv);
   // The undo entry is part of the run's memory, as in the program.
   for (auto _ : state) {
-    runOnce(e, run, src, dst);
+    runOnce(e, run, src, dst, csv);
     e.undo.DiscardUndoHistory();
   }
   state.SetItemsProcessed(state.iterations() * kItems);
@@ -151,6 +169,12 @@ BENCHMARK_CAPTURE(BM_Batch, copy_by_path_memory, Run::CopyByPath, false)
 BENCHMARK_CAPTURE(BM_Batch, copy_by_name_size_memory, Run::CopyByNameSize, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Batch, export_csv_memory, Run::ExportCsv, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Batch, import_csv_memory, Run::ImportCsv, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Batch, depth_first_real, Run::DepthFirst, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -164,6 +188,13 @@ BENCHMARK_CAPTURE(BM_Batch, copy_by_path_real, Run::CopyByPath, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Batch, copy_by_name_size_real, Run::CopyByNameSize, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK_CAPTURE(BM_Batch, export_csv_real, Run::ExportCsv, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Batch, import_csv_real, Run::ImportCsv, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
