@@ -1,35 +1,33 @@
-// Tavik's program entry. Until the windows exist it opens each path given and shows its source
-// date, as the main window does when an item is dropped on it.
-#include <cstdio>
+// Tavik's program entry: reads the command line and hands over to the windows, or, for the
+// forms that need none, prints the syntax or sets a date without any display.
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "engine/Engine.h"
-#include "engine/SingleItem.h"
 #include "platform/PosixFileSystem.h"
+#include "settings/SettingsLocation.h"
+#include "ui/CommandLine.h"
+#include "ui/CommandLineDate.h"
+#include "ui/ProgramWindows.h"
 
 int main(int argc, char** argv) {
   using namespace tavik;
-  if (argc < 2) {
-    std::printf("Usage: %s PATH...\nShows the source date (modified) of each file or directory.\n",
-                argv[0]);
-    return 0;
-  }
-  platform::PosixFileSystem fs;
-  engine::SilentUserInterface ui;
-  engine::Engine engine(fs, ui);
-  int status = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string path = argv[i];
-    engine::DateTimeValue value = 0;
-    const bool ok = fs.isDirectory(path) ? engine::ReadDirSourceDate(engine, path, true, value)
-                                         : engine::ReadFileSourceDate(engine, path, true, value);
-    if (ok) {
-      std::printf("%s\tOriginal value: %s\n", path.c_str(),
-                  engine::formatDisplayDateTime(value).c_str());
-    } else {
-      std::fprintf(stderr, "%s\tcannot be read\n", path.c_str());
-      status = 1;
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ui::CommandLine line = ui::ParseCommandLine(arguments);
+  const std::string programName =
+      argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("tavik");
+
+  switch (line.action) {
+    case ui::CommandLine::Action::PrintHelp:
+      std::cout << ui::SyntaxMessage(programName) << '\n';
+      return 0;
+    case ui::CommandLine::Action::SetDate: {
+      platform::PosixFileSystem fs;
+      return ui::RunCommandLineDate(fs, settings::DefaultSettingsPath(fs), line.dateText, line.path,
+                                    std::cerr);
     }
+    default:
+      return ui::RunWindows(argc, argv, line, programName);
   }
-  return status;
 }

@@ -1,0 +1,34 @@
+// The program's command line: what the arguments ask for, and the syntax message.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavik::ui {
+
+struct CommandLine {
+  enum class Action {
+    None,          // no arguments, or a switch without enough arguments
+    ShowSyntax,    // "/?": the syntax message in a box
+    PrintHelp,     // "--help": the syntax message on standard output, no window
+    SetDate,       // "/sm DATE PATH": set a date without a window
+    LoadSettings,  // "/settings FILE [PATH]"
+    OpenPath,      // a path to open
+  };
+
+  Action action = Action::None;
+  std::string dateText;      // SetDate
+  std::string settingsFile;  // LoadSettings
+  std::string path;          // SetDate, OpenPath, and LoadSettings when given (else empty)
+};
+
+// Reads the arguments after the program name. Only the exact switches "/?", "/sm" and
+// "/settings" (any letter case) and "--help" are switches; any other first argument is a path,
+// so absolute paths open. Arguments beyond those a form uses are ignored.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The syntax message, naming the program `programName`; lines are separated by LF.
+std::string SyntaxMessage(std::string_view programName);
+
+}  // namespace tavik::ui

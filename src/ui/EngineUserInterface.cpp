@@ -1,0 +1,41 @@
+#include "ui/EngineUserInterface.h"
+
+#include <QCoreApplication>
+
+#include "ui/QtText.h"
+
+namespace tavik::ui {
+
+void EngineUserInterface::processMessages() { QCoreApplication::processEvents(); }
+
+bool EngineUserInterface::ask(const std::string& text, engine::QuestionKind kind) {
+  MessageKind boxKind = MessageKind::Warning;
+  Buttons buttons = Buttons::OkCancel;
+  switch (kind) {
+    case engine::QuestionKind::OkCancelInformation:
+      boxKind = MessageKind::Information;
+      break;
+    case engine::QuestionKind::OkCancelWarning:
+      break;
+    case engine::QuestionKind::OkCancelConfirmation:
+      boxKind = MessageKind::Confirmation;
+      break;
+    case engine::QuestionKind::YesNo:
+      boxKind = MessageKind::Confirmation;
+      buttons = Buttons::YesNo;
+      break;
+  }
+  return m_dialogs.message(m_parent, QString::fromLatin1(kApplicationTitle), qtText(text), boxKind,
+                           buttons);
+}
+
+void EngineUserInterface::showMessage(const std::string& text, bool error) {
+  m_dialogs.message(m_parent, QString::fromLatin1(kApplicationTitle), qtText(text),
+                    error ? MessageKind::Error : MessageKind::Information, Buttons::Ok);
+}
+
+void EngineUserInterface::showProgress() {
+  if (m_showProgress) m_showProgress();
+}
+
+}  // namespace tavik::ui

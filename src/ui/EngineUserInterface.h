@@ -1,0 +1,37 @@
+// The engine's way to the user in the windows: pending events are processed through Qt, and
+// questions and messages go through the dialog service.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "engine/UserInterface.h"
+#include "ui/DialogService.h"
+
+namespace tavik::ui {
+
+// The caption of every message box: the application title.
+inline constexpr const char* kApplicationTitle = "Tavik";
+
+class EngineUserInterface final : public engine::UserInterface {
+ public:
+  explicit EngineUserInterface(DialogService& dialogs) : m_dialogs(dialogs) {}
+
+  // The window the boxes belong to; none until the main window exists.
+  void setParentWindow(QWidget* window) { m_parent = window; }
+  // What "show the progress window" does; nothing until the progress window is connected.
+  void setShowProgress(std::function<void()> show) { m_showProgress = std::move(show); }
+
+  void processMessages() override;
+  bool ask(const std::string& text, engine::QuestionKind kind) override;
+  void showMessage(const std::string& text, bool error) override;
+  void showProgress() override;
+
+ private:
+  DialogService& m_dialogs;
+  QPointer<QWidget> m_parent;
+  std::function<void()> m_showProgress;
+};
+
+}  // namespace tavik::ui

@@ -1,0 +1,14 @@
+// File dialog filters: the catalogue writes them as "description|patterns|..." pairs, Qt's
+// dialogs take "description (patterns)" entries separated by ";;".
+#pragma once
+
+#include <QString>
+
+namespace tavik::ui {
+
+// Each pair becomes one entry: the description with its bracketed pattern list replaced by the
+// pair's patterns, blank-separated. "*.*" becomes "*", which matches every name here, also one
+// without a dot.
+QString QtFileFilter(const QString& pairs);
+
+}  // namespace tavik::ui

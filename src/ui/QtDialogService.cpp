@@ -1,0 +1,70 @@
+#include "ui/QtDialogService.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace tavik::ui {
+namespace {
+
+QMessageBox::Icon iconOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Warning:
+      return QMessageBox::Warning;
+    case MessageKind::Error:
+      return QMessageBox::Critical;
+    case MessageKind::Confirmation:
+      return QMessageBox::Question;
+    case MessageKind::Information:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+QString startFolder() {
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  return QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+}  // namespace
+
+bool QtDialogService::message(QWidget* parent, const QString& title, const QString& text,
+                              MessageKind kind, Buttons buttons) {
+  QMessageBox box(iconOf(kind), title, text, QMessageBox::NoButton, parent);
+  QMessageBox::StandardButton yes = QMessageBox::Ok;
+  switch (buttons) {
+    case Buttons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case Buttons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case Buttons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      yes = QMessageBox::Yes;
+      break;
+  }
+  box.setDefaultButton(yes);
+  return box.exec() == yes;
+}
+
+QString QtDialogService::openFile(QWidget* parent, const QString& title, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+QStringList QtDialogService::openFiles(QWidget* parent, const QString& title,
+                                       const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+}
+
+QString QtDialogService::saveFile(QWidget* parent, const QString& title, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtDialogService::chooseFolder(QWidget* parent, const QString& title) {
+  return QFileDialog::getExistingDirectory(parent, title, startFolder(), QFileDialog::ShowDirsOnly);
+}
+
+}  // namespace tavik::ui

@@ -1,0 +1,20 @@
+// The real message boxes and file and folder dialogs.
+#pragma once
+
+#include "ui/DialogService.h"
+
+namespace tavik::ui {
+
+class QtDialogService final : public DialogService {
+ public:
+  bool message(QWidget* parent, const QString& title, const QString& text, MessageKind kind,
+               Buttons buttons) override;
+  QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+  // Never asks about an existing file: the callers decide that themselves.
+  QString saveFile(QWidget* parent, const QString& title, const QString& filter) override;
+  // Starts at the desktop folder (the home folder when there is none), nothing preselected.
+  QString chooseFolder(QWidget* parent, const QString& title) override;
+};
+
+}  // namespace tavik::ui

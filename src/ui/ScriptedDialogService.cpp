@@ -1,0 +1,59 @@
+#include "ui/ScriptedDialogService.h"
+
+namespace tavik::ui {
+
+QStringList ScriptedDialogService::messages() const {
+  QStringList texts;
+  for (const Shown& s : m_shown) {
+    if (s.kind == Kind::Message) texts << s.text;
+  }
+  return texts;
+}
+
+void ScriptedDialogService::clear() {
+  m_messageAnswers.clear();
+  m_pathAnswers.clear();
+  m_pathListAnswers.clear();
+  m_shown.clear();
+}
+
+bool ScriptedDialogService::message(QWidget*, const QString& title, const QString& text,
+                                    MessageKind kind, Buttons buttons) {
+  m_shown.append({Kind::Message, title, text, QString(), kind, buttons});
+  if (m_messageAnswers.empty()) return true;
+  const bool answer = m_messageAnswers.front();
+  m_messageAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogService::nextPath(Kind kind, const QString& title, const QString& filter) {
+  m_shown.append({kind, title, QString(), filter, MessageKind::Information, Buttons::Ok});
+  if (m_pathAnswers.empty()) return {};
+  QString answer = m_pathAnswers.front();
+  m_pathAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogService::openFile(QWidget*, const QString& title, const QString& filter) {
+  return nextPath(Kind::OpenFile, title, filter);
+}
+
+QStringList ScriptedDialogService::openFiles(QWidget*, const QString& title,
+                                             const QString& filter) {
+  m_shown.append(
+      {Kind::OpenFiles, title, QString(), filter, MessageKind::Information, Buttons::Ok});
+  if (m_pathListAnswers.empty()) return {};
+  QStringList answer = m_pathListAnswers.front();
+  m_pathListAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogService::saveFile(QWidget*, const QString& title, const QString& filter) {
+  return nextPath(Kind::SaveFile, title, filter);
+}
+
+QString ScriptedDialogService::chooseFolder(QWidget*, const QString& title) {
+  return nextPath(Kind::ChooseFolder, title, QString());
+}
+
+}  // namespace tavik::ui

@@ -1,0 +1,55 @@
+// Answers message boxes and dialogs from a script and records what was shown, so tests run
+// without modal loops.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "ui/DialogService.h"
+
+namespace tavik::ui {
+
+class ScriptedDialogService final : public DialogService {
+ public:
+  enum class Kind { Message, OpenFile, OpenFiles, SaveFile, ChooseFolder };
+
+  struct Shown {
+    Kind kind = Kind::Message;
+    QString title;
+    QString text;    // the message; empty for dialogs
+    QString filter;  // file dialogs only
+    MessageKind messageKind = MessageKind::Information;
+    Buttons buttons = Buttons::Ok;
+  };
+
+  // Answers are used in the order given, each by the next call of its kind. A message without a
+  // scripted answer is answered OK (or Yes); a dialog without one is cancelled.
+  void answerMessage(bool okOrYes) { m_messageAnswers.push_back(okOrYes); }
+  // For openFile, saveFile and chooseFolder; an empty text cancels.
+  void answerPath(const QString& path) { m_pathAnswers.push_back(path); }
+  void answerPaths(const QStringList& paths) { m_pathListAnswers.push_back(paths); }
+
+  const QList<Shown>& shown() const { return m_shown; }
+  // The texts of the messages shown so far, in order.
+  QStringList messages() const;
+  void clear();
+
+  bool message(QWidget* parent, const QString& title, const QString& text, MessageKind kind,
+               Buttons buttons) override;
+  QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+  QString saveFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QString chooseFolder(QWidget* parent, const QString& title) override;
+
+ private:
+  QString nextPath(Kind kind, const QString& title, const QString& filter);
+
+  std::deque<bool> m_messageAnswers;
+  std::deque<QString> m_pathAnswers;
+  std::deque<QStringList> m_pathListAnswers;
+  QList<Shown> m_shown;
+};
+
+}  // namespace tavik::ui

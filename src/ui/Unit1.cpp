@@ -1,0 +1,385 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+
+#include "engine/Conversion.h"
+#include "engine/RememberedDates.h"
+#include "i18n/Tr.h"
+#include "ui/EngineUserInterface.h"
+#include "ui/MemoryUsage.h"
+#include "ui/OwnedBy.h"
+#include "ui/QtText.h"
+
+namespace tavik::ui {
+namespace {
+
+constexpr int kStatusInterval = 500;  // ms between refreshes of the status line
+
+constexpr std::array kSourceItems = {
+    i18n::trNoop("Created"),
+    i18n::trNoop("Modified"),
+    i18n::trNoop("Last access"),
+    i18n::trNoop("EXIF Date Time"),
+    i18n::trNoop("EXIF Date Time Original"),
+    i18n::trNoop("EXIF Date Time Digitized"),
+    i18n::trNoop("Each selected target date"),
+};
+
+constexpr std::array kTargetItems = {
+    i18n::trNoop("Same as source date"),
+    i18n::trNoop("Created"),
+    i18n::trNoop("Modified"),
+    i18n::trNoop("Last access"),
+    i18n::trNoop("EXIF Date Time"),
+    i18n::trNoop("EXIF Date Time Original"),
+    i18n::trNoop("EXIF Date Time Digitized"),
+    i18n::trNoop("various (see options menu)"),
+};
+
+// The user's short date form, always with a four-digit year.
+QString dateFormat() {
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) {
+    format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  }
+  return format;
+}
+
+}  // namespace
+
+TForm1::TForm1(const MainWindowServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_engine(services.engine),
+      m_settings(services.settings),
+      m_translator(services.translator),
+      m_dialogs(services.dialogs),
+      m_defaultSettingsPath(services.defaultSettingsPath),
+      m_design("TForm1", services.translator.language()) {
+  setObjectName(QStringLiteral("Form1"));
+  m_optionsStatusText.clear();
+  m_engine.undo.DiscardUndoHistory();
+
+  createControls();
+  createFileMenu();
+  createEditMenu();
+  createOptionsMenu();
+  createHelpMenu();
+  defineItemGroups();
+
+  setDialogTitles();
+  showNoItem(true);
+  Label_CurrentFiletime->clear();
+  ToolsUndo->setEnabled(false);
+  RememberDates->setEnabled(true);
+  RememberDatesRecursive->setEnabled(true);
+  SaveDates->setEnabled(false);
+  ExportRemDatesCSV->setEnabled(false);
+  ForgetDates->setEnabled(false);
+  setAcceptDrops(true);
+  SetInputFields(engine::localNow());
+  m_engine.options.SetIncreaseAmounts(0, 0, 0, 0, 0);
+
+  m_settings.InitSettingsNow(m_defaultSettingsPath);
+  check(OptSaveSettings, m_settings.autoSave());
+  ShowOptions(false);
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::createControls() {
+  m_design.add(this, "windowTitle", i18n::trNoop("Chronwick"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* central = ownedBy<QWidget>(this);
+  setCentralWidget(central);
+  auto* grid = ownedBy<QGridLayout>(central);
+  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setVerticalSpacing(4);
+
+  Memo_Filename = ownedBy<QPlainTextEdit>(central);
+  Memo_Filename->setObjectName(QStringLiteral("Memo_Filename"));
+  Memo_Filename->setReadOnly(true);
+  Memo_Filename->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo_Filename->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo_Filename->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo_Filename->setFixedHeight(2 * Memo_Filename->fontMetrics().lineSpacing() +
+                                Memo_Filename->horizontalScrollBar()->sizeHint().height() +
+                                2 * Memo_Filename->frameWidth() +
+                                2 * static_cast<int>(Memo_Filename->document()->documentMargin()));
+
+  Button_LoadFile = ownedBy<QPushButton>(QStringLiteral("..."), central);
+  Button_LoadFile->setObjectName(QStringLiteral("Button_LoadFile"));
+  Button_LoadFile->setFixedWidth(
+      Button_LoadFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+
+  Label_Source = ownedBy<QLabel>(central);
+  Label_Source->setObjectName(QStringLiteral("Label_Source"));
+  m_design.add(Label_Source, "text", i18n::trNoop("Source date:"));
+  ComboBox_Source = ownedBy<QComboBox>(central);
+  ComboBox_Source->setObjectName(QStringLiteral("ComboBox_Source"));
+  for (std::size_t i = 0; i < kSourceItems.size(); ++i) {
+    ComboBox_Source->addItem(QString());
+    m_design.add(kSourceItems[i], [box = QPointer(ComboBox_Source), i](const QString& text) {
+      if (box) box->setItemText(static_cast<int>(i), text);
+    });
+  }
+
+  Label_Target = ownedBy<QLabel>(central);
+  Label_Target->setObjectName(QStringLiteral("Label_Target"));
+  m_design.add(Label_Target, "text", i18n::trNoop("Target date:"));
+  ComboBox_Target = ownedBy<QComboBox>(central);
+  ComboBox_Target->setObjectName(QStringLiteral("ComboBox_Target"));
+  for (std::size_t i = 0; i < kTargetItems.size(); ++i) {
+    ComboBox_Target->addItem(QString());
+    m_design.add(kTargetItems[i], [box = QPointer(ComboBox_Target), i](const QString& text) {
+      if (box) box->setItemText(static_cast<int>(i), text);
+    });
+  }
+
+  Label_CurrentFiletime = ownedBy<QLabel>(central);
+  Label_CurrentFiletime->setObjectName(QStringLiteral("Label_CurrentFiletime"));
+
+  CheckBox_Date = ownedBy<QCheckBox>(central);
+  CheckBox_Date->setObjectName(QStringLiteral("CheckBox_Date"));
+  m_design.add(CheckBox_Date, "text", i18n::trNoop("Change date:"));
+  CheckBox_Date->setChecked(true);
+  DateTimePicker_Date = ownedBy<QDateEdit>(central);
+  DateTimePicker_Date->setObjectName(QStringLiteral("DateTimePicker_Date"));
+  DateTimePicker_Date->setCalendarPopup(true);
+  DateTimePicker_Date->setDisplayFormat(dateFormat());
+  DateTimePicker_Date->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+  Button_DayToday = ownedBy<QPushButton>(central);
+  Button_DayToday->setObjectName(QStringLiteral("Button_DayToday"));
+  m_design.add(Button_DayToday, "text", i18n::trNoop("Today"));
+
+  CheckBox_Time = ownedBy<QCheckBox>(central);
+  CheckBox_Time->setObjectName(QStringLiteral("CheckBox_Time"));
+  m_design.add(CheckBox_Time, "text", i18n::trNoop("Change time:"));
+  CheckBox_Time->setChecked(true);
+  DateTimePicker_Time = ownedBy<QTimeEdit>(central);
+  DateTimePicker_Time->setObjectName(QStringLiteral("DateTimePicker_Time"));
+  DateTimePicker_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  Button_TimeNow = ownedBy<QPushButton>(central);
+  Button_TimeNow->setObjectName(QStringLiteral("Button_TimeNow"));
+  m_design.add(Button_TimeNow, "text", i18n::trNoop("Now"));
+
+  Button_SaveDate = ownedBy<QPushButton>(central);
+  Button_SaveDate->setObjectName(QStringLiteral("Button_SaveDate"));
+  m_design.add(Button_SaveDate, "text", i18n::trNoop("Save"));
+  Button_SaveDate->setDefault(true);
+  Button_Refresh = ownedBy<QPushButton>(central);
+  Button_Refresh->setObjectName(QStringLiteral("Button_Refresh"));
+  m_design.add(Button_Refresh, "text", i18n::trNoop("Reload"));
+  Button_Cancel = ownedBy<QPushButton>(central);
+  Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
+  m_design.add(Button_Cancel, "text", i18n::trNoop("Cancel"));
+
+  Label_Options = ownedBy<QLabel>(central);
+  Label_Options->setObjectName(QStringLiteral("Label_Options"));
+  // The figure changes every half second; its length must not resize the window.
+  Label_Options->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+  grid->addWidget(Memo_Filename, 0, 0, 1, 2);
+  grid->addWidget(Button_LoadFile, 0, 2, Qt::AlignTop);
+  grid->addWidget(Label_Source, 1, 0);
+  grid->addWidget(ComboBox_Source, 1, 1, 1, 2);
+  grid->addWidget(Label_Target, 2, 0);
+  grid->addWidget(ComboBox_Target, 2, 1, 1, 2);
+  grid->addWidget(Label_CurrentFiletime, 3, 0, 1, 3);
+  grid->addWidget(CheckBox_Date, 4, 0);
+  grid->addWidget(DateTimePicker_Date, 4, 1);
+  grid->addWidget(Button_DayToday, 4, 2);
+  grid->addWidget(CheckBox_Time, 5, 0);
+  grid->addWidget(DateTimePicker_Time, 5, 1);
+  grid->addWidget(Button_TimeNow, 5, 2);
+  auto* buttons = ownedBy<QHBoxLayout>();
+  buttons->addWidget(Button_SaveDate);
+  buttons->addWidget(Button_Refresh);
+  buttons->addWidget(Button_Cancel);
+  grid->addLayout(buttons, 6, 0, 1, 3);
+  grid->addWidget(Label_Options, 7, 0, 1, 3);
+  grid->setColumnStretch(1, 1);
+
+  for (QPushButton* button : central->findChildren<QPushButton*>()) button->setAutoDefault(true);
+  // Only the window takes drops, so a dropped item lands in the drop handler wherever it falls.
+  for (QWidget* child : central->findChildren<QWidget*>()) child->setAcceptDrops(false);
+
+  setTabOrder(Memo_Filename, ComboBox_Source);
+  setTabOrder(ComboBox_Source, ComboBox_Target);
+  setTabOrder(ComboBox_Target, CheckBox_Date);
+  setTabOrder(CheckBox_Date, DateTimePicker_Date);
+  setTabOrder(DateTimePicker_Date, Button_DayToday);
+  setTabOrder(Button_DayToday, CheckBox_Time);
+  setTabOrder(CheckBox_Time, DateTimePicker_Time);
+  setTabOrder(DateTimePicker_Time, Button_TimeNow);
+  setTabOrder(Button_TimeNow, Button_SaveDate);
+  setTabOrder(Button_SaveDate, Button_Refresh);
+  setTabOrder(Button_Refresh, Button_Cancel);
+  setTabOrder(Button_Cancel, Button_LoadFile);
+
+  connect(Button_LoadFile, &QPushButton::clicked, this, &TForm1::Button_LoadFileClick);
+  connect(Button_SaveDate, &QPushButton::clicked, this, &TForm1::Button_SaveDateClick);
+  connect(Button_Refresh, &QPushButton::clicked, this, &TForm1::Button_RefreshClick);
+  connect(Button_Cancel, &QPushButton::clicked, this, &TForm1::Button_CancelClick);
+  connect(Button_DayToday, &QPushButton::clicked, this, &TForm1::Button_DayTodayClick);
+  connect(Button_TimeNow, &QPushButton::clicked, this, &TForm1::Button_TimeNowClick);
+  connect(CheckBox_Date, &QCheckBox::clicked, this, &TForm1::CheckBox_DateClick);
+  connect(CheckBox_Time, &QCheckBox::clicked, this, &TForm1::CheckBox_TimeClick);
+  // `activated` comes from the user only; the lists set by the program stay quiet.
+  connect(ComboBox_Source, &QComboBox::activated, this, &TForm1::ComboBox_SourceChange);
+  connect(ComboBox_Target, &QComboBox::activated, this, &TForm1::ComboBox_TargetChange);
+
+  Timer1 = ownedBy<QTimer>(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(kStatusInterval);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  Timer1->start();
+
+  // The window keeps the size its contents ask for; the user cannot resize it.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm1::setDialogTitles() {
+  m_titles.openFile = qtText(i18n::tr("Open date from file..."));
+  m_titles.openRemember = qtText(i18n::tr("Which files' dates shall be remembered?"));
+  m_titles.openSet = qtText(i18n::tr("Which files' dates shall be set?"));
+  m_titles.openIni = qtText(i18n::tr("Load settings file..."));
+  m_titles.saveIni = qtText(i18n::tr("Save settings file..."));
+  m_titles.openCsv = qtText(i18n::tr("Open CSV file..."));
+  m_titles.saveCsv = qtText(i18n::tr("Save CSV file..."));
+}
+
+void TForm1::showMessage(const QString& text) {
+  m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), text, MessageKind::Information,
+                    Buttons::Ok);
+}
+
+bool TForm1::askWarning(const QString& text) {
+  return m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), text, MessageKind::Warning,
+                           Buttons::OkCancel);
+}
+
+void TForm1::Timer1Timer() {
+  Label_Options->setText(m_optionsStatusText + QStringLiteral("   Mem: ") + FormatMemoryUsage());
+}
+
+void TForm1::QuitClick() { close(); }
+
+bool TForm1::FormClose() {
+  if (!ForgetDates->isEnabled()) return true;
+  return askWarning(qtText(
+      i18n::tr("This will remove all remembered dates from memory.\r\n Afterwards, these dates "
+               "cannot be written back to their files anymore.")));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (FormClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::FormDestroy() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  Timer1->stop();
+  engine::DiscardRemembered(m_engine);
+  m_engine.undo.DiscardUndoHistory();
+  if (isChecked(OptSaveSettings) && !m_settings.SaveOnExit()) {
+    m_dialogs.message(nullptr, QString::fromLatin1(kApplicationTitle),
+                      qtText(i18n::tr("Cannot save the file. Please make sure the medium is not "
+                                      "write-protected (e.g. CD-ROM?) !")),
+                      MessageKind::Error, Buttons::Ok);
+  }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+  event->acceptProposedAction();
+  FormDropFiles(paths);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        Button_SaveDate->click();
+        return;
+      case Qt::Key_Escape:
+        Button_Cancel->click();
+        return;
+      default:
+        break;
+    }
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_centred) return;
+  m_centred = true;
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+void TForm1::EvaluateCommandLine(const CommandLine& line, const QString& programName) {
+  const auto openPath = [this](const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+      OpenDirDateNow(path);
+    } else if (info.isFile()) {
+      OpenFileDateNow(path);
+    }
+  };
+  switch (line.action) {
+    case CommandLine::Action::ShowSyntax:
+      showMessage(qtText(SyntaxMessage(pathBytes(programName))));
+      break;
+    case CommandLine::Action::LoadSettings:
+      loadUserSettings(line.settingsFile);
+      if (!line.path.empty()) openPath(pathText(line.path));
+      break;
+    case CommandLine::Action::OpenPath:
+      openPath(pathText(line.path));
+      break;
+    case CommandLine::Action::None:
+    case CommandLine::Action::PrintHelp:
+    case CommandLine::Action::SetDate:
+      break;
+  }
+}
+
+}  // namespace tavik::ui

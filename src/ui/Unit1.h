@@ -1,0 +1,364 @@
+// The main window: edits the date of one file or directory, carries the menus, and keeps the
+// Options menu, the check boxes and the drop-down lists in step with the option set.
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/DateTimeValue.h"
+#include "engine/Engine.h"
+#include "i18n/Translator.h"
+#include "settings/Settings.h"
+#include "ui/CommandLine.h"
+#include "ui/DesignTexts.h"
+#include "ui/DialogService.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+class QTimer;
+
+namespace tavik::ui {
+
+// What the main window works with. Owned by the program (or a test); all of it outlives the
+// window.
+struct MainWindowServices {
+  engine::Engine& engine;
+  settings::Settings& settings;
+  i18n::Translator& translator;
+  DialogService& dialogs;
+  // The settings file read at start and written by the exit save.
+  std::string defaultSettingsPath;
+};
+
+// The other windows, created after the main window. Any of them may be missing; what refers to
+// a missing one skips it.
+struct CompanionWindows {
+  QPointer<QWidget> about;         // shown, not modal, by "a&bout..."
+  QPointer<QDialog> increaseTime;  // run modally by the increase-time item
+  QPointer<QWidget> progress;      // retranslated with the others
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs the creation steps: empty undo history, design texts in the
+  // current language, the no-item state, "now" in the pickers, the default settings file read
+  // and shown on the menus. The command line is evaluated separately, before the window shows.
+  explicit TForm1(const MainWindowServices& services, QWidget* parent = nullptr);
+  // Runs FormDestroy when it has not run yet.
+  ~TForm1() override;
+
+  void setCompanionWindows(const CompanionWindows& windows) { m_companions = windows; }
+
+  // Opens the item or loads the settings file the command line names; "/?" shows the syntax
+  // box. The forms handled without a window ("/sm", "--help") do nothing here.
+  void EvaluateCommandLine(const CommandLine& line, const QString& programName);
+
+  // The open item.
+  bool FileOpened() const { return m_fileOpened; }
+  bool DirOpened() const { return m_dirOpened; }
+  const QString& OpenedPath() const { return m_openedPath; }
+  engine::DateTimeValue ItemDate() const { return m_itemDate; }
+  bool ItemDateKnown() const { return m_itemDateKnown; }
+
+  void OpenFileDateNow(const QString& path);
+  void OpenDirDateNow(const QString& path);
+  void SaveDateNow();
+  void SetInputFields(engine::DateTimeValue value);
+  // The whole day of the date picker plus the time of day of the time picker.
+  engine::DateTimeValue GetInputFields() const;
+
+  // Commit (true): the option set is taken from the menus and check boxes. Show (false): the
+  // menus, check boxes, captions and language follow the option set. Both then set the
+  // drop-down lists, the dependent checks, captions and enabling, and the status line. A call
+  // made while one runs returns at once.
+  void ShowOptions(bool commit);
+  void UpdateIncTime();
+  QString OptionsStatusText() const { return m_optionsStatusText; }
+
+  // Sets the window's texts again in the current language, with the texts the program built.
+  void FormRetranslate();
+  // The close check: asks while remembered dates exist. True when the window may close.
+  bool FormClose();
+  // Drops the remembered dates and the undo history and, with auto-save on, writes the default
+  // settings file. Runs once.
+  void FormDestroy();
+
+  // Opens dropped items in the order given.
+  void FormDropFiles(const QStringList& paths);
+
+  // Menu items and controls, named as their handlers and the option set name them.
+  QMenu* FileMenu = nullptr;
+  QAction* OpenFileDate = nullptr;
+  QAction* OpenDirDate = nullptr;
+  QAction* SaveDate = nullptr;
+  QAction* LoadSettings = nullptr;
+  QAction* SaveSettings = nullptr;
+  QAction* DefaultSettings = nullptr;
+  QAction* Quit = nullptr;
+
+  QMenu* ToolsMenu = nullptr;
+  QAction* ToolsUndo = nullptr;
+  QAction* ToolsRemember = nullptr;
+  QAction* RememberDates = nullptr;
+  QAction* RememberDatesRecursive = nullptr;
+  QAction* SaveDates = nullptr;
+  QAction* ExportRemDatesCSV = nullptr;
+  QAction* ForgetDates = nullptr;
+  QAction* ToolsEdit = nullptr;
+  QAction* SetDates = nullptr;
+  QAction* SetDatesRecursive = nullptr;
+  QAction* OptAdvanced = nullptr;
+  QAction* OptMainTime = nullptr;
+  QAction* OptOriginalTime = nullptr;
+  QAction* OptIncreaseTime = nullptr;
+  QAction* ToolsCSV = nullptr;
+  QAction* ImportCSV = nullptr;
+  QAction* ExportCSV = nullptr;
+  QAction* ToolsDir = nullptr;
+  QAction* SetDirDatesNewestFile = nullptr;
+  QAction* SetDirDatesOldestFile = nullptr;
+  QAction* OptAdvanced2 = nullptr;
+  QAction* OptNewestSubdir = nullptr;
+  QAction* OptMainTime2 = nullptr;
+  QAction* ToolsCopy = nullptr;
+  QAction* CopyDates = nullptr;
+  QAction* CopyDatesNameSize = nullptr;
+
+  QMenu* OptionsMenu = nullptr;
+  QAction* OptBasic = nullptr;
+  QAction* OptChangeDate = nullptr;
+  QAction* OptChangeTime = nullptr;
+  QAction* OptHidden = nullptr;
+  QAction* OptSystem = nullptr;
+  QAction* OptWriteProtected = nullptr;
+  QAction* OptSetDirCreateTime = nullptr;
+  QAction* OptSource = nullptr;
+  QAction* OptSource_Created = nullptr;
+  QAction* OptSource_Modified = nullptr;
+  QAction* OptSource_Access = nullptr;
+  QAction* OptSource_EXIF = nullptr;  // the submenu's own item
+  QAction* OptSource_EXIF_DateTime = nullptr;
+  QAction* OptSource_EXIF_DateTimeOriginal = nullptr;
+  QAction* OptSource_EXIF_DateTimeDigitized = nullptr;
+  QAction* OptSource_EachTarget = nullptr;
+  QAction* OptTarget = nullptr;
+  QAction* OptTarget_Source = nullptr;
+  QAction* OptTarget_Created = nullptr;
+  QAction* OptTarget_Modified = nullptr;
+  QAction* OptTarget_Access = nullptr;
+  QAction* OptTarget_EXIF = nullptr;  // the submenu's own item
+  QAction* OptTarget_EXIF_DateTime = nullptr;
+  QAction* OptTarget_EXIF_DateTimeOriginal = nullptr;
+  QAction* OptTarget_EXIF_DateTimeDigitized = nullptr;
+  QAction* OptTarget_SelectAll = nullptr;
+  QAction* OptAdvanced3 = nullptr;
+  QAction* OptUndo = nullptr;
+  QAction* OptErrDetails = nullptr;
+  QAction* OptLogDetails = nullptr;
+  QAction* OptExpert = nullptr;
+  QAction* OptFtConversion = nullptr;  // the submenu's own item
+  QAction* OptFtConversion_DEFAULT = nullptr;
+  QAction* OptFtConversion_FileTimeToLocalFileTime = nullptr;
+  QAction* OptFtConversion_SystemTimeToTzSpecificLocalTime = nullptr;
+  QAction* OptToolsSetDirTime = nullptr;
+  QAction* OptFilesFirst = nullptr;
+  QAction* OptBreadthFirst = nullptr;
+  QAction* OptSaveSettings = nullptr;
+
+  QMenu* HelpMenu = nullptr;
+  QAction* OptLang = nullptr;
+  QAction* OptLang_DEFAULT = nullptr;
+  QAction* OptLang_EN = nullptr;
+  QAction* OptLang_DE = nullptr;
+  QAction* About = nullptr;
+
+  QPlainTextEdit* Memo_Filename = nullptr;
+  QPushButton* Button_LoadFile = nullptr;
+  QLabel* Label_Source = nullptr;
+  QComboBox* ComboBox_Source = nullptr;
+  QLabel* Label_Target = nullptr;
+  QComboBox* ComboBox_Target = nullptr;
+  QLabel* Label_CurrentFiletime = nullptr;
+  QCheckBox* CheckBox_Date = nullptr;
+  QDateEdit* DateTimePicker_Date = nullptr;
+  QPushButton* Button_DayToday = nullptr;
+  QCheckBox* CheckBox_Time = nullptr;
+  QTimeEdit* DateTimePicker_Time = nullptr;
+  QPushButton* Button_TimeNow = nullptr;
+  QPushButton* Button_SaveDate = nullptr;
+  QPushButton* Button_Refresh = nullptr;
+  QPushButton* Button_Cancel = nullptr;
+  QLabel* Label_Options = nullptr;
+  QTimer* Timer1 = nullptr;
+
+ public slots:
+  void OpenFileDateClick();
+  void OpenDirDateClick();
+  void SaveDateClick();
+  void LoadSettingsClick();
+  void SaveSettingsClick();
+  void DefaultSettingsClick();
+  void QuitClick();
+
+  void Button_LoadFileClick();
+  void Button_SaveDateClick();
+  void Button_RefreshClick();
+  void Button_CancelClick();
+  void Button_TimeNowClick();
+  void Button_DayTodayClick();
+  void CheckBox_DateClick();
+  void CheckBox_TimeClick();
+  void ComboBox_SourceChange(int index);
+  void ComboBox_TargetChange(int index);
+  void Timer1Timer();
+
+  void OptChangeDateClick();
+  void OptChangeTimeClick();
+  void OptHiddenClick();
+  void OptSystemClick();
+  void OptWriteProtectedClick();
+  void OptSetDirCreateTimeClick();
+  void OptSource_CreatedClick();
+  void OptSource_ModifiedClick();
+  void OptSource_AccessClick();
+  void OptSource_EXIF_DateTimeClick();
+  void OptSource_EXIF_DateTimeOriginalClick();
+  void OptSource_EXIF_DateTimeDigitizedClick();
+  void OptSource_EachTargetClick();
+  void OptTarget_SourceClick();
+  void OptTarget_CreatedClick();
+  void OptTarget_ModifiedClick();
+  void OptTarget_AccessClick();
+  void OptTarget_EXIF_DateTimeClick();
+  void OptTarget_EXIF_DateTimeOriginalClick();
+  void OptTarget_EXIF_DateTimeDigitizedClick();
+  void OptTarget_SelectAllClick();
+  void OptUndoClick();
+  void OptErrDetailsClick();
+  void OptLogDetailsClick();
+  void OptFtConversion_DEFAULTClick();
+  void OptFtConversion_FileTimeToLocalFileTimeClick();
+  void OptFtConversion_SystemTimeToTzSpecificLocalTimeClick();
+  void OptToolsSetDirTimeClick();
+  void OptFilesFirstClick();
+  void OptBreadthFirstClick();
+  void OptSaveSettingsClick();
+  void OptMainTimeClick();
+  void OptOriginalTimeClick();
+  void OptIncreaseTimeClick();
+  void OptNewestSubdirClick();
+  void OptMainTime2Click();
+  void OptLang_DEFAULTClick();
+  void OptLang_ENClick();
+  void OptLang_DEClick();
+  void AboutClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Enter saves and Escape closes the item, as the default and cancel buttons of the window.
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Building the window.
+  void createControls();
+  void createFileMenu();
+  void createEditMenu();
+  void createOptionsMenu();
+  void createHelpMenu();
+  QAction* addItem(QMenu* menu, const char* name, std::string_view caption,
+                   const QKeySequence& shortcut = {});
+  QAction* addHeader(QMenu* menu, const char* name, std::string_view caption);
+  QAction* addCheckItem(QMenu* menu, const char* name, std::string_view caption,
+                        void (TForm1::*handler)(), const QKeySequence& shortcut = {});
+  QMenu* addSubmenu(QMenu* menu, const char* name, std::string_view caption);
+  // The radio groups, and the items that carry an option of their own name.
+  void defineItemGroups();
+  std::array<QAction*, 6> sourceItems() const;
+  std::array<QAction*, 6> targetItems() const;
+  void setDialogTitles();
+  // Reads a settings file the user named (without the language), reports an invalid or foreign
+  // file, and shows the options.
+  void loadUserSettings(const std::string& fileName);
+
+  // Item checks. Checking an item of a radio group unchecks the rest of its group.
+  void check(QAction* item, bool checked);
+  void invert(QAction* item) { check(item, !isChecked(item)); }
+  static bool isChecked(const QAction* item);
+  void setCheckBox(QCheckBox* box, bool checked);
+
+  // ShowOptions parts.
+  void commitOptions();
+  void showOptionSet();
+  void updateDependentItems();
+  void setListsFromOptions();
+  void buildOptionsStatusText();
+
+  // Handler parts.
+  void invertAndCommit(QAction* item);
+  void selectSource(QAction* item);
+  void toggleTarget(QAction* item);
+  void selectConversion(QAction* item);
+  void switchLanguage(QAction* item, std::string_view code);
+  void swapBatchBase(QAction* clicked);
+  void reloadOpenItem();
+
+  // Single items.
+  // Both flags false, the item buttons disabled; the path box shows the hint or nothing.
+  void showNoItem(bool hint);
+  void setItemControlsEnabled(bool enabled);
+  void showValueLine();
+  void showNaLine();
+  void showMessage(const QString& text);
+  bool askWarning(const QString& text);
+  QString systemDefaultCaption() const;
+
+  engine::Engine& m_engine;
+  settings::Settings& m_settings;
+  i18n::Translator& m_translator;
+  DialogService& m_dialogs;
+  std::string m_defaultSettingsPath;
+  CompanionWindows m_companions;
+
+  bool m_fileOpened = false;
+  bool m_dirOpened = false;
+  QString m_openedPath;
+  engine::DateTimeValue m_itemDate = 0;
+  bool m_itemDateKnown = false;
+
+  std::recursive_mutex m_optionsLock;
+  bool m_optionsBusy = false;
+  QString m_optionsStatusText;
+
+  // Titles of the file dialogs, fetched at creation and at every language switch.
+  struct DialogTitles {
+    QString openFile, openRemember, openSet, openIni, saveIni, openCsv, saveCsv;
+  } m_titles;
+
+  DesignTexts m_design;
+  std::map<const QAction*, std::vector<QAction*>> m_radioGroups;
+  std::vector<std::pair<QAction*, bool engine::OptionSet::*>> m_namedItems;
+  bool m_destroyed = false;
+  bool m_centred = false;
+};
+
+}  // namespace tavik::ui

@@ -1,0 +1,294 @@
+// Opening, saving, reloading and closing the one item the main window edits.
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include "engine/Conversion.h"
+#include "engine/FileTimes.h"
+#include "engine/SingleItem.h"
+#include "i18n/Tr.h"
+#include "ui/EngineUserInterface.h"
+#include "ui/FileFilter.h"
+#include "ui/QtText.h"
+#include "ui/Unit1.h"
+
+namespace tavik::ui {
+
+void TForm1::setItemControlsEnabled(bool enabled) {
+  Button_SaveDate->setEnabled(enabled);
+  SaveDate->setEnabled(enabled);
+  Button_Refresh->setEnabled(enabled);
+  Button_Cancel->setEnabled(enabled);
+}
+
+void TForm1::showNoItem(bool hint) {
+  m_fileOpened = false;
+  m_dirOpened = false;
+  if (hint) {
+    Memo_Filename->setPlainText(qtText(i18n::tr("no file opened - drag file here")));
+  } else {
+    Memo_Filename->clear();
+  }
+  setItemControlsEnabled(false);
+}
+
+void TForm1::showValueLine() {
+  Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QLatin1Char(' ') +
+                                 qtText(engine::formatDisplayDateTime(m_itemDate)));
+}
+
+void TForm1::showNaLine() {
+  Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QStringLiteral(" n/a"));
+}
+
+void TForm1::OpenFileDateNow(const QString& path) {
+  m_openedPath = path;
+  Memo_Filename->setPlainText(path);
+  m_fileOpened = true;
+  m_dirOpened = false;
+  setItemControlsEnabled(true);
+
+  engine::DateTimeValue value = 0;
+  if (engine::ReadFileSourceDate(m_engine, pathBytes(path), true, value)) {
+    if (value != 0) {
+      m_itemDate = value;
+      m_itemDateKnown = true;
+      showValueLine();
+      SetInputFields(value);
+    } else {
+      m_itemDateKnown = false;
+      showNaLine();
+    }
+    return;
+  }
+
+  const engine::OptionSet& o = m_engine.options;
+  if (o.OptSource_EachTarget) {
+    showMessage(qtText(
+        i18n::tr("Unspecified source date.\r\nWhen editing a single file or directory, you must "
+                 "always specify a single source date.\r\nPlease select a source date option "
+                 "different from \"Each selected target date\"!")));
+  } else if (!o.exifInvolved()) {
+    showMessage(qtText(i18n::tr(
+        "An unexpected error occured when opening the file.\r\nMaybe the file is running or in "
+        "use by another program. Please close the file or program and try again.")));
+    showNoItem(true);
+  }
+  // With an EXIF date involved the file stays open silently: a photo without EXIF data is
+  // ordinary, and its file-system dates can still be saved.
+  m_itemDateKnown = false;
+  showNaLine();
+}
+
+void TForm1::OpenDirDateNow(const QString& path) {
+  m_openedPath = path;
+  Memo_Filename->setPlainText(path);
+  m_dirOpened = true;
+  m_fileOpened = false;
+  setItemControlsEnabled(true);
+
+  engine::DateTimeValue value = 0;
+  if (engine::ReadDirSourceDate(m_engine, pathBytes(path), true, value)) {
+    if (value != 0) {
+      m_itemDate = value;
+      m_itemDateKnown = true;
+      showValueLine();
+      SetInputFields(value);
+    } else {
+      m_itemDateKnown = false;
+      showNaLine();
+    }
+    return;
+  }
+
+  const engine::OptionSet& o = m_engine.options;
+  const bool exifSource = o.OptSource_EXIF_DateTime || o.OptSource_EXIF_DateTimeOriginal ||
+                          o.OptSource_EXIF_DateTimeDigitized;
+  if (o.OptSource_EachTarget) {
+    showMessage(qtText(
+        i18n::tr("Unspecified source date.\r\nWhen editing a single file or directory, you must "
+                 "always specify a single source date.\r\nPlease select a source date option "
+                 "different from \"Each selected target date\"!")));
+  } else if (!exifSource) {
+    showMessage(qtText(
+        i18n::tr("An unexpected error occured when opening the directory. Maybe the directory or "
+                 "its date are not accessible at this time.")));
+    showNoItem(false);
+  }
+  m_itemDateKnown = false;
+  showNaLine();
+}
+
+void TForm1::SaveDateNow() {
+  const engine::OptionSet& o = m_engine.options;
+  if (m_fileOpened) {
+    const std::string path = pathBytes(m_openedPath);
+    platform::Attributes saved;
+    if (!engine::ClearReadOnly(m_engine, path, saved)) {
+      showMessage(qtText(
+          o.OptWriteProtected
+              ? i18n::tr("Cannot bypass the file's write protection. Please make sure the medium "
+                         "is not write-protected.")
+              : i18n::tr("The file is write protected. Please enable the option \"Process "
+                         "write-protected files\" in the Options menu and try again!")));
+    }
+    if (engine::SaveFileDate(m_engine, path, true, GetInputFields())) {
+      engine::DateTimeValue value = 0;
+      if (engine::ReadFileSourceDate(m_engine, path, true, value)) {
+        m_itemDate = value;
+        m_itemDateKnown = true;
+        showValueLine();
+      } else {
+        m_itemDateKnown = false;
+        showNaLine();
+      }
+    } else {
+      m_itemDateKnown = false;
+      showNaLine();
+      const bool exifTarget = o.OptTarget_EXIF_DateTime || o.OptTarget_EXIF_DateTimeOriginal ||
+                              o.OptTarget_EXIF_DateTimeDigitized;
+      showMessage(qtText(
+          exifTarget
+              ? i18n::tr("Cannot save the file. Please note that EXIF data can only be written to "
+                         "JPG files which already contain EXIF data. Please also make sure the "
+                         "medium is not write-protected (e.g. CD-ROM?) !")
+              : i18n::tr("Cannot save the file. Please make sure the medium is not "
+                         "write-protected (e.g. CD-ROM?) !")));
+    }
+    engine::RestoreReadOnly(m_engine, path, saved);
+  } else if (m_dirOpened) {
+    const std::string path = pathBytes(m_openedPath);
+    if (!engine::SaveDirDate(m_engine, path, true, GetInputFields())) {
+      showMessage(
+          qtText(i18n::tr("Cannot save the directory date. Please make sure the medium "
+                          "is not write-protected (e.g. CD-ROM?) !")));
+    } else {
+      engine::DateTimeValue value = 0;
+      if (engine::ReadDirSourceDate(m_engine, path, true, value)) {
+        m_itemDate = value;
+        m_itemDateKnown = true;
+        showValueLine();
+      } else {
+        m_itemDateKnown = false;
+        showNaLine();
+      }
+    }
+  } else {
+    showMessage(qtText(i18n::tr("Please open a file or directory first.")));
+  }
+  ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
+}
+
+void TForm1::SetInputFields(engine::DateTimeValue value) {
+  const auto t = engine::decodeDateTime(value);
+  if (!t) return;
+  DateTimePicker_Date->setDate(QDate(t->year, t->month, t->day));
+  DateTimePicker_Time->setTime(QTime(t->hour, t->minute, t->second, t->millisecond));
+}
+
+engine::DateTimeValue TForm1::GetInputFields() const {
+  const QDate date = DateTimePicker_Date->date();
+  const QTime time = DateTimePicker_Time->time();
+  return engine::encodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                                time.second(), time.msec())
+      .value_or(0);
+}
+
+void TForm1::OpenFileDateClick() {
+  const QString file = m_dialogs.openFile(this, m_titles.openFile,
+                                          QtFileFilter(qtText(i18n::tr("All files (*.*)|*.*"))));
+  if (!file.isEmpty()) OpenFileDateNow(file);
+}
+
+void TForm1::OpenDirDateClick() {
+  const QString folder =
+      m_dialogs.chooseFolder(this, qtText(i18n::tr("Open date from directory...")));
+  if (!folder.isEmpty()) OpenDirDateNow(folder);
+}
+
+void TForm1::SaveDateClick() { SaveDateNow(); }
+void TForm1::Button_LoadFileClick() { OpenFileDateClick(); }
+void TForm1::Button_SaveDateClick() { SaveDateNow(); }
+void TForm1::Button_RefreshClick() { reloadOpenItem(); }
+
+void TForm1::Button_CancelClick() {
+  showNoItem(true);
+  Label_CurrentFiletime->clear();
+}
+
+void TForm1::Button_DayTodayClick() {
+  if (const auto now = engine::decodeDateTime(engine::localNow())) {
+    DateTimePicker_Date->setDate(QDate(now->year, now->month, now->day));
+  }
+}
+
+void TForm1::Button_TimeNowClick() {
+  if (const auto now = engine::decodeDateTime(engine::localNow())) {
+    DateTimePicker_Time->setTime(QTime(now->hour, now->minute, now->second, now->millisecond));
+  }
+}
+
+void TForm1::ComboBox_SourceChange(int index) {
+  if (m_engine.options.OptSource_EachTarget && index != -1 && index != 6) {
+    OptSource_EachTargetClick();
+    ComboBox_Source->setCurrentIndex(index);
+  }
+  const engine::OptionSet& o = m_engine.options;
+  const std::array<bool, 6> set = {o.OptSource_Created,
+                                   o.OptSource_Modified,
+                                   o.OptSource_Access,
+                                   o.OptSource_EXIF_DateTime,
+                                   o.OptSource_EXIF_DateTimeOriginal,
+                                   o.OptSource_EXIF_DateTimeDigitized};
+  if (index >= 0 && index < 6) {
+    if (!set[static_cast<std::size_t>(index)]) {
+      selectSource(sourceItems()[static_cast<std::size_t>(index)]);
+    }
+  } else if (index == 6 && !o.OptSource_EachTarget) {
+    OptSource_EachTargetClick();
+  }
+}
+
+void TForm1::ComboBox_TargetChange(int index) {
+  const engine::OptionSet& o = m_engine.options;
+  if (index == 0) {
+    if (o.OptSource_EachTarget) {
+      ShowOptions(true);
+    } else if (!o.OptTarget_Source) {
+      OptTarget_SourceClick();
+    }
+  } else if (index >= 1 && index <= 6) {
+    OptTarget_Source->setChecked(false);
+    const auto targets = targetItems();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      targets[i]->setChecked(static_cast<int>(i) == index - 1);
+    }
+    ShowOptions(true);
+  } else if (index == 7) {
+    if (o.OptTarget_Source) {
+      OptTarget_SourceClick();
+    } else {
+      ShowOptions(true);
+    }
+  }
+}
+
+void TForm1::FormDropFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isFile()) {
+      OpenFileDateNow(path);
+    } else if (!path.isEmpty() && info.isDir()) {
+      OpenDirDateNow(path);
+    } else {
+      showMessage(qtText(i18n::tr("The file could not be opened.")));
+    }
+  }
+}
+
+}  // namespace tavik::ui

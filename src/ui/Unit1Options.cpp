@@ -1,0 +1,445 @@
+// The option set on the menus: ShowOptions in both directions, and the item handlers.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimeEdit>
+#include <algorithm>
+
+#include "engine/Placeholder.h"
+#include "i18n/Tr.h"
+#include "ui/EngineUserInterface.h"
+#include "ui/IncreaseCaption.h"
+#include "ui/OptionsStatusText.h"
+#include "ui/QtText.h"
+#include "ui/Unit1.h"
+
+namespace tavik::ui {
+
+bool TForm1::isChecked(const QAction* item) { return item->isChecked(); }
+
+void TForm1::check(QAction* item, bool checked) {
+  item->setChecked(checked);
+  if (!checked) return;
+  if (const auto group = m_radioGroups.find(item); group != m_radioGroups.end()) {
+    for (QAction* other : group->second) {
+      if (other != item) other->setChecked(false);
+    }
+  }
+}
+
+void TForm1::setCheckBox(QCheckBox* box, bool checked) {
+  if (box->isChecked() == checked) return;
+  box->setChecked(checked);
+  if (box == CheckBox_Date) {
+    CheckBox_DateClick();
+  } else {
+    CheckBox_TimeClick();
+  }
+}
+
+void TForm1::ShowOptions(bool commit) {
+  const std::lock_guard lock(m_optionsLock);
+  // A run further up the call chain triggered this one through a handler it ran itself.
+  if (m_optionsBusy) return;
+  m_optionsBusy = true;
+  struct ClearBusy {
+    bool& busy;
+    ~ClearBusy() { busy = false; }
+  } clearBusy{m_optionsBusy};
+
+  if (commit) {
+    commitOptions();
+  } else {
+    showOptionSet();
+  }
+  updateDependentItems();
+}
+
+void TForm1::commitOptions() {
+  engine::OptionSet& o = m_engine.options;
+  o.OptTime = CheckBox_Time->isChecked();
+  o.OptDate = CheckBox_Date->isChecked();
+  for (const auto& [item, field] : m_namedItems) o.*field = isChecked(item);
+
+  if (isChecked(OptFtConversion_DEFAULT)) {
+    o.SetFtConversion("default");
+  } else if (isChecked(OptFtConversion_FileTimeToLocalFileTime)) {
+    o.SetFtConversion(std::string(engine::kFileTimeToLocalFileTime));
+  } else if (isChecked(OptFtConversion_SystemTimeToTzSpecificLocalTime)) {
+    o.SetFtConversion(std::string(engine::kSystemTimeToTzSpecificLocalTime));
+  }
+
+  o.OptToolsSetDirTime = isChecked(OptToolsSetDirTime);
+  o.OptFilesFirst = isChecked(OptFilesFirst);
+  o.OptBreadthFirst = isChecked(OptBreadthFirst);
+  o.OptOriginalTime = isChecked(OptOriginalTime);
+
+  if (isChecked(OptLang_DEFAULT)) {
+    o.OptLanguage = "default";
+  } else if (isChecked(OptLang_EN)) {
+    o.OptLanguage = "en_US";
+  } else if (isChecked(OptLang_DE)) {
+    o.OptLanguage = "de_DE";
+  }
+
+  o.OptMainTime2 = isChecked(OptMainTime2);
+  o.OptLatestSubdir = isChecked(OptNewestSubdir);
+}
+
+void TForm1::showOptionSet() {
+  const engine::OptionSet& o = m_engine.options;
+  setCheckBox(CheckBox_Time, o.OptTime);
+  setCheckBox(CheckBox_Date, o.OptDate);
+  OptChangeTime->setChecked(o.OptTime);
+  OptChangeDate->setChecked(o.OptDate);
+  for (const auto& [item, field] : m_namedItems) check(item, o.*field);
+
+  const std::string& conversion = o.OptFtConversion();
+  check(OptFtConversion_DEFAULT, conversion == "default");
+  OptFtConversion_DEFAULT->setText(systemDefaultCaption());
+  check(OptFtConversion_FileTimeToLocalFileTime, conversion == engine::kFileTimeToLocalFileTime);
+  check(OptFtConversion_SystemTimeToTzSpecificLocalTime,
+        conversion == engine::kSystemTimeToTzSpecificLocalTime);
+
+  check(OptToolsSetDirTime, o.OptToolsSetDirTime);
+  check(OptFilesFirst, o.OptFilesFirst);
+  check(OptBreadthFirst, o.OptBreadthFirst);
+  check(OptMainTime, !o.OptOriginalTime);
+  check(OptOriginalTime, o.OptOriginalTime);
+  UpdateIncTime();
+  check(OptMainTime2, o.OptMainTime2);
+  check(OptNewestSubdir, o.OptLatestSubdir);
+
+  // Any other value selects no language and leaves the one in force.
+  if (o.OptLanguage == "default") {
+    OptLang_DEFAULTClick();
+  } else if (o.OptLanguage == "en_US") {
+    OptLang_ENClick();
+  } else if (o.OptLanguage == "de_DE") {
+    OptLang_DEClick();
+  }
+}
+
+void TForm1::updateDependentItems() {
+  setListsFromOptions();
+
+  OptMainTime->setText(qtText(isChecked(OptMainTime)
+                                  ? i18n::tr("- based on main window date")
+                                  : i18n::tr("- based on main window date (disabled)")));
+  OptOriginalTime->setText(qtText(isChecked(OptOriginalTime)
+                                      ? i18n::tr("- based on original file date")
+                                      : i18n::tr("- based on original file date (disabled)")));
+  OptNewestSubdir->setText(qtText(
+      isChecked(OptNewestSubdir)
+          ? i18n::tr("- also consider subdirs when looking for newest/oldest file")
+          : i18n::tr("- also consider subdirs when looking for newest/oldest file (disabled)")));
+  OptMainTime2->setText(qtText(
+      isChecked(OptMainTime2) ? i18n::tr("- if no file present, set main window date")
+                              : i18n::tr("- if no file present, set main window date (disabled)")));
+
+  const auto targets = targetItems();
+  check(OptTarget_SelectAll, std::all_of(targets.begin(), targets.end(), isChecked));
+  check(OptSource_EXIF, isChecked(OptSource_EXIF_DateTime) ||
+                            isChecked(OptSource_EXIF_DateTimeOriginal) ||
+                            isChecked(OptSource_EXIF_DateTimeDigitized));
+  check(OptTarget_EXIF, isChecked(OptTarget_EXIF_DateTime) ||
+                            isChecked(OptTarget_EXIF_DateTimeOriginal) ||
+                            isChecked(OptTarget_EXIF_DateTimeDigitized));
+
+  const bool followSource = isChecked(OptTarget_Source);
+  for (QAction* item : {OptTarget_Created, OptTarget_Modified, OptTarget_Access, OptTarget_EXIF,
+                        OptTarget_SelectAll}) {
+    item->setEnabled(!followSource);
+  }
+  const bool eachTarget = isChecked(OptSource_EachTarget);
+  for (QAction* item : {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF,
+                        OptTarget_Source}) {
+    item->setEnabled(!eachTarget);
+  }
+
+  buildOptionsStatusText();
+  Timer1Timer();
+}
+
+void TForm1::setListsFromOptions() {
+  const engine::OptionSet& o = m_engine.options;
+  const std::array<bool, 7> sources = {o.OptSource_Created,
+                                       o.OptSource_Modified,
+                                       o.OptSource_Access,
+                                       o.OptSource_EXIF_DateTime,
+                                       o.OptSource_EXIF_DateTimeOriginal,
+                                       o.OptSource_EXIF_DateTimeDigitized,
+                                       o.OptSource_EachTarget};
+  if (const auto first = std::find(sources.begin(), sources.end(), true); first != sources.end()) {
+    ComboBox_Source->setCurrentIndex(static_cast<int>(first - sources.begin()));
+  }
+
+  int target = 7;  // "various (see options menu)": more than one target, or none
+  if (o.OptTarget_Source) {
+    target = 0;
+  } else {
+    const engine::KindFlags flags = o.TargetSet();
+    if (std::count(flags.begin(), flags.end(), true) == 1) {
+      target = 1 + static_cast<int>(std::find(flags.begin(), flags.end(), true) - flags.begin());
+    }
+  }
+  ComboBox_Target->setCurrentIndex(target);
+}
+
+void TForm1::buildOptionsStatusText() {
+  OptionChecks checks;
+  checks.OptOriginalTime = isChecked(OptOriginalTime);
+  checks.OptIncreaseTime = isChecked(OptIncreaseTime);
+  checks.OptHidden = isChecked(OptHidden);
+  checks.OptSystem = isChecked(OptSystem);
+  checks.OptWriteProtected = isChecked(OptWriteProtected);
+  checks.OptSetDirCreateTime = isChecked(OptSetDirCreateTime);
+  checks.OptUndo = isChecked(OptUndo);
+  checks.OptErrDetails = isChecked(OptErrDetails);
+  checks.OptLogDetails = isChecked(OptLogDetails);
+  checks.OptToolsSetDirTime = isChecked(OptToolsSetDirTime);
+  checks.OptFilesFirst = isChecked(OptFilesFirst);
+  checks.OptBreadthFirst = isChecked(OptBreadthFirst);
+  checks.OptSaveSettings = isChecked(OptSaveSettings);
+  m_optionsStatusText = qtText(ui::OptionsStatusText(OptionLetters(checks)));
+}
+
+void TForm1::UpdateIncTime() {
+  const engine::IncreaseAmounts amounts = m_engine.options.GetIncreaseAmounts();
+  check(OptIncreaseTime, amounts.any());
+  OptIncreaseTime->setText(qtText(IncreaseTimeCaption(amounts)));
+}
+
+QString TForm1::systemDefaultCaption() const {
+  return qtText(engine::ReplacePlaceholder(i18n::tr("- System default (%default%)"), "%default%",
+                                           engine::DefaultConversion()));
+}
+
+void TForm1::reloadOpenItem() {
+  if (m_fileOpened) {
+    OpenFileDateNow(m_openedPath);
+  } else if (m_dirOpened) {
+    OpenDirDateNow(m_openedPath);
+  }
+}
+
+// Item handlers. Each ends by committing the menus into the option set.
+
+void TForm1::invertAndCommit(QAction* item) {
+  invert(item);
+  ShowOptions(true);
+}
+
+void TForm1::OptHiddenClick() { invertAndCommit(OptHidden); }
+void TForm1::OptSystemClick() { invertAndCommit(OptSystem); }
+void TForm1::OptWriteProtectedClick() { invertAndCommit(OptWriteProtected); }
+void TForm1::OptSetDirCreateTimeClick() { invertAndCommit(OptSetDirCreateTime); }
+void TForm1::OptErrDetailsClick() { invertAndCommit(OptErrDetails); }
+void TForm1::OptLogDetailsClick() { invertAndCommit(OptLogDetails); }
+void TForm1::OptToolsSetDirTimeClick() { invertAndCommit(OptToolsSetDirTime); }
+void TForm1::OptFilesFirstClick() { invertAndCommit(OptFilesFirst); }
+void TForm1::OptBreadthFirstClick() { invertAndCommit(OptBreadthFirst); }
+void TForm1::OptNewestSubdirClick() { invertAndCommit(OptNewestSubdir); }
+void TForm1::OptMainTime2Click() { invertAndCommit(OptMainTime2); }
+
+void TForm1::OptChangeDateClick() {
+  invert(OptChangeDate);
+  setCheckBox(CheckBox_Date, isChecked(OptChangeDate));
+  DateTimePicker_Date->setEnabled(isChecked(OptChangeDate));
+  ShowOptions(true);
+}
+
+void TForm1::OptChangeTimeClick() {
+  invert(OptChangeTime);
+  setCheckBox(CheckBox_Time, isChecked(OptChangeTime));
+  DateTimePicker_Time->setEnabled(isChecked(OptChangeTime));
+  ShowOptions(true);
+}
+
+void TForm1::CheckBox_DateClick() {
+  DateTimePicker_Date->setEnabled(CheckBox_Date->isChecked());
+  OptChangeDate->setChecked(CheckBox_Date->isChecked());
+  ShowOptions(true);
+}
+
+void TForm1::CheckBox_TimeClick() {
+  DateTimePicker_Time->setEnabled(CheckBox_Time->isChecked());
+  OptChangeTime->setChecked(CheckBox_Time->isChecked());
+  ShowOptions(true);
+}
+
+void TForm1::selectSource(QAction* clicked) {
+  const auto sources = sourceItems();
+  for (QAction* item : sources) {
+    if (item != clicked) check(item, false);
+  }
+  check(clicked, true);
+  check(OptSource_EachTarget, false);
+  check(OptSource_EXIF, clicked == OptSource_EXIF_DateTime ||
+                            clicked == OptSource_EXIF_DateTimeOriginal ||
+                            clicked == OptSource_EXIF_DateTimeDigitized);
+  if (isChecked(OptTarget_Source)) {
+    const auto targets = targetItems();
+    for (std::size_t i = 0; i < targets.size(); ++i) check(targets[i], isChecked(sources[i]));
+    check(OptSource_EachTarget, false);
+  }
+  ShowOptions(true);
+  // The "Original value:" line follows the new source at once.
+  reloadOpenItem();
+}
+
+void TForm1::OptSource_CreatedClick() { selectSource(OptSource_Created); }
+void TForm1::OptSource_ModifiedClick() { selectSource(OptSource_Modified); }
+void TForm1::OptSource_AccessClick() { selectSource(OptSource_Access); }
+void TForm1::OptSource_EXIF_DateTimeClick() { selectSource(OptSource_EXIF_DateTime); }
+void TForm1::OptSource_EXIF_DateTimeOriginalClick() {
+  selectSource(OptSource_EXIF_DateTimeOriginal);
+}
+void TForm1::OptSource_EXIF_DateTimeDigitizedClick() {
+  selectSource(OptSource_EXIF_DateTimeDigitized);
+}
+
+void TForm1::OptSource_EachTargetClick() {
+  invert(OptSource_EachTarget);
+  if (isChecked(OptSource_EachTarget)) {
+    for (QAction* item : sourceItems()) check(item, false);
+    check(OptSource_EXIF, false);
+    check(OptTarget_Source, false);
+  } else {
+    for (QAction* item : sourceItems()) check(item, item == OptSource_Modified);
+    check(OptSource_EXIF, false);
+    check(OptTarget_Source, true);
+    for (QAction* item : targetItems()) check(item, item == OptTarget_Modified);
+    check(OptTarget_EXIF, false);
+  }
+  ShowOptions(true);
+  reloadOpenItem();
+}
+
+void TForm1::OptTarget_SourceClick() {
+  invert(OptTarget_Source);
+  if (isChecked(OptTarget_Source)) {
+    const auto sources = sourceItems();
+    const auto targets = targetItems();
+    for (std::size_t i = 0; i < targets.size(); ++i) check(targets[i], isChecked(sources[i]));
+    check(OptSource_EachTarget, false);
+  }
+  ShowOptions(true);
+}
+
+void TForm1::toggleTarget(QAction* clicked) {
+  const auto targets = targetItems();
+  const auto checkedCount = std::count_if(targets.begin(), targets.end(), isChecked);
+  // At least one target date always remains.
+  if (!(isChecked(clicked) && checkedCount == 1)) invert(clicked);
+  ShowOptions(true);
+}
+
+void TForm1::OptTarget_CreatedClick() { toggleTarget(OptTarget_Created); }
+void TForm1::OptTarget_ModifiedClick() { toggleTarget(OptTarget_Modified); }
+void TForm1::OptTarget_AccessClick() { toggleTarget(OptTarget_Access); }
+void TForm1::OptTarget_EXIF_DateTimeClick() { toggleTarget(OptTarget_EXIF_DateTime); }
+void TForm1::OptTarget_EXIF_DateTimeOriginalClick() {
+  toggleTarget(OptTarget_EXIF_DateTimeOriginal);
+}
+void TForm1::OptTarget_EXIF_DateTimeDigitizedClick() {
+  toggleTarget(OptTarget_EXIF_DateTimeDigitized);
+}
+
+void TForm1::OptTarget_SelectAllClick() {
+  const auto targets = targetItems();
+  const bool all = std::all_of(targets.begin(), targets.end(), isChecked);
+  for (QAction* item : targets) check(item, !all || item == OptTarget_Modified);
+  ShowOptions(true);
+}
+
+void TForm1::OptUndoClick() {
+  if (isChecked(OptUndo) && m_engine.undo.UndoAvailable() &&
+      m_dialogs.message(this, QString::fromLatin1(kApplicationTitle),
+                        qtText(i18n::tr("Undo has been disabled. Shall the current undo buffer "
+                                        "be cleared as well?")),
+                        MessageKind::Confirmation, Buttons::YesNo)) {
+    m_engine.undo.DiscardUndoHistory();
+    ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
+  }
+  invert(OptUndo);
+  ShowOptions(true);
+}
+
+void TForm1::selectConversion(QAction* clicked) {
+  check(clicked, true);
+  ShowOptions(true);
+}
+
+void TForm1::OptFtConversion_DEFAULTClick() { selectConversion(OptFtConversion_DEFAULT); }
+void TForm1::OptFtConversion_FileTimeToLocalFileTimeClick() {
+  selectConversion(OptFtConversion_FileTimeToLocalFileTime);
+}
+void TForm1::OptFtConversion_SystemTimeToTzSpecificLocalTimeClick() {
+  selectConversion(OptFtConversion_SystemTimeToTzSpecificLocalTime);
+}
+
+void TForm1::swapBatchBase(QAction* clicked) {
+  QAction* other = clicked == OptMainTime ? OptOriginalTime : OptMainTime;
+  const bool wasChecked = isChecked(clicked);
+  check(clicked, !wasChecked);
+  check(other, wasChecked);
+  ShowOptions(true);
+}
+
+void TForm1::OptMainTimeClick() { swapBatchBase(OptMainTime); }
+void TForm1::OptOriginalTimeClick() { swapBatchBase(OptOriginalTime); }
+
+void TForm1::OptIncreaseTimeClick() {
+  if (m_companions.increaseTime) m_companions.increaseTime->exec();
+  ShowOptions(false);
+}
+
+void TForm1::OptSaveSettingsClick() {
+  if (isChecked(OptSaveSettings)) {
+    const std::string fileName =
+        pathBytes(QFileInfo(pathText(m_settings.defaultPath())).fileName());
+    const QString question = qtText(engine::ReplacePlaceholder(
+        i18n::tr("Disable auto-save of settings permanently?\r\n(If you click \"Yes\", the file "
+                 "\"%s%\" will be deleted.)"),
+        "%s%", fileName));
+    if (m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), question,
+                          MessageKind::Confirmation, Buttons::YesNo)) {
+      m_settings.DeleteDefaultSettingsFile();
+    }
+  }
+  invert(OptSaveSettings);
+  m_settings.setAutoSave(isChecked(OptSaveSettings));
+  ShowOptions(true);
+}
+
+void TForm1::switchLanguage(QAction* clicked, std::string_view code) {
+  m_translator.setLanguage(code);
+  FormRetranslate();
+  for (QWidget* window :
+       {static_cast<QWidget*>(m_companions.about), static_cast<QWidget*>(m_companions.increaseTime),
+        static_cast<QWidget*>(m_companions.progress)}) {
+    if (window == nullptr) continue;
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window, &change);
+  }
+  check(clicked, true);
+  ShowOptions(true);
+}
+
+void TForm1::OptLang_DEFAULTClick() { switchLanguage(OptLang_DEFAULT, ""); }
+void TForm1::OptLang_ENClick() { switchLanguage(OptLang_EN, "en_US"); }
+void TForm1::OptLang_DEClick() { switchLanguage(OptLang_DE, "de_DE"); }
+
+void TForm1::AboutClick() {
+  if (!m_companions.about) return;
+  m_companions.about->show();
+  m_companions.about->raise();
+  m_companions.about->activateWindow();
+}
+
+}  // namespace tavik::ui

@@ -1,0 +1,70 @@
+// The File menu's settings commands and the retranslation of the main window.
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "i18n/Tr.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsLocation.h"
+#include "ui/EngineUserInterface.h"
+#include "ui/FileFilter.h"
+#include "ui/QtText.h"
+#include "ui/Unit1.h"
+
+namespace tavik::ui {
+
+void TForm1::loadUserSettings(const std::string& fileName) {
+  if (!m_settings.ReadSettingsFile(fileName, false)) {
+    showMessage(
+        qtText(i18n::tr("Invalid settings file!\r\nSettings have been reset to default values.")));
+  } else if (m_settings.lastReadVersion() != settings::kSettingsVersion) {
+    m_dialogs.message(
+        this, QString::fromLatin1(kApplicationTitle),
+        qtText(i18n::tr("Caution! Your settings file was created by a different Tavik version! "
+                        "Please consider updating Tavik.\r\n\r\nHowever, the file was loaded, "
+                        "but may lead to unexpected results in this version of Tavik. You have "
+                        "been warned.")),
+        MessageKind::Warning, Buttons::Ok);
+  }
+  ShowOptions(false);
+}
+
+void TForm1::LoadSettingsClick() {
+  const QString file = m_dialogs.openFile(
+      this, m_titles.openIni, QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))));
+  if (!file.isEmpty()) loadUserSettings(pathBytes(file));
+}
+
+void TForm1::SaveSettingsClick() {
+  const QString file = m_dialogs.saveFile(
+      this, m_titles.saveIni, QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))));
+  if (file.isEmpty()) return;
+  // A file that was not written must not pass for saved settings.
+  if (!m_settings.WriteSettingsFile(settings::WithIniExtension(pathBytes(file)), false)) {
+    showMessage(qtText(i18n::tr(
+        "Cannot save the file. Please make sure the medium is not write-protected (e.g. CD-ROM?) "
+        "!")));
+  }
+}
+
+void TForm1::DefaultSettingsClick() {
+  m_settings.ReadSettingsFile("", true);
+  ShowOptions(false);
+}
+
+void TForm1::FormRetranslate() {
+  m_design.retranslate(m_translator.language());
+  setDialogTitles();
+  if (!m_fileOpened && !m_dirOpened) {
+    Memo_Filename->setPlainText(qtText(i18n::tr("no file opened - drag file here")));
+    Label_CurrentFiletime->clear();
+  } else if (m_itemDateKnown) {
+    showValueLine();
+  } else {
+    showNaLine();
+  }
+  if (isChecked(OptIncreaseTime)) UpdateIncTime();
+  OptFtConversion_DEFAULT->setText(systemDefaultCaption());
+}
+
+}  // namespace tavik::ui
