@@ -1,0 +1,100 @@
+#include "engine/ResultSummary.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+
+#include "engine/Placeholder.h"
+#include "i18n/Tr.h"
+
+namespace tavik::engine {
+namespace {
+
+struct ProblemLine {
+  std::int32_t RunCounters::*field;
+  std::string_view one;   // the text for a count of 1
+  std::string_view many;  // the text for larger counts, with "%n%"
+};
+
+constexpr ProblemLine kWriteProtectionNotDisabled{
+    &RunCounters::WriteProtected,
+    i18n::trNoop("One time, the write-protection could not be disabled (medium was "
+                 "write-protected)."),
+    i18n::trNoop("%n% times, the write-protection could not be disabled (medium was "
+                 "write-protected).")};
+
+constexpr ProblemLine kFilesWriteProtected{&RunCounters::WriteProtected,
+                                           i18n::trNoop("One file was write-protected."),
+                                           i18n::trNoop("%n% files were write-protected.")};
+
+// The lines after the write-protection line, in the order they appear.
+constexpr std::array<ProblemLine, 4> kOtherLines{{
+    {&RunCounters::FileAccessErrors,
+     i18n::trNoop("One file date could not be accessed (maybe in use by another program, stored "
+                  "on a write-protected medium or invalid filename)."),
+     i18n::trNoop("%n% file dates could not be accessed (maybe in use by another program, stored "
+                  "on a write-protected medium or invalid filename).")},
+    {&RunCounters::NoSource, i18n::trNoop("One file had no matching source file to copy from."),
+     i18n::trNoop("%n% files had no matching source file to copy from.")},
+    {&RunCounters::DirAccessErrors,
+     i18n::trNoop("One directory date could not be accessed (maybe in use by another program, "
+                  "stored on a write-protected medium or invalid filename)."),
+     i18n::trNoop("%n% directory dates could not be accessed (maybe in use by another program, "
+                  "stored on a write-protected medium or invalid filename).")},
+    {&RunCounters::NoExif, i18n::trNoop("One file had no EXIF data."),
+     i18n::trNoop("%n% files had no EXIF data.")},
+}};
+
+void appendLine(std::string& errors, const RunCounters& counters, const ProblemLine& line) {
+  const std::int32_t count = counters.*line.field;
+  if (count == 0) return;
+  errors += "\r\n- ";
+  errors += count == 1 ? i18n::tr(line.one)
+                       : ReplacePlaceholder(i18n::tr(line.many), "%n%", std::to_string(count));
+}
+
+// "one file" / "%n% files" and the like, translated.
+std::string countText(std::int32_t count, std::string_view one, std::string_view many) {
+  if (count == 1) return i18n::tr(one);
+  return ReplacePlaceholder(i18n::tr(many), "%n%", std::to_string(count));
+}
+
+}  // namespace
+
+std::string UpperFirstByCLocale(std::string_view text) {
+  if (text.empty()) return {};
+  std::mbstate_t state{};
+  wchar_t first = 0;
+  const std::size_t length = std::mbrtowc(&first, text.data(), text.size(), &state);
+  if (length == 0 || length > text.size()) return std::string(text);
+  const auto upper = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(first)));
+  if (upper == first) return std::string(text);
+  char encoded[MB_LEN_MAX];
+  state = std::mbstate_t{};
+  const std::size_t written = std::wcrtomb(encoded, upper, &state);
+  if (written == static_cast<std::size_t>(-1)) return std::string(text);
+  return std::string(encoded, written) + std::string(text.substr(length));
+}
+
+std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
+                              const UpperFirstLetter& upperFirst) {
+  std::string errors;
+  appendLine(errors, counters,
+             writeProtectedOption ? kWriteProtectionNotDisabled : kFilesWriteProtected);
+  for (const ProblemLine& line : kOtherLines) appendLine(errors, counters, line);
+
+  std::string header = errors.empty()
+                           ? i18n::tr("%files% and %dirs% have been processed without errors.")
+                           : i18n::tr("%files% and %dirs% have been processed, but with errors:");
+  header = ReplacePlaceholder(
+      header, "%files%",
+      countText(counters.Files, i18n::trNoop("one file"), i18n::trNoop("%n% files")));
+  header = ReplacePlaceholder(
+      header, "%dirs%",
+      countText(counters.Dirs, i18n::trNoop("one directory"), i18n::trNoop("%n% directories")));
+  return upperFirst(header) + errors;
+}
+
+}  // namespace tavik::engine

@@ -1,0 +1,29 @@
+// The text that ends every batch run: how many files and directories were processed, then one
+// line per kind of problem with its count. The windows show it in a message box; the
+// command-line program prints it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/RunState.h"
+
+namespace tavik::engine {
+
+// Returns `text` with its first character in upper case by the user's locale rules.
+using UpperFirstLetter = std::function<std::string(std::string_view)>;
+
+// The first character in upper case by the C library's LC_CTYPE locale; a text whose first
+// character does not decode in that locale comes back unchanged.
+std::string UpperFirstByCLocale(std::string_view text);
+
+// The summary of a run, translated with i18n::tr: the header ("One file and 3 directories have
+// been processed without errors." or "..., but with errors:"), then for every problem counter
+// that is not 0 a line break (CR LF), "- " and its text. `writeProtectedOption` is
+// OptWriteProtected as the Options menu shows it; it picks the wording of the write-protection
+// line. ExifWriteErrors has no line. Counts are plain decimal numbers.
+std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
+                              const UpperFirstLetter& upperFirst = UpperFirstByCLocale);
+
+}  // namespace tavik::engine

@@ -1,0 +1,46 @@
+// The about window: what the program does, its features and its versions, in the language in
+// force. Non-modal; closes on OK, Enter and Escape.
+//
+// The text is the catalogue's translation of the marker "<AboutThisSoftware1.7.1>" when it has
+// one, else the built-in German text for the language "de" and every "de_..." code, else the
+// built-in English text.
+#pragma once
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <string>
+
+#include "i18n/Translator.h"
+
+namespace tavik::ui {
+
+class TForm2 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(QWidget* parent = nullptr);
+
+  // The translator whose language picks the built-in text; it must outlive the window. Until
+  // one is attached, the system's language does.
+  void attach(const i18n::Translator& translator);
+
+  // Translates the window's texts again and fills the text box anew.
+  void FormRetranslate();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void fillText();
+
+  const i18n::Translator* m_translator = nullptr;
+
+  QGridLayout m_layout{this};
+  QPlainTextEdit m_g{this};
+  QPushButton m_button1{this};
+};
+
+}  // namespace tavik::ui

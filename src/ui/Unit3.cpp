@@ -1,0 +1,265 @@
+#include "ui/Unit3.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <algorithm>
+#include <limits>
+
+#include "i18n/Tr.h"
+#include "ui/QtText.h"
+
+namespace tavik::ui {
+namespace {
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr qint64 kMsPerDay = 86'400'000;
+
+// The value of a digit in `base`, or -1.
+int digitValue(char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::int32_t clampToInt32(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp(value, kInt32Min, kInt32Max));
+}
+
+// The short date format with a four-digit year, so that editing the year cannot jump a
+// century.
+QString pickerDateFormat() {
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QStringLiteral("yyyy"))) {
+    format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  }
+  return format;
+}
+
+// Milliseconds from the start of the calendar of the picker pair's date and time of day.
+qint64 pickedMilliseconds(const QDateEdit& date, const QTimeEdit& time) {
+  return date.date().toJulianDay() * kMsPerDay + time.time().msecsSinceStartOfDay();
+}
+
+}  // namespace
+
+std::int32_t ReadWholeNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  // A negative number may reach one further than a positive one.
+  const std::int64_t limit = negative ? kInt32Max + 1 : kInt32Max;
+  std::int64_t value = 0;
+  bool anyDigit = false;
+  for (; i < text.size(); ++i) {
+    const int digit = digitValue(text[i], base);
+    if (digit < 0 || value * base + digit > limit) break;
+    value = value * base + digit;
+    anyDigit = true;
+  }
+  if (anyDigit && i == text.size()) return static_cast<std::int32_t>(negative ? -value : value);
+  return static_cast<std::int32_t>(std::min(value, kInt32Max));
+}
+
+engine::IncreaseAmounts NormaliseIncrease(std::int32_t seconds, std::int32_t minutes,
+                                          std::int32_t hours, std::int32_t days,
+                                          std::int32_t years) {
+  // C++ division truncates toward zero and the remainder keeps the dividend's sign, which is
+  // the normalisation toward zero wanted here. 64 bits keep the carries exact.
+  std::int64_t s = seconds;
+  std::int64_t m = minutes + s / 60;
+  s %= 60;
+  std::int64_t h = hours + m / 60;
+  m %= 60;
+  const std::int64_t d = days + h / 24;
+  h %= 24;
+  return {clampToInt32(s), clampToInt32(m), clampToInt32(h), clampToInt32(d), years};
+}
+
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Form3"));
+  const std::array<QLabel*, 7> labels{&m_label1, &m_label2, &m_label3, &m_label4,
+                                      &m_label5, &m_label6, &m_label7};
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    labels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+  }
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    m_fields[i]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+    m_fields[i]->setText(QStringLiteral("0"));
+    m_fields[i]->setAlignment(Qt::AlignRight);
+  }
+  m_button1.setObjectName(QStringLiteral("Button1"));
+  m_button2.setObjectName(QStringLiteral("Button2"));
+  m_button3.setObjectName(QStringLiteral("Button3"));
+  m_groupBox1.setObjectName(QStringLiteral("GroupBox1"));
+  m_dateTimePickerDate.setObjectName(QStringLiteral("DateTimePicker_Date"));
+  m_dateTimePickerTime.setObjectName(QStringLiteral("DateTimePicker_Time"));
+  m_dateTimePicker2Date.setObjectName(QStringLiteral("DateTimePicker2_Date"));
+  m_dateTimePicker2Time.setObjectName(QStringLiteral("DateTimePicker2_Time"));
+
+  m_button1.setDefault(true);
+  for (QDateEdit* date : {&m_dateTimePickerDate, &m_dateTimePicker2Date}) {
+    date->setDisplayFormat(pickerDateFormat());
+    date->setCalendarPopup(true);
+  }
+  for (QTimeEdit* time : {&m_dateTimePickerTime, &m_dateTimePicker2Time}) {
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  }
+
+  for (int row = 0; row < 5; ++row) {
+    m_layout.addWidget(labels[static_cast<std::size_t>(row)], row, 0);
+    m_layout.addWidget(m_fields[static_cast<std::size_t>(row)], row, 1);
+  }
+  m_layout.addWidget(&m_button1, 5, 0);
+  m_layout.addWidget(&m_button2, 5, 1);
+  m_layout.addWidget(&m_groupBox1, 0, 2, 6, 1);
+  m_layout.setSizeConstraint(QLayout::SetFixedSize);
+  m_calculatorLayout.addWidget(&m_label6, 0, 0, 1, 2);
+  m_calculatorLayout.addWidget(&m_dateTimePickerDate, 1, 0);
+  m_calculatorLayout.addWidget(&m_dateTimePickerTime, 1, 1);
+  m_calculatorLayout.addWidget(&m_label7, 2, 0, 1, 2);
+  m_calculatorLayout.addWidget(&m_dateTimePicker2Date, 3, 0);
+  m_calculatorLayout.addWidget(&m_dateTimePicker2Time, 3, 1);
+  m_calculatorLayout.addWidget(&m_button3, 4, 0, 1, 2);
+
+  setTabOrder(&m_edit1, &m_edit2);
+  setTabOrder(&m_edit2, &m_edit3);
+  setTabOrder(&m_edit3, &m_edit4);
+  setTabOrder(&m_edit4, &m_edit5);
+  setTabOrder(&m_edit5, &m_button1);
+  setTabOrder(&m_button1, &m_button2);
+  setTabOrder(&m_button2, &m_dateTimePickerDate);
+  setTabOrder(&m_dateTimePickerDate, &m_dateTimePickerTime);
+  setTabOrder(&m_dateTimePickerTime, &m_dateTimePicker2Date);
+  setTabOrder(&m_dateTimePicker2Date, &m_dateTimePicker2Time);
+  setTabOrder(&m_dateTimePicker2Time, &m_button3);
+
+  // FormCreate: the pickers start at now, to the second, and keep what the user sets.
+  FormRetranslate();
+  const QDateTime now = QDateTime::currentDateTime();
+  const QTime nowToTheSecond(now.time().hour(), now.time().minute(), now.time().second());
+  for (QDateEdit* date : {&m_dateTimePickerDate, &m_dateTimePicker2Date}) date->setDate(now.date());
+  for (QTimeEdit* time : {&m_dateTimePickerTime, &m_dateTimePicker2Time}) {
+    time->setTime(nowToTheSecond);
+  }
+
+  connect(&m_button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  connect(&m_button2, &QPushButton::clicked, this, &TForm3::ResetInput);
+  connect(&m_button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+  for (QDateEdit* date : {&m_dateTimePickerDate, &m_dateTimePicker2Date}) {
+    connect(date, &QDateEdit::dateChanged, this, &TForm3::Button3Click);
+  }
+  for (QTimeEdit* time : {&m_dateTimePickerTime, &m_dateTimePicker2Time}) {
+    connect(time, &QTimeEdit::timeChanged, this, &TForm3::Button3Click);
+  }
+
+  // The dialog sees key presses before its controls, so Escape closes it from every field.
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+void TForm3::attach(engine::OptionSet& options) { m_options = &options; }
+
+void TForm3::FormRetranslate() {
+  setWindowTitle(qtText(i18n::tr("Please enter value...")));
+  m_label1.setText(qtText(i18n::tr("Seconds:")));
+  m_label2.setText(qtText(i18n::tr("Minutes:")));
+  m_label3.setText(qtText(i18n::tr("Hours:")));
+  m_label4.setText(qtText(i18n::tr("Days:")));
+  m_label5.setText(qtText(i18n::tr("Years:")));
+  m_button1.setText(qtText(i18n::tr("&OK")));
+  m_button2.setText(qtText(i18n::tr("&Reset")));
+  m_groupBox1.setTitle(qtText(i18n::tr("Difference calculator")));
+  m_label6.setText(qtText(i18n::tr("Actual value:")));
+  m_label7.setText(qtText(i18n::tr("Target value:")));
+  m_button3.setText(qtText(i18n::tr("&Calculate!")));
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TForm3::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) FormRetranslate();
+  QDialog::changeEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+  // FormKeyDown: Escape is taken here, so no control sees it, and closes without storing.
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    reject();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TForm3::FormShow() {
+  if (m_options != nullptr) {
+    const engine::IncreaseAmounts amounts = m_options->GetIncreaseAmounts();
+    const std::array<std::int32_t, 5> values{amounts.Seconds, amounts.Minutes, amounts.Hours,
+                                             amounts.Days, amounts.Years};
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+      m_fields[i]->setText(QString::number(values[i]));
+    }
+  }
+  if (const QScreen* shown = screen()) {
+    move(shown->availableGeometry().center() - rect().center());
+  }
+  m_edit1.setFocus();
+}
+
+void TForm3::ValidateInput() {
+  std::array<std::int32_t, 5> read{};
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    read[i] = ReadWholeNumber(m_fields[i]->text().toStdString());
+  }
+  const engine::IncreaseAmounts amounts =
+      NormaliseIncrease(read[0], read[1], read[2], read[3], read[4]);
+  const std::array<std::int32_t, 5> values{amounts.Seconds, amounts.Minutes, amounts.Hours,
+                                           amounts.Days, amounts.Years};
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    m_fields[i]->setText(QString::number(values[i]));
+  }
+  if (m_options != nullptr) {
+    m_options->SetIncreaseAmounts(amounts.Seconds, amounts.Minutes, amounts.Hours, amounts.Days,
+                                  amounts.Years);
+  }
+}
+
+void TForm3::ResetInput() {
+  for (QLineEdit* field : m_fields) field->clear();
+}
+
+void TForm3::Button1Click() {
+  ValidateInput();
+  accept();
+}
+
+void TForm3::Button3Click() {
+  const qint64 diff = pickedMilliseconds(m_dateTimePicker2Date, m_dateTimePicker2Time) -
+                      pickedMilliseconds(m_dateTimePickerDate, m_dateTimePickerTime);
+  const qint64 sign = diff >= 0 ? 1 : -1;
+  const qint64 secondsOfDay = (diff < 0 ? -diff : diff) % kMsPerDay / 1000;
+  m_edit1.setText(QString::number(sign * (secondsOfDay % 60)));
+  m_edit2.setText(QString::number(sign * (secondsOfDay / 60 % 60)));
+  m_edit3.setText(QString::number(sign * (secondsOfDay / 3600)));
+  m_edit4.setText(QString::number(diff / kMsPerDay));  // truncated toward zero, with its sign
+  m_edit5.setText(QStringLiteral("0"));
+}
+
+}  // namespace tavik::ui

@@ -1,0 +1,319 @@
+#include "ui/Unit4.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
+
+#include "engine/Placeholder.h"
+#include "i18n/Tr.h"
+#include "ui/MemoryUsage.h"
+#include "ui/QtText.h"
+
+// Resources of a static library are registered by hand; the call must name the global function.
+static void initProgressResource() { Q_INIT_RESOURCE(progress); }
+
+namespace tavik::ui {
+namespace {
+
+constexpr int kTimerInterval = 125;       // ms between label refreshes
+constexpr int kFrameInterval = 1000 / 6;  // about six frames per second
+constexpr int kLogFollowInterval = 100;   // ms between looks at the log
+constexpr int kFrameSize = 32;
+constexpr int kFrameCount = 4;
+constexpr qint64 kMsPerDay = 86'400'000;
+
+// The locale's long time format without its time-zone part, which a log line does not need.
+QString withoutTimeZone(const QString& format) {
+  QString result;
+  bool quoted = false;
+  for (const QChar c : format) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') continue;
+    result += c;
+  }
+  return result.trimmed();
+}
+
+// A date and time in the user's short date and long time format, as the log lines show it.
+QString logTimeText(const QDateTime& when) {
+  const QLocale locale;
+  return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+         locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+// "<date and time> - <text>", the form of the start and end lines.
+std::string stampedLine(const QDateTime& when, std::string_view text) {
+  return (logTimeText(when) + QStringLiteral(" - ")).toStdString() + std::string(text);
+}
+
+QString replaced(const std::string& text, std::string_view placeholder, const QString& value) {
+  return qtText(engine::ReplacePlaceholder(text, placeholder, value.toStdString()));
+}
+
+}  // namespace
+
+QString ElapsedText(std::int64_t milliseconds) {
+  const qint64 ms = std::max<qint64>(milliseconds, 0);
+  const qint64 days = ms / kMsPerDay;
+  const qint64 seconds = ms % kMsPerDay / 1000;
+  QString text = QStringLiteral("%1:%2:%3")
+                     .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  if (days >= 1) text.prepend(QString::number(days) + QStringLiteral("d "));
+  return text;
+}
+
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  initProgressResource();
+  setObjectName(QStringLiteral("Form4"));
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  m_animate1.setObjectName(QStringLiteral("Animate1"));
+  m_labelNumFiles.setObjectName(QStringLiteral("Label_numFiles"));
+  m_labelCurFile.setObjectName(QStringLiteral("Label_curFile"));
+  m_progressBar1.setObjectName(QStringLiteral("ProgressBar1"));
+  m_labelMemUsed.setObjectName(QStringLiteral("Label_memUsed"));
+  m_memo1.setObjectName(QStringLiteral("Memo1"));
+  m_button1.setObjectName(QStringLiteral("Button1"));
+  m_timer1.setObjectName(QStringLiteral("Timer1"));
+
+  m_animate1.setFixedSize(kFrameSize, kFrameSize);
+  for (QLabel* label : {&m_labelNumFiles, &m_labelCurFile, &m_labelMemUsed}) {
+    // Paths and counts are shown as they are, never read as markup; a long path is cut off
+    // instead of widening the window.
+    label->setTextFormat(Qt::PlainText);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  m_progressBar1.setRange(0, 100);
+  m_progressBar1.setTextVisible(false);
+  m_memo1.setReadOnly(true);
+  m_memo1.setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_memo1.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  m_layout.setContentsMargins(8, 8, 8, 8);
+  m_layout.setHorizontalSpacing(8);
+  m_layout.setVerticalSpacing(4);
+  m_layout.addWidget(&m_animate1, 0, 0, 2, 1, Qt::AlignTop);
+  m_layout.addWidget(&m_labelNumFiles, 0, 1);
+  m_layout.addWidget(&m_labelCurFile, 1, 1);
+  m_layout.addWidget(&m_progressBar1, 2, 0, 1, 2);
+  m_layout.addWidget(&m_labelMemUsed, 3, 0, 1, 2);
+  m_layout.addWidget(&m_memo1, 4, 0, 1, 2);
+  // The layout keeps the button horizontally centred whatever the width.
+  m_layout.addWidget(&m_button1, 5, 0, 1, 2, Qt::AlignHCenter);
+  m_layout.setColumnStretch(1, 1);
+  m_layout.setRowStretch(4, 1);
+
+  setMinimumSize(473, 219);
+  resize(473, 230);
+  if (const QScreen* shown = screen()) {
+    move(shown->availableGeometry().center() - rect().center());
+  }
+
+  m_timer1.setInterval(kTimerInterval);
+  m_animationTimer.setInterval(kFrameInterval);
+  m_logFollower.setInterval(kLogFollowInterval);
+  connect(&m_timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
+  connect(&m_animationTimer, &QTimer::timeout, this, [this] {
+    m_frame = m_frame >= m_lastFrame ? m_firstFrame : m_frame + 1;
+    showFrame();
+  });
+  connect(&m_logFollower, &QTimer::timeout, this, &TForm4::followLog);
+  connect(&m_button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+
+  // FormCreate
+  FormRetranslate();
+  const QPixmap strip(QStringLiteral(":/PROGRESS2"));
+  for (int i = 0; i < kFrameCount; ++i) {
+    m_frames.push_back(strip.copy(i * kFrameSize, 0, kFrameSize, kFrameSize));
+  }
+  stopAnimation(1);
+  m_savedTitle = QGuiApplication::applicationDisplayName();
+}
+
+void TForm4::attach(engine::RunState& run, DialogService& dialogs) {
+  m_run = &run;
+  m_dialogs = &dialogs;
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A show from the window system (restoring a minimised window) is no new run.
+  if (!event->spontaneous()) FormShow();
+  m_logFollower.start();
+}
+
+void TForm4::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  m_logFollower.stop();
+}
+
+void TForm4::closeEvent(QCloseEvent* event) {
+  // The window has no close box; a close from the window system while a run goes on would
+  // hide the only way to cancel it.
+  if (event->spontaneous() && isVisible() && !m_progressFinished) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TForm4::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) FormRetranslate();
+  QWidget::changeEvent(event);
+}
+
+void TForm4::FormRetranslate() {
+  setWindowTitle(qtText(i18n::tr("Progress...")));
+  m_button1.setText(qtText(m_progressFinished ? i18n::tr("Close") : i18n::tr("Cancel")));
+}
+
+void TForm4::FormShow() {
+  m_progressFinished = false;
+  setApplicationTitle(m_savedTitle + u':');
+  playAnimation(1, kFrameCount);
+  m_barPosition = 0;
+  m_progressBar1.setValue(0);
+  m_timer1.start();
+  setMarquee(true);
+  m_button1.setEnabled(true);
+  m_labelNumFiles.clear();
+  m_labelCurFile.clear();
+  m_labelMemUsed.clear();
+  m_progressStartTime = QDateTime::currentDateTime();
+  m_elapsed.start();
+  if (m_run != nullptr) {
+    m_run->CancelRequested = false;
+    m_run->CurrentItemText.clear();
+    m_run->log.clear();
+    m_run->log.AppendLog(stampedLine(m_progressStartTime, i18n::tr("Process started.")));
+  }
+  followLog();
+  m_button1.setText(qtText(i18n::tr("Cancel")));
+}
+
+void TForm4::Timer1Timer() {
+  m_barPosition = m_barPosition > 97 ? 0 : m_barPosition + 3;
+  if (!m_marquee) m_progressBar1.setValue(m_barPosition);
+  if (m_run == nullptr) return;
+
+  const QLocale locale;
+  const std::string numFiles =
+      engine::ReplacePlaceholder(i18n::tr("%n% files + %m% dirs processed."), "%n%",
+                                 locale.toString(m_run->counters.Files).toStdString());
+  m_labelNumFiles.setText(replaced(numFiles, "%m%", locale.toString(m_run->counters.Dirs)));
+  m_labelCurFile.setText(pathText(m_run->CurrentItemText));
+
+  const QString elapsed = ElapsedText(m_elapsed.isValid() ? m_elapsed.elapsed() : 0);
+  m_labelMemUsed.setText(replaced(i18n::tr("Time elapsed: %s%."), "%s%", elapsed) +
+                         QStringLiteral("   ") +
+                         replaced(i18n::tr("Memory usage: %s%."), "%s%", FormatMemoryUsage()));
+  setApplicationTitle(m_savedTitle + QStringLiteral(": ") + elapsed);
+}
+
+void TForm4::Button1Click() {
+  if (m_run == nullptr) return;
+  if (m_progressFinished) {
+    m_run->log.clear();
+    followLog();
+    close();
+    return;
+  }
+  m_timer1.stop();
+  setMarquee(false);
+  Timer1Timer();
+  if (m_dialogs != nullptr && m_dialogs->message(this, QGuiApplication::applicationDisplayName(),
+                                                 qtText(i18n::tr("Really cancel?")),
+                                                 MessageKind::Warning, Buttons::YesNo)) {
+    m_run->CancelRequested = true;
+  }
+  m_timer1.start();
+  setMarquee(true);
+}
+
+void TForm4::Finish() {
+  stopAnimation(1);
+  m_timer1.stop();
+  setMarquee(false);
+  if (m_run != nullptr) {
+    if (m_run->CancelRequested) {
+      m_run->log.AppendLog(
+          stampedLine(QDateTime::currentDateTime(), i18n::tr("Process cancelled.")));
+    } else {
+      m_run->log.AppendLog(
+          stampedLine(QDateTime::currentDateTime(), i18n::tr("Process finished.")));
+      m_run->CurrentItemText = i18n::tr("Process finished.");
+    }
+  }
+  Timer1Timer();
+  setApplicationTitle(m_savedTitle);
+  m_progressFinished = true;
+  m_button1.setText(qtText(i18n::tr("Close")));
+  m_barPosition = 100;
+  m_progressBar1.setValue(100);
+  followLog();
+}
+
+void TForm4::FormClose() {
+  setApplicationTitle(m_savedTitle);
+  stopAnimation(1);
+  m_timer1.stop();
+  setMarquee(false);
+}
+
+void TForm4::setMarquee(bool on) {
+  m_marquee = on;
+  // A bar whose range is empty shows Qt's busy indicator, which moves by itself.
+  m_progressBar1.setRange(0, on ? 0 : 100);
+  if (!on) m_progressBar1.setValue(m_barPosition);
+}
+
+void TForm4::followLog() {
+  if (m_run == nullptr) return;
+  const engine::ProgressLog& log = m_run->log;
+  if (log.generation() != m_shownGeneration) {
+    m_memo1.clear();
+    m_shownLines = 0;
+    m_shownGeneration = log.generation();
+  }
+  const auto& lines = log.lines();
+  if (m_shownLines == lines.size()) return;
+  // One append for all new lines: far cheaper than one per line when details are logged.
+  QStringList added;
+  added.reserve(static_cast<qsizetype>(lines.size() - m_shownLines));
+  for (std::size_t i = m_shownLines; i < lines.size(); ++i) added.append(pathText(lines[i]));
+  m_memo1.appendPlainText(added.join(u'\n'));
+  m_shownLines = lines.size();
+}
+
+void TForm4::setApplicationTitle(const QString& title) {
+  QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TForm4::playAnimation(int first, int last) {
+  m_firstFrame = first - 1;
+  m_lastFrame = std::max(last - 1, m_firstFrame);
+  m_frame = m_firstFrame;
+  showFrame();
+  m_animationTimer.start();
+}
+
+void TForm4::stopAnimation(int frame) {
+  m_animationTimer.stop();
+  m_frame = frame - 1;
+  showFrame();
+}
+
+void TForm4::showFrame() {
+  if (m_frame >= 0 && m_frame < static_cast<int>(m_frames.size())) {
+    m_animate1.setPixmap(m_frames[static_cast<std::size_t>(m_frame)]);
+  }
+}
+
+}  // namespace tavik::ui
