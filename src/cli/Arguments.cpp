@@ -1,0 +1,417 @@
+#include "cli/Arguments.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/DateTimeValue.h"
+
+namespace tavik::cli {
+namespace {
+
+using engine::DateKind;
+using engine::OptionSet;
+
+struct CommandWord {
+  Command command;
+  const char* word;
+};
+constexpr std::array<CommandWord, 8> kCommands{{
+    {Command::Show, "show"},
+    {Command::Set, "set"},
+    {Command::SetFiles, "set-files"},
+    {Command::SetTree, "set-tree"},
+    {Command::DirDates, "dir-dates"},
+    {Command::CopyDates, "copy-dates"},
+    {Command::ExportCsv, "export-csv"},
+    {Command::ImportCsv, "import-csv"},
+}};
+
+// The switches of the option set; each also has a "--no-" form.
+struct OptionSwitch {
+  std::string_view name;
+  bool OptionSet::*field;
+};
+constexpr std::array<OptionSwitch, 12> kSwitches{{
+    {"hidden", &OptionSet::OptHidden},
+    {"system", &OptionSet::OptSystem},
+    {"write-protected", &OptionSet::OptWriteProtected},
+    {"set-dir-created", &OptionSet::OptSetDirCreateTime},
+    {"dir-times", &OptionSet::OptToolsSetDirTime},
+    {"files-first", &OptionSet::OptFilesFirst},
+    {"latest-subdir", &OptionSet::OptLatestSubdir},
+    {"main-date-fallback", &OptionSet::OptMainTime2},
+    {"log-details", &OptionSet::OptLogDetails},
+    {"error-details", &OptionSet::OptErrDetails},
+    {"breadth-first", &OptionSet::OptBreadthFirst},
+    {"original-time", &OptionSet::OptOriginalTime},
+}};
+
+constexpr std::array<std::string_view, 8> kValueOptions{
+    "format", "date", "time", "increase", "source", "target", "conversion", "settings"};
+
+std::optional<int> number(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Splits `text` at `separator` into exactly the given number of all-digit parts.
+std::optional<std::vector<int>> digitGroups(std::string_view text, char separator,
+                                            std::initializer_list<std::size_t> widths) {
+  std::vector<int> parts;
+  std::size_t pos = 0;
+  for (std::size_t width : widths) {
+    if (!parts.empty()) {
+      if (pos >= text.size() || text[pos] != separator) return std::nullopt;
+      ++pos;
+    }
+    const std::string_view part = text.substr(pos, width);
+    if (part.size() != width || part.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    parts.push_back(*number(part));
+    pos += width;
+  }
+  if (pos != text.size()) return std::nullopt;
+  return parts;
+}
+
+std::optional<DateKind> kindNamed(std::string_view name) {
+  for (DateKind kind : engine::kAllDateKinds) {
+    if (engine::csvKey(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+std::optional<TargetChoice> parseTarget(std::string_view text) {
+  TargetChoice choice;
+  if (text == "source") {
+    choice.sameAsSource = true;
+    return choice;
+  }
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', pos), text.size());
+    const auto kind = kindNamed(text.substr(pos, comma - pos));
+    if (!kind) return std::nullopt;
+    choice.kinds[static_cast<std::size_t>(engine::index(*kind))] = true;
+    pos = comma + 1;
+  }
+  return choice;
+}
+
+bool operandCountFits(Command command, std::size_t count) {
+  switch (command) {
+    case Command::Show:
+    case Command::Set:
+    case Command::SetFiles:
+      return count >= 1;
+    case Command::SetTree:
+    case Command::DirDates:
+    case Command::ImportCsv:
+      return count == 1;
+    case Command::CopyDates:
+    case Command::ExportCsv:
+      return count == 2;
+  }
+  return false;
+}
+
+const char* operandText(Command command) {
+  switch (command) {
+    case Command::Show:
+    case Command::Set:
+      return "one or more paths";
+    case Command::SetFiles:
+      return "one or more files";
+    case Command::SetTree:
+    case Command::DirDates:
+      return "one directory";
+    case Command::ImportCsv:
+      return "one CSV file";
+    case Command::CopyDates:
+      return "a source and a target directory";
+    case Command::ExportCsv:
+      return "a directory and a CSV file name";
+  }
+  return "";
+}
+
+bool usesMainDate(Command command) {
+  return command == Command::Set || command == Command::SetFiles || command == Command::SetTree ||
+         command == Command::DirDates;
+}
+
+bool overridden(const Request& request, bool OptionSet::*field, bool value) {
+  for (const auto& [f, v] : request.overrides) {
+    if (f == field && v == value) return true;
+  }
+  return false;
+}
+
+// The checks that need the whole command line.
+std::string checkRequest(const Request& request) {
+  if (!request.command) {
+    return request.help || request.version ? "" : "no command given";
+  }
+  const Command command = *request.command;
+  const std::string name = commandName(command);
+  if (request.help) return "";
+  if (!operandCountFits(command, request.operands.size())) {
+    return name + " needs " + operandText(command);
+  }
+  if (command != Command::Show && (request.exif || request.format != OutputFormat::Text)) {
+    return "--format and --exif belong to show";
+  }
+  if (request.exif && request.format == OutputFormat::Csv) {
+    return "--exif cannot be written as CSV; use --format text or json";
+  }
+  if (!usesMainDate(command) && (request.date || request.time)) {
+    return "--date and --time do not apply to " + name;
+  }
+  if (request.increase && command != Command::SetFiles && command != Command::SetTree) {
+    return "--increase applies to set-files and set-tree";
+  }
+  if (request.dateOnly && request.timeOnly) return "--date-only and --time-only exclude each other";
+  if (command == Command::Set && !request.date && !request.time) {
+    return "set needs --date, --time or both";
+  }
+  if (overridden(request, &OptionSet::OptOriginalTime, true) && (request.date || request.time)) {
+    return "--original-time takes each item's own date; leave out --date and --time";
+  }
+  if (command == Command::DirDates && !request.newest)
+    return "dir-dates needs --newest or --oldest";
+  if (command != Command::DirDates && request.newest)
+    return "--newest and --oldest belong to dir-dates";
+  if (command == Command::CopyDates && !request.byPath) {
+    return "copy-dates needs --by-path or --by-name-size";
+  }
+  if (command != Command::CopyDates && request.byPath) {
+    return "--by-path and --by-name-size belong to copy-dates";
+  }
+  if (command == Command::Show && request.backup) return "show writes nothing to back up";
+  if (request.source && !*request.source && request.target && request.target->sameAsSource) {
+    return "--source each needs target kinds, not --target source";
+  }
+  if (request.settingsFile && request.noSettings)
+    return "--settings and --no-settings exclude each other";
+  return "";
+}
+
+}  // namespace
+
+const char* commandName(Command command) {
+  for (const auto& c : kCommands) {
+    if (c.command == command) return c.word;
+  }
+  return "";
+}
+
+std::optional<CalendarDate> parseDate(const std::string& text) {
+  const auto parts = digitGroups(text, '-', {4, 2, 2});
+  if (!parts) return std::nullopt;
+  const CalendarDate date{(*parts)[0], (*parts)[1], (*parts)[2]};
+  if (!engine::encodeDateTime(date.year, date.month, date.day)) return std::nullopt;
+  return date;
+}
+
+std::optional<TimeOfDay> parseTime(const std::string& text) {
+  auto parts = digitGroups(text, ':', {2, 2, 2});
+  if (!parts) parts = digitGroups(text, ':', {2, 2});
+  if (!parts) return std::nullopt;
+  parts->resize(3, 0);
+  const TimeOfDay time{(*parts)[0], (*parts)[1], (*parts)[2]};
+  if (!engine::encodeDateTime(2000, 1, 1, time.hour, time.minute, time.second)) {
+    return std::nullopt;
+  }
+  return time;
+}
+
+std::optional<engine::IncreaseAmounts> parseIncrease(const std::string& text) {
+  engine::IncreaseAmounts amounts;
+  std::string seen;
+  std::size_t pos = 0;
+  if (text.empty()) return std::nullopt;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    if (text[pos] == '+' || text[pos] == '-') ++pos;
+    const std::size_t digits = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    if (pos == digits || pos == text.size()) return std::nullopt;
+    const char unit = text[pos];
+    std::string_view value(text.data() + start, pos - start);
+    if (value.front() == '+') value.remove_prefix(1);
+    const auto n = number(value);
+    if (!n || seen.find(unit) != std::string::npos) return std::nullopt;
+    seen += unit;
+    switch (unit) {
+      case 'a':
+        amounts.Years = *n;
+        break;
+      case 'd':
+        amounts.Days = *n;
+        break;
+      case 'h':
+        amounts.Hours = *n;
+        break;
+      case 'm':
+        amounts.Minutes = *n;
+        break;
+      case 's':
+        amounts.Seconds = *n;
+        break;
+      default:
+        return std::nullopt;
+    }
+    ++pos;
+  }
+  return amounts;
+}
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+  ParseResult result;
+  Request& request = result.request;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (request.command) {
+        request.operands.push_back(arg);
+        continue;
+      }
+      for (const auto& c : kCommands) {
+        if (arg == c.word) request.command = c.command;
+      }
+      if (!request.command) return fail("unknown command \"" + arg + "\"");
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") {
+      request.help = true;
+      continue;
+    }
+    if (arg == "-y") {
+      request.yes = true;
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) return fail("unknown option " + arg);
+
+    const std::size_t equals = arg.find('=');
+    const std::string name =
+        arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    std::optional<std::string> value;
+    if (equals != std::string::npos) value = arg.substr(equals + 1);
+    bool takesValue = false;
+    for (std::string_view v : kValueOptions) takesValue = takesValue || v == name;
+    takesValue = takesValue || name == "backup";
+    if (takesValue && !value) {
+      if (i + 1 >= args.size()) return fail("--" + name + " needs a value");
+      value = args[++i];
+    }
+    if (!takesValue && value) return fail("--" + name + " takes no value");
+
+    if (name == "help") {
+      request.help = true;
+    } else if (name == "version") {
+      request.version = true;
+    } else if (name == "format") {
+      if (*value == "text") {
+        request.format = OutputFormat::Text;
+      } else if (*value == "csv") {
+        request.format = OutputFormat::Csv;
+      } else if (*value == "json") {
+        request.format = OutputFormat::Json;
+      } else {
+        return fail("--format takes text, csv or json");
+      }
+    } else if (name == "exif") {
+      request.exif = true;
+    } else if (name == "date") {
+      request.date = parseDate(*value);
+      if (!request.date) return fail("--date takes a date as yyyy-mm-dd, not \"" + *value + "\"");
+    } else if (name == "time") {
+      request.time = parseTime(*value);
+      if (!request.time) return fail("--time takes a time as hh:mm:ss, not \"" + *value + "\"");
+    } else if (name == "increase") {
+      request.increase = parseIncrease(*value);
+      if (!request.increase) {
+        return fail(
+            "--increase takes parts like 1a2d3h4m5s (years, days, hours, minutes, "
+            "seconds), not \"" +
+            *value + "\"");
+      }
+    } else if (name == "source") {
+      if (*value == "each") {
+        request.source = std::optional<DateKind>();
+      } else if (const auto kind = kindNamed(*value)) {
+        request.source = kind;
+      } else {
+        return fail(
+            "--source takes created, modified, lastaccess, exifdt, exifdto, exifdtd or "
+            "each");
+      }
+    } else if (name == "target") {
+      request.target = parseTarget(*value);
+      if (!request.target) {
+        return fail(
+            "--target takes source, or kinds separated by commas (created, modified, "
+            "lastaccess, exifdt, exifdto, exifdtd)");
+      }
+    } else if (name == "date-only") {
+      request.dateOnly = true;
+    } else if (name == "time-only") {
+      request.timeOnly = true;
+    } else if (name == "conversion") {
+      if (*value != "default" && *value != engine::kFileTimeToLocalFileTime &&
+          *value != engine::kSystemTimeToTzSpecificLocalTime) {
+        return fail(
+            "--conversion takes default, FileTimeToLocalFileTime or "
+            "SystemTimeToTzSpecificLocalTime");
+      }
+      request.conversion = *value;
+    } else if (name == "settings") {
+      request.settingsFile = *value;
+    } else if (name == "no-settings") {
+      request.noSettings = true;
+    } else if (name == "dry-run") {
+      request.dryRun = true;
+    } else if (name == "yes") {
+      request.yes = true;
+    } else if (name == "backup") {
+      if (value->empty()) return fail("--backup needs a file name");
+      request.backup = *value;
+    } else if (name == "newest" || name == "oldest") {
+      request.newest = name == "newest";
+    } else if (name == "by-path" || name == "by-name-size") {
+      request.byPath = name == "by-path";
+    } else if (name == "depth-first") {
+      request.overrides.emplace_back(&OptionSet::OptBreadthFirst, false);
+    } else {
+      const bool negated = name.rfind("no-", 0) == 0;
+      const std::string_view base = negated ? std::string_view(name).substr(3) : name;
+      bool known = false;
+      for (const auto& s : kSwitches) {
+        if (s.name == base) {
+          request.overrides.emplace_back(s.field, !negated);
+          known = true;
+        }
+      }
+      if (!known) return fail("unknown option --" + name);
+    }
+  }
+  result.error = checkRequest(request);
+  return result;
+}
+
+}  // namespace tavik::cli

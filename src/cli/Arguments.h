@@ -1,0 +1,81 @@
+// The command line of tavik-cli, parsed into a request. Parsing only checks the words; whether
+// the paths exist is found out when the command runs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Options.h"
+
+namespace tavik::cli {
+
+enum class Command { Show, Set, SetFiles, SetTree, DirDates, CopyDates, ExportCsv, ImportCsv };
+enum class OutputFormat { Text, Csv, Json };
+
+struct CalendarDate {
+  int year = 0, month = 0, day = 0;
+};
+struct TimeOfDay {
+  int hour = 0, minute = 0, second = 0;
+};
+
+// --target: the source kind, or a set of kinds.
+struct TargetChoice {
+  bool sameAsSource = false;
+  engine::KindFlags kinds{};
+};
+
+// A boolean of the option set given on the command line, with the value it takes.
+using OptionOverride = std::pair<bool engine::OptionSet::*, bool>;
+
+struct Request {
+  std::optional<Command> command;  // none when only --help or --version was asked
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> operands;
+
+  OutputFormat format = OutputFormat::Text;
+  bool exif = false;
+
+  std::optional<CalendarDate> date;
+  std::optional<TimeOfDay> time;
+  std::optional<engine::IncreaseAmounts> increase;
+  // --source: a kind, or nullopt inside for "each".
+  std::optional<std::optional<engine::DateKind>> source;
+  std::optional<TargetChoice> target;
+  bool dateOnly = false;
+  bool timeOnly = false;
+  std::vector<OptionOverride> overrides;  // in command-line order
+  std::optional<std::string> conversion;
+
+  std::optional<std::string> settingsFile;
+  bool noSettings = false;
+  bool dryRun = false;
+  bool yes = false;
+  std::optional<std::string> backup;
+
+  std::optional<bool> newest;  // dir-dates: --newest or --oldest
+  std::optional<bool> byPath;  // copy-dates: --by-path or --by-name-size
+};
+
+struct ParseResult {
+  Request request;
+  std::string error;  // a usage error, empty when the command line is fine
+};
+
+// `args` without the program name.
+ParseResult parseArguments(const std::vector<std::string>& args);
+
+// The name a command is typed as ("set-tree").
+const char* commandName(Command command);
+
+// Value parsers, exposed for their tests. Each gives nullopt for a text it does not accept.
+std::optional<CalendarDate> parseDate(const std::string& text);  // yyyy-mm-dd
+std::optional<TimeOfDay> parseTime(const std::string& text);     // hh:mm:ss or hh:mm
+// "1a2d3h4m5s": years, days, hours, minutes, seconds, each part at most once, in any order,
+// each signed or not ("-1h", "1d-2h").
+std::optional<engine::IncreaseAmounts> parseIncrease(const std::string& text);
+
+}  // namespace tavik::cli

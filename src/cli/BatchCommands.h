@@ -1,0 +1,31 @@
+// The commands that change dates or write CSV files: each asks what its Edit-menu command asks,
+// then runs the same engine operation.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/Arguments.h"
+#include "cli/ConsoleUserInterface.h"
+#include "engine/Engine.h"
+
+namespace tavik::cli {
+
+struct BatchOutcome {
+  // The run took place; false when a question was refused or the options forbid the command.
+  bool ran = false;
+  engine::RunCounters counters;
+  // The CSV file an export wrote to, after the naming rule for new files.
+  std::string exportedFile;
+};
+
+// Runs `request` (any command but show) with the paths made absolute. `mainDate` is the main
+// window's date for the commands that use it.
+BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Request& request,
+                      engine::DateTimeValue mainDate);
+
+// The name an export writes to: `chosen` when such a file exists, else `chosen` with its
+// extension replaced by ".csv" (added when it has none).
+std::string csvTargetName(platform::FileSystem& fs, const std::string& chosen);
+
+}  // namespace tavik::cli

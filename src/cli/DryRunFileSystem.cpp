@@ -1,0 +1,292 @@
+#include "cli/DryRunFileSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tavik::cli {
+namespace {
+
+using platform::Attributes;
+using platform::ItemTimes;
+using platform::TimeStamp;
+
+constexpr std::uint32_t kOwnerWrite = 0200;
+constexpr std::uint32_t kNewFileMode = 0644;
+constexpr std::uint32_t kNewDirectoryMode = 0755;
+
+TimeStamp now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+  return TimeStamp{seconds.count(), static_cast<std::uint32_t>(nanos.count())};
+}
+
+std::string parentOf(const std::string& key) {
+  const auto slash = key.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : key.substr(0, slash);
+}
+
+// Puts the bytes of `patch` that fall inside [offset, offset + bytes.size()) into `bytes`.
+void overlayPatch(const platform::BytePatch& patch, std::uint64_t offset,
+                  std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t begin = std::max(offset, patch.offset);
+  const std::uint64_t end =
+      std::min<std::uint64_t>(offset + bytes.size(), patch.offset + patch.replacement.size());
+  for (std::uint64_t at = begin; at < end; ++at) {
+    bytes[static_cast<std::size_t>(at - offset)] =
+        patch.replacement[static_cast<std::size_t>(at - patch.offset)];
+  }
+}
+
+// The attributes a write of `requested` leaves, by the rules of the real file system: the
+// read-only state follows the request, and where the item has permission bits they take the
+// requested mode with the owner's write bit matching the read-only state.
+Attributes changedAttributes(const Attributes& present, const Attributes& requested) {
+  Attributes result = present;
+  result.bits =
+      (present.bits & ~platform::kAttrReadOnly) | (requested.bits & platform::kAttrReadOnly);
+  if (present.mode != 0) {
+    result.mode = requested.mode != 0 ? requested.mode : present.mode;
+    result.mode = requested.readOnly() ? (result.mode & ~kOwnerWrite) : (result.mode | kOwnerWrite);
+  }
+  return result;
+}
+
+}  // namespace
+
+// Collects the bytes; commit() makes them the content of the pretend file.
+class DryRunFileSystem::Output final : public platform::OutputFile {
+ public:
+  Output(DryRunFileSystem& owner, std::string key) : m_owner(owner), m_key(std::move(key)) {}
+
+  bool write(std::span<const std::uint8_t> bytes) override {
+    m_content.insert(m_content.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  bool commit() override {
+    m_owner.storeCreated(m_key, std::move(m_content));
+    m_content.clear();
+    return true;
+  }
+
+ private:
+  DryRunFileSystem& m_owner;
+  std::string m_key;
+  std::vector<std::uint8_t> m_content;
+};
+
+std::string DryRunFileSystem::normalise(const std::string& path) {
+  std::string key = path;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+const DryRunFileSystem::Overlay* DryRunFileSystem::overlay(const std::string& key) const {
+  const auto it = m_overlays.find(key);
+  return it == m_overlays.end() ? nullptr : &it->second;
+}
+
+void DryRunFileSystem::storeCreated(const std::string& key, std::vector<std::uint8_t> content) {
+  const TimeStamp t = now();
+  m_created[key] = Created{std::move(content), ItemTimes{t, t, t}, Attributes{0, kNewFileMode}};
+  m_overlays.erase(key);
+  m_deleted.erase(key);
+}
+
+const std::vector<std::uint8_t>* DryRunFileSystem::createdContent(const std::string& path) const {
+  const auto it = m_created.find(normalise(path));
+  return it == m_created.end() ? nullptr : &it->second.content;
+}
+
+bool DryRunFileSystem::listDirectory(const std::string& dir,
+                                     std::vector<platform::DirEntry>& entries) {
+  const std::string key = normalise(dir);
+  entries.clear();
+  if (isDeleted(key)) return false;
+  if (m_directories.count(key) == 0 && !m_real.listDirectory(dir, entries)) return false;
+  const std::string prefix = key == "/" ? key : key + "/";
+  std::erase_if(entries, [&](const platform::DirEntry& entry) {
+    const std::string path = prefix + entry.name;
+    return isDeleted(path) || m_created.count(path) != 0;
+  });
+  for (platform::DirEntry& entry : entries) {
+    if (const Overlay* o = overlay(prefix + entry.name); o != nullptr && o->attributes) {
+      entry.attributes = *o->attributes;
+    }
+  }
+  for (auto it = m_created.lower_bound(prefix);
+       it != m_created.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    const std::string name = it->first.substr(prefix.size());
+    if (name.find('/') != std::string::npos) continue;
+    entries.push_back(
+        platform::DirEntry{name, it->second.attributes, false, it->second.content.size()});
+  }
+  for (auto it = m_directories.lower_bound(prefix);
+       it != m_directories.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
+    const std::string name = it->substr(prefix.size());
+    if (name.find('/') != std::string::npos) continue;
+    entries.push_back(platform::DirEntry{
+        name, Attributes{platform::kAttrDirectory, kNewDirectoryMode}, false, 0});
+  }
+  return true;
+}
+
+bool DryRunFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    attributes = it->second.attributes;
+    return true;
+  }
+  if (m_directories.count(key) != 0) {
+    attributes = Attributes{platform::kAttrDirectory, kNewDirectoryMode};
+    return true;
+  }
+  if (const Overlay* o = overlay(key); o != nullptr && o->attributes) {
+    attributes = *o->attributes;
+    return true;
+  }
+  return m_real.readAttributes(path, attributes);
+}
+
+bool DryRunFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
+  Attributes present;
+  if (!readAttributes(path, present)) return false;
+  const std::string key = normalise(path);
+  const Attributes changed = changedAttributes(present, attributes);
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    it->second.attributes = changed;
+  } else if (m_directories.count(key) == 0) {
+    m_overlays[key].attributes = changed;
+  }
+  return true;
+}
+
+bool DryRunFileSystem::readTimes(const std::string& path, ItemTimes& times) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    times = it->second.times;
+    return true;
+  }
+  if (const Overlay* o = overlay(key); o != nullptr && o->times) {
+    times = *o->times;
+    return true;
+  }
+  return m_real.readTimes(path, times);
+}
+
+bool DryRunFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
+  Attributes present;
+  if (!readAttributes(path, present)) return false;
+  if (!present.directory() && present.readOnly()) return false;
+  const std::string key = normalise(path);
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    it->second.times = times;
+  } else if (m_directories.count(key) == 0) {
+    m_overlays[key].times = times;
+  }
+  return true;
+}
+
+bool DryRunFileSystem::exists(const std::string& path) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  return m_created.count(key) != 0 || m_directories.count(key) != 0 || m_real.exists(path);
+}
+
+bool DryRunFileSystem::isFile(const std::string& path) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  if (m_created.count(key) != 0) return true;
+  return m_directories.count(key) == 0 && m_real.isFile(path);
+}
+
+bool DryRunFileSystem::isDirectory(const std::string& path) {
+  const std::string key = normalise(path);
+  if (isDeleted(key) || m_created.count(key) != 0) return false;
+  return m_directories.count(key) != 0 || m_real.isDirectory(path);
+}
+
+bool DryRunFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    size = it->second.content.size();
+    return true;
+  }
+  return m_directories.count(key) == 0 && m_real.fileSize(path, size);
+}
+
+bool DryRunFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
+                                 std::vector<std::uint8_t>& bytes) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    const auto& content = it->second.content;
+    const std::uint64_t begin = std::min<std::uint64_t>(offset, content.size());
+    const std::uint64_t end = std::min<std::uint64_t>(content.size(), begin + count);
+    bytes.assign(content.begin() + static_cast<std::ptrdiff_t>(begin),
+                 content.begin() + static_cast<std::ptrdiff_t>(end));
+    return true;
+  }
+  if (!m_real.readBytes(path, offset, count, bytes)) return false;
+  if (const Overlay* o = overlay(key)) {
+    for (const platform::BytePatch& patch : o->patches) overlayPatch(patch, offset, bytes);
+  }
+  return true;
+}
+
+bool DryRunFileSystem::patchFile(const std::string& path,
+                                 std::span<const platform::BytePatch> patches) {
+  Attributes present;
+  if (!isFile(path) || !readAttributes(path, present) || present.readOnly()) return false;
+  std::vector<std::uint8_t> found;
+  for (const platform::BytePatch& patch : patches) {
+    if (patch.expected.size() != patch.replacement.size()) return false;
+    if (!readBytes(path, patch.offset, patch.expected.size(), found) || found != patch.expected) {
+      return false;
+    }
+  }
+  const std::string key = normalise(path);
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    for (const platform::BytePatch& patch : patches) {
+      overlayPatch(patch, 0, it->second.content);
+    }
+    return true;
+  }
+  auto& kept = m_overlays[key].patches;
+  kept.insert(kept.end(), patches.begin(), patches.end());
+  return true;
+}
+
+std::unique_ptr<platform::OutputFile> DryRunFileSystem::createFile(const std::string& path) {
+  const std::string key = normalise(path);
+  if (isDirectory(key) || !isDirectory(parentOf(key))) return nullptr;
+  Attributes present;
+  if (isFile(key) && readAttributes(key, present) && present.readOnly()) return nullptr;
+  return std::make_unique<Output>(*this, key);
+}
+
+bool DryRunFileSystem::deleteFile(const std::string& path) {
+  const std::string key = normalise(path);
+  if (!isFile(key)) return false;
+  m_created.erase(key);
+  m_overlays.erase(key);
+  if (m_real.isFile(key)) m_deleted.insert(key);
+  return true;
+}
+
+bool DryRunFileSystem::createDirectories(const std::string& path) {
+  const std::string key = normalise(path);
+  if (key.empty()) return false;
+  if (isDirectory(key)) return true;
+  if (exists(key)) return false;
+  const std::string parent = parentOf(key);
+  if (parent != key && !createDirectories(parent)) return false;
+  m_directories.insert(key);
+  return true;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,73 @@
+// A file system for trial runs: reads go through to a real file system, writes stay in memory.
+// Later reads in the same run see the pretend writes (times, attributes, patched bytes, files
+// created or deleted), so every command runs unchanged and behaves as it would for real,
+// while the disk is never touched.
+//
+// Refusals it can foresee are kept (a read-only file refuses times and patches, a patch whose
+// expected bytes differ changes nothing, a file cannot be created in a missing folder). What
+// only the real write would reveal (a creation time the file system cannot store, a missing
+// permission) is not foreseen.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace tavik::cli {
+
+class DryRunFileSystem final : public platform::FileSystem {
+ public:
+  explicit DryRunFileSystem(platform::FileSystem& real) : m_real(real) {}
+
+  bool listDirectory(const std::string& dir, std::vector<platform::DirEntry>& entries) override;
+  bool readAttributes(const std::string& path, platform::Attributes& attributes) override;
+  bool writeAttributes(const std::string& path, const platform::Attributes& attributes) override;
+  bool readTimes(const std::string& path, platform::ItemTimes& times) override;
+  bool writeTimes(const std::string& path, const platform::ItemTimes& times) override;
+  bool exists(const std::string& path) override;
+  bool isFile(const std::string& path) override;
+  bool isDirectory(const std::string& path) override;
+  bool fileSize(const std::string& path, std::uint64_t& size) override;
+  bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
+                 std::vector<std::uint8_t>& bytes) override;
+  bool patchFile(const std::string& path, std::span<const platform::BytePatch> patches) override;
+  std::unique_ptr<platform::OutputFile> createFile(const std::string& path) override;
+  bool deleteFile(const std::string& path) override;
+  bool createDirectories(const std::string& path) override;
+
+  // The content of a file written in this run (created or replaced), if any.
+  const std::vector<std::uint8_t>* createdContent(const std::string& path) const;
+
+ private:
+  // A pretend change to an item that exists on disk.
+  struct Overlay {
+    std::optional<platform::ItemTimes> times;
+    std::optional<platform::Attributes> attributes;
+    std::vector<platform::BytePatch> patches;  // in the order they were applied
+  };
+  // A file that exists only in this run.
+  struct Created {
+    std::vector<std::uint8_t> content;
+    platform::ItemTimes times;
+    platform::Attributes attributes;
+  };
+  class Output;
+
+  static std::string normalise(const std::string& path);
+  void storeCreated(const std::string& path, std::vector<std::uint8_t> content);
+  const Overlay* overlay(const std::string& key) const;
+  bool isDeleted(const std::string& key) const { return m_deleted.count(key) != 0; }
+
+  platform::FileSystem& m_real;
+  std::map<std::string, Overlay> m_overlays;
+  std::map<std::string, Created> m_created;  // sorted, so a folder's files lie together
+  std::set<std::string> m_deleted;
+  std::set<std::string> m_directories;  // folders created in this run
+};
+
+}  // namespace tavik::cli

@@ -1,0 +1,173 @@
+#include "cli/HelpText.h"
+
+namespace tavik::cli {
+namespace {
+
+constexpr const char* kProgramHelp = R"(Usage: %p COMMAND [OPTIONS] PATH...
+
+Reads and changes the dates of files and directories: created, modified and last access, and
+the EXIF dates of JPEG photos (exifdt DateTime, exifdto DateTimeOriginal, exifdtd
+DateTimeDigitized).
+
+Commands:
+  show PATH...                  the dates of each item (--exif: the decoded EXIF tags)
+  set PATH...                   one date for each item (--date and/or --time)
+  set-files FILE...             dates for a list of files
+  set-tree DIR                  dates for a directory and everything below it
+  dir-dates --newest|--oldest DIR
+                                each directory takes the date of its newest or oldest file
+  copy-dates --by-path|--by-name-size SRC DST
+                                dates from one tree to another
+  export-csv DIR OUT.csv        the dates of a tree into a CSV file
+  import-csv IN.csv             dates from a CSV file back onto the items
+
+Run '%p COMMAND --help' for the options of a command.
+
+Options of every command that writes:
+  --source KIND       the source date: created, modified, lastaccess, exifdt, exifdto,
+                      exifdtd, or each (each target date on its own)
+  --target KINDS      the dates written: kinds separated by commas, or source
+  --date-only, --time-only
+                      change only the calendar date or only the time of day
+  --dry-run           read the real files but write nothing; print each item that would
+                      change with its old and new dates
+  --backup FILE.csv   write the old dates of every changed item to FILE.csv, so that
+                      'import-csv FILE.csv' restores them
+  -y, --yes           answer yes to every question (needed when not on a terminal)
+  --settings FILE     start from this settings file instead of the user's default one
+  --no-settings       start from the built-in defaults
+  --hidden, --system, --write-protected, --set-dir-created, --dir-times, --files-first,
+  --latest-subdir, --main-date-fallback, --log-details, --error-details
+                      switch an option on; each also has a --no- form
+  --conversion default|FileTimeToLocalFileTime|SystemTimeToTzSpecificLocalTime
+                      how file times are converted to local time
+
+The default settings file is read, never written. Flags override it.
+
+Exit status: 0 without errors, 1 when the summary lists errors (or a file could not be read
+or written), 2 for a usage error or a question not answered yes, 130 when cancelled with
+Ctrl+C.
+
+  -h, --help          this help
+  --version           the version
+)";
+
+constexpr const char* kShowHelp = R"(Usage: %p show [--format text|csv|json] [--exif] PATH...
+
+Prints the dates of each file or directory: created, modified, last access, and the EXIF dates
+of a photo where present.
+  --format text       one block per item (default)
+  --format csv        the CSV date file format with all six kinds
+  --format json       an array with one object per item; missing dates are null
+  --exif              also the decoded EXIF tags of each photo (text and json)
+)";
+
+constexpr const char* kSetHelp =
+    R"(Usage: %p set [--date yyyy-mm-dd] [--time hh:mm:ss] [OPTIONS] PATH...
+
+Writes one date into the target dates of each file or directory. The part left out (date or
+time of day) stays as each item has it. A directory takes only created, modified and last
+access. A read-only file is changed only with --write-protected.
+)";
+
+constexpr const char* kSetFilesHelp =
+    R"(Usage: %p set-files [--date D] [--time T] [--original-time] [--increase N] [OPTIONS] FILE...
+
+Sets the target dates of each file, in the order given.
+  --date yyyy-mm-dd, --time hh:mm:ss
+                      the date to set; the part left out stays as each file has it
+  --original-time     start from each file's own source date instead
+  --increase 1a2d3h4m5s
+                      years (a), days, hours, minutes and seconds added from file to file,
+                      or to each file's own date with --original-time; parts may be signed
+                      (-1h, 1d-2h); --increase 0s switches it off
+)";
+
+constexpr const char* kSetTreeHelp =
+    R"(Usage: %p set-tree [--date D] [--time T] [--original-time] [--increase N] [OPTIONS] DIR
+
+Sets the target dates of every file below DIR (and of the directories with --dir-times),
+depth first in sorted order, or level by level with --breadth-first (--depth-first undoes
+it); --files-first takes each directory's files before its subdirectories. --date, --time,
+--original-time and --increase work as for set-files.
+)";
+
+constexpr const char* kDirDatesHelp = R"(Usage: %p dir-dates --newest|--oldest [OPTIONS] DIR
+
+Gives DIR and every directory below it the source date of its newest (or oldest) file.
+  --latest-subdir       the results of subdirectories count as candidates too
+  --main-date-fallback  a directory without files takes the date of --date and --time (a part
+                        left out is now's)
+The source must be a single kind (not --source each).
+)";
+
+constexpr const char* kCopyDatesHelp =
+    R"(Usage: %p copy-dates --by-path|--by-name-size [OPTIONS] SRC DST
+
+Copies the dates of the items below SRC to the items below DST.
+  --by-path           pairs items by their path relative to SRC and DST (directories too
+                      with --dir-times)
+  --by-name-size      pairs files by name (letter case ignored) and size, wherever they lie
+)";
+
+constexpr const char* kExportHelp = R"(Usage: %p export-csv [OPTIONS] DIR OUT.csv
+
+Writes the target dates of DIR and everything below it to a CSV date file. A new file's
+extension becomes .csv; an existing file is replaced only after a yes (--yes).
+)";
+
+constexpr const char* kImportHelp = R"(Usage: %p import-csv [OPTIONS] IN.csv
+
+Writes the dates of a CSV date file onto the items it lists, into the kinds that have a column.
+This restores a backup written with --backup.
+)";
+
+std::string withProgram(std::string text, const std::string& program) {
+  for (std::size_t pos = text.find("%p"); pos != std::string::npos;
+       pos = text.find("%p", pos + program.size())) {
+    text.replace(pos, 2, program);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string helpText(const std::string& program, std::optional<Command> command) {
+  const char* text = kProgramHelp;
+  if (command) {
+    switch (*command) {
+      case Command::Show:
+        text = kShowHelp;
+        break;
+      case Command::Set:
+        text = kSetHelp;
+        break;
+      case Command::SetFiles:
+        text = kSetFilesHelp;
+        break;
+      case Command::SetTree:
+        text = kSetTreeHelp;
+        break;
+      case Command::DirDates:
+        text = kDirDatesHelp;
+        break;
+      case Command::CopyDates:
+        text = kCopyDatesHelp;
+        break;
+      case Command::ExportCsv:
+        text = kExportHelp;
+        break;
+      case Command::ImportCsv:
+        text = kImportHelp;
+        break;
+    }
+  }
+  std::string help = withProgram(text, program);
+  if (command && *command != Command::Show) {
+    help += withProgram("\nThe options of every command that writes are listed by '%p --help'.\n",
+                        program);
+  }
+  return help;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,91 @@
+#include "cli/OptionFlags.h"
+
+#include <algorithm>
+
+namespace tavik::cli {
+namespace {
+
+using engine::DateKind;
+using engine::OptionSet;
+
+void selectSource(OptionSet& options, std::optional<DateKind> kind) {
+  auto is = [&](DateKind k) { return kind == k; };
+  options.OptSource_Created = is(DateKind::Created);
+  options.OptSource_Modified = is(DateKind::Modified);
+  options.OptSource_Access = is(DateKind::LastAccess);
+  options.OptSource_EXIF_DateTime = is(DateKind::ExifDt);
+  options.OptSource_EXIF_DateTimeOriginal = is(DateKind::ExifDto);
+  options.OptSource_EXIF_DateTimeDigitized = is(DateKind::ExifDtd);
+  options.OptSource_EachTarget = !kind.has_value();
+  if (options.OptSource_EachTarget) {
+    options.OptTarget_Source = false;
+  } else if (options.OptTarget_Source) {
+    options.SetTargets(options.SourceFlags());
+  }
+}
+
+bool writesMainDate(const Request& request) {
+  const Command command = *request.command;
+  return (command == Command::Set || command == Command::SetFiles || command == Command::SetTree) &&
+         (request.date || request.time);
+}
+
+}  // namespace
+
+std::string applyRequestOptions(const Request& request, OptionSet& options) {
+  if (request.source) selectSource(options, *request.source);
+  if (request.target) {
+    if (request.target->sameAsSource) {
+      if (options.OptSource_EachTarget) {
+        return "--target source needs a single source kind (see --source)";
+      }
+      options.OptTarget_Source = true;
+      options.SetTargets(options.SourceFlags());
+    } else {
+      options.OptTarget_Source = false;
+      options.SetTargets(request.target->kinds);
+    }
+  }
+  if (request.dateOnly) {
+    options.OptDate = true;
+    options.OptTime = false;
+  }
+  if (request.timeOnly) {
+    options.OptDate = false;
+    options.OptTime = true;
+  }
+  if (writesMainDate(request)) {
+    if (!request.date) options.OptDate = false;
+    if (!request.time) options.OptTime = false;
+    options.OptOriginalTime = false;
+  }
+  for (const auto& [field, value] : request.overrides) options.*field = value;
+  if (request.increase) {
+    const engine::IncreaseAmounts& a = *request.increase;
+    options.SetIncreaseAmounts(a.Seconds, a.Minutes, a.Hours, a.Days, a.Years);
+  }
+  if (request.conversion) options.SetFtConversion(*request.conversion);
+
+  if (*request.command == Command::Show) return "";
+  const engine::KindFlags targets = options.TargetSet();
+  if (std::none_of(targets.begin(), targets.end(), [](bool t) { return t; })) {
+    return "no target kind is selected (see --target)";
+  }
+  if (writesMainDate(request) && !options.OptDate && !options.OptTime) {
+    return "neither the date nor the time of day would change";
+  }
+  return "";
+}
+
+engine::DateTimeValue mainDate(const Request& request, engine::DateTimeValue now) {
+  const auto present = engine::decodeDateTime(now).value_or(engine::BrokenDownTime{});
+  const CalendarDate date =
+      request.date.value_or(CalendarDate{present.year, present.month, present.day});
+  const TimeOfDay time =
+      request.time.value_or(TimeOfDay{present.hour, present.minute, present.second});
+  return engine::encodeDateTime(date.year, date.month, date.day, time.hour, time.minute,
+                                time.second)
+      .value_or(now);
+}
+
+}  // namespace tavik::cli

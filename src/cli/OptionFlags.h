@@ -1,0 +1,22 @@
+// Putting the command line's choices over the option set read from the settings file.
+#pragma once
+
+#include <string>
+
+#include "cli/Arguments.h"
+#include "engine/DateTimeValue.h"
+#include "engine/Options.h"
+
+namespace tavik::cli {
+
+// Applies source, targets, the switches, the increase and the conversion of `request`. For the
+// commands that write the main date, a part (date or time of day) left out is left unchanged
+// on the items, and giving either turns OptOriginalTime off. Returns a usage message when the
+// result cannot run (no target kind, nothing of the date to change, or "source" as the target
+// while each target date is the source); empty when fine.
+std::string applyRequestOptions(const Request& request, engine::OptionSet& options);
+
+// The main date of `request`: its --date and --time, a part left out taken from `now`.
+engine::DateTimeValue mainDate(const Request& request, engine::DateTimeValue now);
+
+}  // namespace tavik::cli

@@ -1,0 +1,193 @@
+#include "cli/Program.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "cli/Arguments.h"
+#include "cli/BackupFile.h"
+#include "cli/BatchCommands.h"
+#include "cli/ChangedItems.h"
+#include "cli/DryRunFileSystem.h"
+#include "cli/HelpText.h"
+#include "cli/OptionFlags.h"
+#include "cli/ShowCommand.h"
+#include "engine/Conversion.h"
+#include "engine/Engine.h"
+#include "engine/ResultSummary.h"
+#include "i18n/Tr.h"
+#include "i18n/Translator.h"
+#include "platform/PosixFileSystem.h"
+#include "platform/ProgramLocation.h"
+#include "settings/Settings.h"
+#include "settings/SettingsLocation.h"
+
+namespace tavik::cli {
+namespace {
+
+using i18n::tr;
+
+class UsageError {
+ public:
+  UsageError(const std::string& program, std::FILE* err) : m_program(program), m_err(err) {}
+  int operator()(const std::string& message) const {
+    std::fprintf(m_err, "%s: %s\nTry '%s --help'.\n", m_program.c_str(), message.c_str(),
+                 m_program.c_str());
+    return kExitUsage;
+  }
+
+ private:
+  const std::string& m_program;
+  std::FILE* m_err;
+};
+
+// Relative paths are taken from the working folder, so that logs, reports and CSV rows name
+// each item in full; a trailing '/' is dropped.
+std::string absolutePath(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    std::string cwd(4096, '\0');
+    if (::getcwd(cwd.data(), cwd.size()) != nullptr) {
+      cwd.resize(cwd.find('\0'));
+      full = (cwd == "/" ? cwd : cwd + "/") + full;
+    }
+  }
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  return full;
+}
+
+// The directories a command walks must be there: a missing one would make a run that
+// processed nothing and said so without an error.
+std::string missingDirectory(platform::FileSystem& fs, const Request& request) {
+  const auto& paths = request.operands;
+  switch (*request.command) {
+    case Command::SetTree:
+    case Command::DirDates:
+    case Command::ExportCsv:
+      return fs.isDirectory(paths[0]) ? "" : paths[0];
+    case Command::CopyDates:
+      for (const auto& p : paths) {
+        if (!fs.isDirectory(p)) return p;
+      }
+      return "";
+    default:
+      return "";
+  }
+}
+
+// Reads the settings the run starts from. A usage message when a named file is unusable.
+std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
+                         const Request& request) {
+  if (request.settingsFile) {
+    if (!fs.isFile(*request.settingsFile)) return "no settings file " + *request.settingsFile;
+    if (!store.ReadSettingsFile(*request.settingsFile, false)) {
+      return *request.settingsFile + " is not a settings file";
+    }
+    return "";
+  }
+  if (request.noSettings) return "";
+  const std::string defaultPath = settings::DefaultSettingsPath(fs);
+  if (!defaultPath.empty() && fs.isFile(defaultPath)) store.ReadSettingsFile(defaultPath, true);
+  return "";
+}
+
+void writeText(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+int runProgram(const std::string& program, const std::vector<std::string>& args, std::FILE* out,
+               const Console& console) {
+  const UsageError usage(program, console.err);
+  ParseResult parsed = parseArguments(args);
+  if (!parsed.error.empty()) return usage(parsed.error);
+  Request& request = parsed.request;
+  if (request.help) {
+    writeText(out, helpText(program, request.command));
+    return kExitOk;
+  }
+  if (request.version) {
+    std::fprintf(out, "tavik-cli %s\n", TAVIK_VERSION);
+    return kExitOk;
+  }
+
+  platform::PosixFileSystem disk;
+  std::optional<DryRunFileSystem> trial;
+  if (request.dryRun) trial.emplace(disk);
+  platform::FileSystem& fs = trial ? static_cast<platform::FileSystem&>(*trial) : disk;
+
+  ConsoleUserInterface ui(request.yes, console);
+  engine::Engine engine(fs, ui);
+  ui.follow(engine.run);
+  settings::Settings store(disk, engine.options);
+  if (const std::string problem = readSettings(store, disk, request); !problem.empty()) {
+    return usage(problem);
+  }
+  i18n::Translator translator(disk, platform::ProgramDirectory());
+  const std::string& language = engine.options.OptLanguage;
+  translator.setLanguage(language == "default" ? "" : language);
+  const i18n::ScopedTranslator translating(translator);
+
+  if (const std::string problem = applyRequestOptions(request, engine.options); !problem.empty()) {
+    return usage(problem);
+  }
+  for (std::string& path : request.operands) path = absolutePath(path);
+
+  if (*request.command == Command::Show) {
+    return runShow(engine, request, out, console.err) == 0 ? kExitOk : kExitErrors;
+  }
+
+  const Command command = *request.command;
+  if ((command == Command::SetFiles || command == Command::SetTree) &&
+      !engine.options.OptOriginalTime && !request.date && !request.time) {
+    return usage(std::string(commandName(command)) +
+                 " needs --date and/or --time, or --original-time");
+  }
+  if (const std::string missing = missingDirectory(fs, request); !missing.empty()) {
+    return usage("no directory " + missing);
+  }
+  // The undo entry tells what the run changed; a process that ends with the run has no other
+  // use for it.
+  engine.options.OptUndo = request.dryRun || request.backup.has_value();
+  if (request.backup && fs.exists(*request.backup) &&
+      !ui.ask(tr("File exists, overwrite?"), engine::QuestionKind::OkCancelWarning)) {
+    return kExitUsage;
+  }
+
+  const std::size_t undoEntries = engine.undo.size();
+  const BatchOutcome outcome = runBatch(engine, ui, request, mainDate(request, engine::localNow()));
+  ui.finish();
+  // A run that never started was refused, or met a CSV file it could not use.
+  if (!outcome.ran) return ui.failed() ? kExitErrors : kExitUsage;
+
+  const bool writeProtectedOption = engine.options.OptWriteProtected;
+  bool backupFailed = false;
+  if (engine.undo.size() > undoEntries) {
+    std::optional<BackupFile> backup;
+    if (request.backup) backup.emplace(fs, *request.backup, engine.undo.newest().Targets);
+    forEachChangedItem(engine, engine.undo.newest(), [&](const ChangedItem& item) {
+      if (backup) backup->add(item);
+      if (request.dryRun && item.changed != engine::KindFlags{}) {
+        writeText(out, changeLine(item) + "\n");
+      }
+    });
+    if (backup && !backup->commit()) {
+      ui.showMessage("Cannot write the backup file " + *request.backup, true);
+      backupFailed = true;
+    }
+  }
+  if (!outcome.exportedFile.empty() && outcome.exportedFile != request.operands[1]) {
+    std::fprintf(console.err, "%s\n", outcome.exportedFile.c_str());
+  }
+  const std::string summary = engine::ResultSummaryText(outcome.counters, writeProtectedOption);
+  writeText(out, terminalText(summary) + "\n");
+  if (request.dryRun) writeText(out, "Dry run: nothing was written.\n");
+  std::fflush(out);
+
+  if (ui.cancelled()) return kExitCancelled;
+  const bool errors = outcome.counters.errorTotal() > 0 || ui.failed() || backupFailed;
+  return errors ? kExitErrors : kExitOk;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,138 @@
+// The words of the command line: values, and the combinations that make no sense.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli/Arguments.h"
+#include "cli/JsonText.h"
+#include "cli/OptionFlags.h"
+
+namespace tavik::cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ArgumentsTest, IncreaseTakesSignedPartsInAnyOrder) {
+  struct Case {
+    const char* text;
+    std::optional<engine::IncreaseAmounts> expected;
+  };
+  const Case cases[] = {
+      {"1a2d3h4m5s", engine::IncreaseAmounts{5, 4, 3, 2, 1}},
+      {"-1h", engine::IncreaseAmounts{0, 0, -1, 0, 0}},
+      {"1d-2h+30m", engine::IncreaseAmounts{0, 30, -2, 1, 0}},
+      {"90s", engine::IncreaseAmounts{90, 0, 0, 0, 0}},
+      {"0s", engine::IncreaseAmounts{}},
+      {"", std::nullopt},
+      {"1", std::nullopt},
+      {"h", std::nullopt},
+      {"1h1h", std::nullopt},
+      {"1w", std::nullopt},
+      {"1h ", std::nullopt},
+      {"--1h", std::nullopt},
+      {"99999999999s", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseIncrease(c.text), c.expected);
+  }
+}
+
+TEST(ArgumentsTest, DatesAndTimesMustBeRealOnes) {
+  EXPECT_TRUE(parseDate("2024-02-29"));
+  EXPECT_FALSE(parseDate("2023-02-29"));
+  EXPECT_FALSE(parseDate("2023-2-28"));
+  EXPECT_FALSE(parseDate("20230228"));
+  EXPECT_FALSE(parseDate("0000-01-01"));
+  EXPECT_TRUE(parseTime("23:59:59"));
+  EXPECT_TRUE(parseTime("07:08"));
+  EXPECT_FALSE(parseTime("24:00:00"));
+  EXPECT_FALSE(parseTime("7:08:09"));
+  EXPECT_FALSE(parseTime("07:60:00"));
+}
+
+TEST(ArgumentsTest, OptionsMayStandAnywhereAndTakeTheirValueEitherWay) {
+  const ParseResult parsed = parseArguments(
+      {"--yes", "set", "a", "--date=2021-05-06", "b", "--time", "07:08:09", "--", "--c"});
+  ASSERT_EQ(parsed.error, "");
+  const Request& r = parsed.request;
+  EXPECT_EQ(r.command, Command::Set);
+  EXPECT_EQ(r.operands, (std::vector<std::string>{"a", "b", "--c"}));
+  EXPECT_TRUE(r.yes);
+  ASSERT_TRUE(r.date && r.time);
+  EXPECT_EQ(r.date->day, 6);
+  EXPECT_EQ(r.time->second, 9);
+}
+
+TEST(ArgumentsTest, CombinationsThatMakeNoSenseAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"show", "a", "--date", "2021-01-01"}, "do not apply to show"},
+      {{"set", "a", "--date", "2021-01-01", "--increase", "1h"}, "--increase applies to"},
+      {{"set-tree", "d", "--newest", "--date", "2021-01-01"}, "belong to dir-dates"},
+      {{"copy-dates", "a", "b"}, "--by-path or --by-name-size"},
+      {{"show", "a", "--backup", "x.csv"}, "nothing to back up"},
+      {{"set", "a", "--date", "2021-01-01", "--source", "each", "--target", "source"},
+       "--source each needs target kinds"},
+      {{"set", "a", "--date", "2021-01-01", "--target", "modified,"}, "--target takes"},
+      {{"set", "a", "--date", "2021-01-01", "--conversion", "utc"}, "--conversion takes"},
+      {{"set", "a", "--exif", "--date", "2021-01-01"}, "belong to show"},
+      {{"set", "a", "--yes=1", "--date", "2021-01-01"}, "takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_THAT(parseArguments(c.args).error, HasSubstr(c.message));
+  }
+}
+
+TEST(ArgumentsTest, FlagsOverrideTheSettingsInCommandLineOrder) {
+  engine::OptionSet options;
+  options.OptHidden = true;
+  options.OptIncreaseTimeH = 5;
+  const ParseResult parsed =
+      parseArguments({"set-tree", "d", "--no-hidden", "--system", "--no-system", "--hidden",
+                      "--no-hidden", "--source", "exifdto", "--target", "created,exifdt",
+                      "--increase", "2d", "--date", "2021-01-01", "--conversion",
+                      "FileTimeToLocalFileTime", "--breadth-first", "--no-error-details"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(applyRequestOptions(parsed.request, options), "");
+  EXPECT_FALSE(options.OptHidden);
+  EXPECT_FALSE(options.OptSystem);
+  EXPECT_TRUE(options.OptBreadthFirst);
+  EXPECT_FALSE(options.OptErrDetails);
+  EXPECT_EQ(options.SourceKind(false), engine::DateKind::ExifDto);
+  EXPECT_EQ(options.TargetSet(), (engine::KindFlags{true, false, false, true, false, false}));
+  EXPECT_FALSE(options.OptTarget_Source);
+  EXPECT_EQ(options.GetIncreaseAmounts(), (engine::IncreaseAmounts{0, 0, 0, 2, 0}));
+  EXPECT_EQ(options.ActiveConversion(), "FileTimeToLocalFileTime");
+  EXPECT_TRUE(options.OptDate);
+  EXPECT_FALSE(options.OptTime) << "the time of day was left out";
+}
+
+TEST(ArgumentsTest, EachTargetAsSourceNeedsTargetsOfItsOwn) {
+  engine::OptionSet options;  // targets follow the source: modified
+  const ParseResult parsed =
+      parseArguments({"set-tree", "d", "--original-time", "--source", "each"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(applyRequestOptions(parsed.request, options), "");
+  EXPECT_TRUE(options.OptSource_EachTarget);
+  EXPECT_FALSE(options.OptTarget_Source);
+  EXPECT_EQ(options.TargetSet(), (engine::KindFlags{false, true, false, false, false, false}));
+
+  engine::OptionSet none;
+  none.OptTarget_Source = false;
+  none.SetTargets({});
+  EXPECT_THAT(applyRequestOptions(parsed.request, none), HasSubstr("no target kind"));
+}
+
+TEST(JsonTextTest, EscapesControlsAndReplacesBytesThatAreNoUtf8) {
+  EXPECT_EQ(jsonString("a\"b\\c\n\t\x01"), R"("a\"b\\c\n\t\u0001")");
+  EXPECT_EQ(jsonString("K\xc3\xa4se \xe2\x82\xac"), "\"K\xc3\xa4se \xe2\x82\xac\"");
+  EXPECT_EQ(jsonString("bad\xff\xc3(end\xe2\x82"), R"("bad\ufffd\ufffd(end\ufffd\ufffd")");
+  EXPECT_EQ(jsonString("\xed\xa0\x80"), R"("\ufffd\ufffd\ufffd")") << "a lone surrogate";
+}
+
+}  // namespace
+}  // namespace tavik::cli

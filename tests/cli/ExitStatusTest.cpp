@@ -1,0 +1,145 @@
+// Exit statuses, questions left unanswered, help, and where the options come from.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+#include "JpegFixture.h"
+
+namespace tavik::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class ExitStatusTest : public CliFixture {
+ protected:
+  void SetUp() override {
+    textFile("a.txt", utc(2020, 1, 2, 3, 4, 5));
+    textFile("t/b.txt", utc(2020, 1, 2, 3, 4, 5));
+  }
+};
+
+TEST_F(ExitStatusTest, UsageErrorsEndWithStatusTwoAndChangeNothing) {
+  const std::vector<std::vector<std::string>> lines = {
+      {},
+      {"frobnicate", "a.txt"},
+      {"show"},
+      {"show", "a.txt", "--bogus"},
+      {"set", "a.txt"},
+      {"set", "a.txt", "--date", "2021-13-01"},
+      {"set", "a.txt", "--time", "25:00:00"},
+      {"set", "a.txt", "--date"},
+      {"set", "a.txt", "--date", "2021-01-01", "--source", "birthday"},
+      {"set", "a.txt", "--date", "2021-01-01", "--date-only", "--time-only"},
+      {"set", "a.txt", "--time", "10:00:00", "--date-only"},
+      {"set-files", "a.txt", "--yes"},
+      {"set-files", "a.txt", "--date", "2021-01-01", "--original-time", "--yes"},
+      {"set-tree", "a.txt", "--date", "2021-01-01", "--yes"},
+      {"set-tree", "t", "--date", "2021-01-01", "--increase", "1x", "--yes"},
+      {"dir-dates", "t", "--yes"},
+      {"copy-dates", "--by-path", "t", "missing", "--yes"},
+      {"export-csv", "t"},
+      {"show", "a.txt", "--exif", "--format", "csv"},
+      {"set", "a.txt", "--date", "2021-01-01", "--settings", "missing.ini"},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CliResult result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("Try 'tavik-cli --help'."));
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2020, 1, 2, 3, 4, 5));
+  EXPECT_EQ(modifiedOf("t/b.txt"), utc(2020, 1, 2, 3, 4, 5));
+}
+
+TEST_F(ExitStatusTest, AnUnansweredQuestionRefusesTheRun) {
+  const CliResult result = run({"set-files", "a.txt", "--date", "2021-01-01"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, HasSubstr("You are going to change the dates of multiple files."));
+  EXPECT_THAT(result.err, HasSubstr("--yes"));
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2020, 1, 2, 3, 4, 5));
+
+  const CliResult import = run({"import-csv", "in.csv"});
+  EXPECT_EQ(import.status, 1) << "no such file is an error of the run, not a refusal";
+}
+
+TEST_F(ExitStatusTest, ImportAsksItsOwnQuestion) {
+  m_work.writeFile("in.csv", bytesOf("\"file\",\"modified\"\r\n\"" + (m_work / "a.txt") +
+                                     "\",\"20210506070809\"\r\n"));
+  const CliResult result = run({"import-csv", "in.csv"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, HasSubstr("For processing, the options will be adjusted as follows:"));
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2020, 1, 2, 3, 4, 5));
+}
+
+TEST_F(ExitStatusTest, ErrorsOfTheRunEndWithStatusOne) {
+  const CliResult result = run({"set-files", "a.txt", "gone.txt", "--date", "2021-05-06", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "2 files and 0 directories have been processed, but with errors:\n"
+            "- One file date could not be accessed (maybe in use by another program, stored on "
+            "a write-protected medium or invalid filename).\n");
+  EXPECT_THAT(result.err, HasSubstr("ERR:FILEACCESS " + (m_work / "gone.txt")));
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2021, 5, 6, 2, 4, 5));
+}
+
+TEST_F(ExitStatusTest, HelpAndVersionGoToStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string begins;
+  };
+  for (const Case& c :
+       {Case{{"--help"}, "Usage: tavik-cli COMMAND"},
+        Case{{"set-tree", "--help"}, "Usage: tavik-cli set-tree"},
+        Case{{"show", "-h"}, "Usage: tavik-cli show"}, Case{{"--version"}, "tavik-cli "}}) {
+    SCOPED_TRACE(c.args[0]);
+    const CliResult result = run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.out, StartsWith(c.begins));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(ExitStatusTest, TheDefaultSettingsAreReadNeverWrittenAndFlagsOverrideThem) {
+  // Source and target "last access" instead of "modified".
+  const std::string ini = m_work.writeFile(
+      "config/Tavik/Tavik.ini",
+      bytesOf("[Tavik Settings]\r\nOptSource_Modified=0\r\nOptSource_Access=1\r\n"));
+  setTimes(ini, utc(2019, 1, 1, 0, 0, 0), utc(2019, 1, 1, 0, 0, 0));
+  const auto iniBefore = readWholeFile(ini);
+
+  EXPECT_EQ(run({"set", "a.txt", "--date", "2021-05-06"}).status, 0);
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2020, 1, 2, 3, 4, 5));
+  EXPECT_EQ(accessedOf("a.txt"), utc(2021, 5, 6, 2, 4, 5));
+
+  EXPECT_EQ(run({"set", "a.txt", "--date", "2021-05-06", "--source", "modified"}).status, 0);
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2021, 5, 6, 2, 4, 5));
+
+  EXPECT_EQ(readWholeFile(ini), iniBefore);
+  EXPECT_EQ(statTimes(ini).modified, utc(2019, 1, 1, 0, 0, 0));
+}
+
+TEST_F(ExitStatusTest, ANamedSettingsFileOrNoneReplacesTheDefaultOne) {
+  m_work.writeFile("config/Tavik/Tavik.ini",
+                   bytesOf("[Tavik Settings]\r\nOptSource_Modified=0\r\nOptSource_Access=1\r\n"));
+  m_work.writeFile("created.ini",
+                   bytesOf("[Tavik Settings]\r\nOptSource_Modified=0\r\nOptSource_Created=1\r\n"
+                           "OptTarget_Source=0\r\nOptTarget_Modified=1\r\n"));
+  m_work.writeFile("other.txt", bytesOf("no section here"));
+
+  EXPECT_EQ(run({"set", "a.txt", "--date", "2021-05-06", "--no-settings"}).status, 0);
+  EXPECT_EQ(modifiedOf("a.txt"), utc(2021, 5, 6, 2, 4, 5));
+
+  EXPECT_EQ(run({"set", "t/b.txt", "--date", "2022-05-06", "--settings", "created.ini"}).status, 0);
+  EXPECT_EQ(modifiedOf("t/b.txt"), utc(2022, 5, 6, 2, 4, 5));
+  EXPECT_EQ(accessedOf("t/b.txt"), utc(2020, 1, 3, 3, 4, 5));
+
+  const CliResult wrong = run({"set", "a.txt", "--date", "2021-05-06", "--settings", "other.txt"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_THAT(wrong.err, HasSubstr("not a settings file"));
+}
+
+}  // namespace
+}  // namespace tavik::testing
