@@ -1,62 +1,31 @@
-// The decoding of one directory entry and the maker-note step: where the tag tables, the value
-// texts and the maker-note tables plug into the directory walk. Until then an entry is kept
-// plainly: number, format, position and raw bytes, named when the walk itself knows the tag,
-// with ASCII values as their text.
-#include <array>
-#include <string_view>
-#include <utility>
-
+// What the directory walk does beyond finding the dates, by build mode: the value texts of the
+// entries, the maker note, and the 35 mm focal length computed after the first directory.
+#include "exif/ImageData.h"
 #include "exif/ImageInfo.h"
-#include "exif/Tags.h"
+#include "exif/MakerTables.h"
 
 namespace tavik::exif {
-namespace {
 
-constexpr std::array<std::pair<std::uint16_t, std::string_view>, 15> kWalkedTagNames = {{
-    {kTagImageWidth, "ImageWidth"},
-    {kTagImageLength, "ImageLength"},
-    {kTagMake, "Make"},
-    {kTagModel, "Model"},
-    {kTagDateTime, "DateTime"},
-    {kTagSubIfds, "SubIFDs"},
-    {kTagExifOffset, "ExifOffset"},
-    {kTagGpsInfo, "GPSInfo"},
-    {kTagExifVersion, "ExifVersion"},
-    {kTagDateTimeOriginal, "DateTimeOriginal"},
-    {kTagDateTimeDigitized, "DateTimeDigitized"},
-    {kTagMakerNote, "MakerNote"},
-    {kTagExifImageWidth, "ExifImageWidth"},
-    {kTagExifImageLength, "ExifImageLength"},
-    {kTagInteroperabilityOffset, "InteroperabilityOffset"},
-}};
-
-std::string_view walkedTagName(std::uint16_t tag, int dirType) {
-  if (dirType != kDirMain) return {};
-  for (const auto& [number, name] : kWalkedTagNames) {
-    if (number == tag) return name;
-  }
-  return {};
+bool TImageInfo::decodes() const {
+  return buildMode == kBuildModeText || buildMode == kBuildModeList || buildMode == kBuildModeAll;
 }
 
-}  // namespace
+bool TImageInfo::keeps() const { return buildMode == kBuildModeList || buildMode == kBuildModeAll; }
 
-TTagEntry TImageInfo::decodeEntry(const RawEntry& entry) const {
-  TTagEntry decoded;
-  decoded.format = entry.format;
-  decoded.tagNumber = entry.tag;
-  decoded.tagName = walkedTagName(entry.tag, entry.dirType);
-  decoded.rawBytes.assign(entry.raw.begin(), entry.raw.end());
-  decoded.byteCount = static_cast<int>(entry.raw.size());
-  // Positions inside the section always fit; one outside it denotes no byte.
-  decoded.valuePos = holds(entry.valuePos, 0) ? static_cast<int>(entry.valuePos) : 0;
-  if (entry.format == kFormatAscii) {
-    decoded.valueText = decoded.rawBytes;
-    if (!decoded.valueText.empty() && decoded.valueText.back() == '\0')
-      decoded.valueText.pop_back();
-  }
-  return decoded;
+ValueContext TImageInfo::valueContext() const { return {bigEndian, owner.decimalSeparator()}; }
+
+void TImageInfo::makerNoteStep() {
+  // The maker note's entries are only ever kept; without a list there is nothing to make.
+  if (!keeps()) return;
+  const MakerNoteSource source{makeText, modelText,      versionText,
+                               fromTiff, makerNoteBytes, makerNotePos};
+  const MakerNoteOutcome outcome =
+      ReadMakerNote(source, owner.exifBytes(), valueContext(), m_tagList, m_budget);
+  if (!outcome.errorText.empty()) owner.setErrorText(outcome.errorText);
 }
 
-void TImageInfo::makerNoteStep() {}
+void TImageInfo::AddFocalLength35() {
+  if (keeps()) exif::AddFocalLength35(m_tagList, pixelWidth, pixelHeight, valueContext());
+}
 
 }  // namespace tavik::exif

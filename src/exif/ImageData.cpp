@@ -49,7 +49,8 @@ std::string lowerExtension(const std::string& path) {
 
 }  // namespace
 
-TimgData::TimgData(platform::FileSystem& fs, int buildMode) : m_fs(fs), m_buildMode(buildMode) {
+TimgData::TimgData(platform::FileSystem& fs, int buildMode, char decimalSeparator)
+    : m_fs(fs), m_buildMode(buildMode), m_decimalSeparator(decimalSeparator) {
   Reset();
 }
 
@@ -138,7 +139,8 @@ TimgData::ReadResult TimgData::scanJpeg(const std::string& path) {
         m_app0Section = m_sectionCount;
         break;
       case kMarkerApp1:
-        takeApp1Section();
+        // A failure in the first directory ends the scan; later sections are not read.
+        if (!takeApp1Section()) return ReadResult::NotFound;
         break;
       case kMarkerApp13:
         if (m_iptcSection == 0) m_iptcSection = m_sectionCount;
@@ -153,7 +155,7 @@ TimgData::ReadResult TimgData::scanJpeg(const std::string& path) {
   return metadataResult();
 }
 
-void TimgData::takeApp1Section() {
+bool TimgData::takeApp1Section() {
   const int current = m_sectionCount;
   // A later APP1 replaces the EXIF section only when it carries the EXIF identifier and the
   // one taken so far does not (an XMP packet before the EXIF data, say).
@@ -161,22 +163,22 @@ void TimgData::takeApp1Section() {
                         !hasExifIdentifier(slot(m_exifSection).bytes);
   if (current > kLastExifSlot || (m_exifSection != 0 && !replaces)) {
     --m_sectionCount;  // dropped: the next section reuses the slot
-    return;
+    return true;
   }
-  takeExifSection(current);
+  return takeExifSection(current);
 }
 
-void TimgData::takeExifSection(int number) {
+bool TimgData::takeExifSection(int number) {
   m_exifSection = number;
   m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode);
   buffer = slot(number).bytes;
-  runExifHeaderStep();
+  return runExifHeaderStep();
 }
 
-void TimgData::runExifHeaderStep() {
+bool TimgData::runExifHeaderStep() {
   if (!hasExifIdentifier(buffer)) {
     m_errorText = kTextIncorrectHeader;
-    return;
+    return true;
   }
   const auto order = bytesFrom(buffer, kByteOrderPos, 2);
   if (order.size() == 2 && order[0] == 'I' && order[1] == 'I') {
@@ -185,14 +187,16 @@ void TimgData::runExifHeaderStep() {
     bigEndian = true;
   } else {
     m_errorText = kTextInvalidAlignment;
-    return;
+    return true;
   }
   m_exifInfo->buffer = buffer;
   m_exifInfo->bigEndian = bigEndian;
   // A first-directory offset of 0 is taken as the usual 8, right behind the TIFF header.
   const std::int32_t ifd0 = Read32(kFirstDirectoryOffsetPos);
   const std::int64_t start = ifd0 == 0 ? kExifBase + 8 : std::int64_t{ifd0} + kExifBase;
-  m_exifInfo->WalkDirectory(start, kExifBase, kDirMain);
+  if (!m_exifInfo->WalkDirectory(start, kExifBase, kMainDirectory)) return false;
+  m_exifInfo->AddFocalLength35();
+  return true;
 }
 
 TimgData::ReadResult TimgData::readTiff(const std::string& path) {
@@ -218,7 +222,8 @@ TimgData::ReadResult TimgData::readTiff(const std::string& path) {
   buffer = s.bytes;
   m_exifInfo->buffer = s.bytes;
   m_exifInfo->bigEndian = motorola;
-  m_exifInfo->WalkDirectory(1, kTiffBase, kDirMain);
+  if (!m_exifInfo->WalkDirectory(1, kTiffBase, kMainDirectory)) return ReadResult::NotFound;
+  m_exifInfo->AddFocalLength35();
   return ReadResult::Found;
 }
 

@@ -21,10 +21,13 @@
 
 namespace tavik::exif {
 
-// Build modes: decode every entry to a text, keep a list of the entries, or both.
+// Build modes: decode every entry to a text, keep a list of the decoded entries (maker-note
+// entries included), or both. With any other mode the walk only finds the dates, the pixel size
+// and the version text: nothing is decoded, kept or read from the maker note.
 inline constexpr int kBuildModeText = 2;
 inline constexpr int kBuildModeList = 4;
 inline constexpr int kBuildModeAll = 255;
+inline constexpr int kBuildModeDatesOnly = 0;
 
 inline constexpr int kMaxSections = 20;
 inline constexpr std::size_t kTiffReadBytes = 256'000;
@@ -48,14 +51,17 @@ struct tSection {
 
 class TimgData : public tEndInd {
  public:
-  TimgData(platform::FileSystem& fs, int buildMode);
+  // `decimalSeparator` is the user's: value texts write numbers with a fraction with it.
+  TimgData(platform::FileSystem& fs, int buildMode, char decimalSeparator = '.');
   ~TimgData();
   TimgData(const TimgData&) = delete;
   TimgData& operator=(const TimgData&) = delete;
 
   // Reads the metadata of the file; true when some was found. By extension (any letter case):
   // ".jpg", ".jpeg", ".jpe" are scanned as JPEG, ".tif", ".tiff", ".nef" read as TIFF; other
-  // names, missing files and unreadable files give false. errorText tells the outcome.
+  // names, missing files and unreadable files give false. So does a file whose first directory
+  // holds a value that cannot be decoded (see TImageInfo::WalkDirectory); HasExifSection stays
+  // true then. errorText tells the outcome.
   bool ReadImageFile(const std::string& path);
   // An EXIF section was found (also when its header then proved invalid).
   bool HasExifSection() const { return m_exifSection != 0; }
@@ -72,6 +78,7 @@ class TimgData : public tEndInd {
   bool SaveJpegWithExif(const std::string& path);
 
   int buildMode() const { return m_buildMode; }
+  char decimalSeparator() const { return m_decimalSeparator; }
   int sectionCount() const { return m_sectionCount; }
   // A filled slot, numbered from 1 to sectionCount.
   const tSection& section(int slot) const {
@@ -96,9 +103,10 @@ class TimgData : public tEndInd {
   ReadResult scanJpeg(const std::string& path);
   ReadResult readTiff(const std::string& path);
   ReadResult metadataResult() const;
-  void takeApp1Section();
-  void takeExifSection(int slot);
-  void runExifHeaderStep();
+  // These three return false when the walk of the first directory failed, which fails the read.
+  bool takeApp1Section();
+  bool takeExifSection(int slot);
+  bool runExifHeaderStep();
   tSection& slot(int number) { return m_sectionTable.at(static_cast<std::size_t>(number - 1)); }
 
   void setErrorText(std::string_view text) { m_errorText = text; }
@@ -109,6 +117,7 @@ class TimgData : public tEndInd {
 
   platform::FileSystem& m_fs;
   int m_buildMode;
+  char m_decimalSeparator;
   std::array<tSection, kMaxSections + 1> m_sectionTable;
   int m_sectionCount = 0;
   int m_exifSection = 0;

@@ -18,20 +18,16 @@
 
 #include "exif/EndianReader.h"
 #include "exif/TagEntry.h"
+#include "exif/TagTables.h"
+#include "exif/ValueText.h"
+#include "exif/WalkBudget.h"
 
 namespace tavik::exif {
 
 class TimgData;
 
-// Directory types: the tag table an entry of the directory belongs to.
-inline constexpr int kDirMain = 1;  // main, EXIF, interoperability or sub-image directory
-inline constexpr int kDirGps = 2;
-
-// Bounds on the work one file can cause. Real files stay far below them.
-inline constexpr int kMaxDirectoryDepth = 16;      // sub-directories inside sub-directories
-inline constexpr int kMaxDirectoryEntries = 4096;  // entries of all directories together
-// Value bytes of all entries together; each kept entry holds a copy of its value.
-inline constexpr std::uint64_t kMaxValueBytes = 8u << 20;
+// Sub-directories inside sub-directories; real files stay far below it.
+inline constexpr int kMaxDirectoryDepth = 16;
 
 // One directory entry as the walk meets it.
 struct RawEntry {
@@ -39,7 +35,7 @@ struct RawEntry {
   std::uint16_t format = 0;
   std::int64_t valuePos = 0;          // position of the value in the EXIF section
   std::span<const std::uint8_t> raw;  // the value's bytes, cut at the end of the section
-  int dirType = kDirMain;
+  int dirType = kMainDirectory;       // kMainDirectory or kGpsDirectory: the table to look it up in
 };
 
 class TImageInfo : public tEndInd {
@@ -49,9 +45,17 @@ class TImageInfo : public tEndInd {
   TImageInfo& operator=(const TImageInfo&) = delete;
 
   // Walks the directory whose entry count is at `start` and, depth first, the sub-directories
-  // its pointer tags name. A directory whose entry table does not fit the buffer sets the
-  // owner's error text to "Illegally sized directory" and ends without looking at any entry.
-  void WalkDirectory(std::int64_t start, std::int64_t base, int dirType);
+  // and the maker note its entries name. A directory whose entry table does not fit the buffer
+  // sets the owner's error text to "Illegally sized directory" and ends without looking at any
+  // entry. With decoding on (build modes 2, 4 and 255), false when a value of this directory
+  // could not be decoded (a flash, shutter-speed or wide-text value its formatter refuses): the
+  // walk of this directory ended there, keeping what it had recorded. A sub-directory or maker
+  // note that fails ends alone; this directory goes on after it.
+  [[nodiscard]] bool WalkDirectory(std::int64_t start, std::int64_t base, int dirType);
+
+  // After the first directory's walk: appends a FocalLengthin35mmFilm entry computed from the
+  // kept entries when the file has none (build modes 4 and 255).
+  void AddFocalLength35();
 
   // Appends the entry unless its tag number is 0. Returns the index of the last entry.
   int AddTag(TTagEntry entry);
@@ -60,6 +64,7 @@ class TImageInfo : public tEndInd {
   // The decoded text of that entry; empty when there is none.
   std::string TagText(std::string_view name) const;
 
+  // The kept entries in walk order; maker-note entries have origin 1.
   const std::vector<TTagEntry>& tagList() const { return m_tagList; }
   int tagCount() const { return static_cast<int>(m_tagList.size()); }
 
@@ -81,8 +86,8 @@ class TImageInfo : public tEndInd {
   TimgData& owner;
   int buildMode;
   std::string versionText;  // raw bytes of ExifVersion, at most 6
-  std::string makeText;     // at most 32 characters
-  std::string modelText;    // at most 40 characters
+  std::string makeText;     // decoded Make text, at most 32 characters; empty without decoding
+  std::string modelText;    // decoded Model text, at most 40 characters; empty without decoding
   int pixelHeight = 0;
   int pixelWidth = 0;
   std::vector<std::uint8_t> makerNoteBytes;
@@ -97,14 +102,14 @@ class TImageInfo : public tEndInd {
   std::uint64_t digitizedSize = 0;
 
  private:
-  // Turns an entry into its kept record: the place where the tag tables and value texts come
-  // in. It must not fail the walk.
-  TTagEntry decodeEntry(const RawEntry& entry) const;
-  // Interprets the maker note (makerNoteBytes, makerNotePos); leaves buffer and byte order as
-  // it found them.
+  bool decodes() const;  // build modes 2, 4 and 255: entries are looked up and given a text
+  bool keeps() const;    // build modes 4 and 255: decoded entries are kept in the tag list
+  ValueContext valueContext() const;
+  // Interprets the maker note (makerNoteBytes, makerNotePos) into maker-note entries. Reads only
+  // the maker note and the section; buffer and byte order stay as they are.
   void makerNoteStep();
 
-  void applyTagEffect(const RawEntry& entry, std::uint64_t size, const std::string& text,
+  void applyTagEffect(const RawEntry& entry, std::uint64_t size, std::string_view text,
                       std::int64_t base);
   void walkSubDirectory(std::int64_t valuePos, std::int64_t base, int dirType);
   double fetchDate(std::int64_t pos) const;
@@ -113,8 +118,7 @@ class TImageInfo : public tEndInd {
   std::vector<TTagEntry> m_tagList;
   std::set<std::pair<std::int64_t, std::int64_t>> m_visited;  // (base, start) of each directory
   int m_depth = 0;
-  int m_entriesLeft = kMaxDirectoryEntries;
-  std::uint64_t m_valueBytesLeft = kMaxValueBytes;
+  WalkBudget m_budget;
 };
 
 }  // namespace tavik::exif

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "exif/EndianReader.h"
+#include "exif/Tags.h"
+
 namespace tavik::exif {
 namespace {
 
@@ -295,18 +298,18 @@ int makerRowIndex(MakerTableId table, std::uint16_t tag) {
   return -1;
 }
 
-// Whether `size` bytes from position `pos` (counted from 1) lie wholly inside `total` bytes.
-bool liesInside(std::size_t total, std::int64_t pos, std::int64_t size) {
-  return pos >= 1 && size >= 0 && pos - 1 <= static_cast<std::int64_t>(total) &&
-         size <= static_cast<std::int64_t>(total) - (pos - 1);
+// Whether `size` bytes from position `pos` (counted from 1) lie wholly inside `bytes`. A
+// negative size (a component count of 2^31 or more, read as signed) lies nowhere.
+bool liesInside(std::span<const std::uint8_t> bytes, std::int64_t pos, std::int64_t size) {
+  return size >= 0 && tEndInd::inside(bytes, pos, static_cast<std::uint64_t>(size));
 }
 
-// Up to `size` bytes from position `pos`, cut at the end of `bytes`; empty outside them.
+// Up to `size` bytes from position `pos`, cut at the end of `bytes`; empty outside them and for
+// a negative size.
 std::span<const std::uint8_t> bytesFrom(std::span<const std::uint8_t> bytes, std::int64_t pos,
                                         std::int64_t size) {
-  if (pos < 1 || size <= 0 || pos > static_cast<std::int64_t>(bytes.size())) return {};
-  const auto start = static_cast<std::size_t>(pos - 1);
-  return bytes.subspan(start, std::min(static_cast<std::size_t>(size), bytes.size() - start));
+  return size > 0 ? tEndInd::bytesFrom(bytes, pos, static_cast<std::uint64_t>(size))
+                  : std::span<const std::uint8_t>();
 }
 
 // The value text of a maker-note entry, before its formatter or the printable cut.
@@ -315,8 +318,9 @@ std::string makerValueText(const TagRow& row, std::uint16_t format,
   // Without a formatter the text is cut to a printable length, so long values are copied only
   // as far as they will be kept.
   const std::size_t limit = row.formatter != nullptr ? raw.size() : kMaxPrintableChars;
-  if (format == 2 || format == 7) {
-    const auto end = format == 2 ? std::find(raw.begin(), raw.end(), std::uint8_t{0}) : raw.end();
+  if (format == kFormatAscii || format == kFormatUndefined) {
+    const auto end =
+        format == kFormatAscii ? std::find(raw.begin(), raw.end(), std::uint8_t{0}) : raw.end();
     const auto length = std::min(static_cast<std::size_t>(end - raw.begin()), limit);
     std::string text;
     text.reserve(length + 2);
@@ -403,7 +407,8 @@ std::optional<MakerNoteLayout> ChooseMakerTable(const MakerNoteSource& source) {
 
 std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
                           std::span<const std::uint8_t> exifSection, const MakerNoteLayout& layout,
-                          const ValueContext& context, std::vector<TTagEntry>& kept) {
+                          const ValueContext& context, std::vector<TTagEntry>& kept,
+                          WalkBudget& budget) {
   const ValueContext values{layout.intelOrder ? false : context.bigEndian,
                             context.decimalSeparator};
   const auto read = [&](std::int64_t pos, std::int64_t size) {
@@ -414,18 +419,19 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
   const auto rows = MakerTableRows(layout.table);
 
   const std::int64_t countPos = layout.directoryOffset + 1;
-  if (!liesInside(noteBytes.size(), countPos, 2)) {
+  if (!liesInside(noteBytes, countPos, 2)) {
     return walkFailure("maker-note directory outside the maker note");
   }
   const auto count = static_cast<std::uint16_t>(read(countPos, 2));
   for (std::int64_t i = 0; i < count; ++i) {
+    if (!budget.takeEntry()) return walkFailure("too many entries");
     const std::int64_t e = countPos + 2 + 12 * i;
-    if (!liesInside(noteBytes.size(), e, 12)) {
+    if (!liesInside(noteBytes, e, 12)) {
       return walkFailure("maker-note entry outside the maker note");
     }
     const auto tag = static_cast<std::uint16_t>(read(e, 2));
     const auto format = static_cast<std::uint16_t>(read(e + 2, 2));
-    const std::int64_t size = std::int64_t{valueComponentSize(format)} * read(e + 4, 4);
+    const std::int64_t size = std::int64_t{bytesPerComponent(format)} * read(e + 4, 4);
 
     const int row = makerRowIndex(layout.table, tag);
     // The table's first row and tags it does not name are never kept; nor are rows to skip.
@@ -440,9 +446,10 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
       valuePos = offset + layout.valueBase;
     }
     // A value that does not lie in the maker note is looked for in the EXIF section.
-    const auto raw = liesInside(noteBytes.size(), valuePos, size)
+    const auto raw = liesInside(noteBytes, valuePos, size)
                          ? bytesFrom(noteBytes, valuePos, size)
                          : bytesFrom(exifSection, offset + layout.outerBase, size);
+    if (!budget.takeValueBytes(raw.size())) return walkFailure("too many value bytes");
 
     std::string text = makerValueText(tableRow, format, raw, values);
     if (tableRow.formatter != nullptr) {
@@ -467,10 +474,11 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
 
 MakerNoteOutcome ReadMakerNote(const MakerNoteSource& source,
                                std::span<const std::uint8_t> exifSection,
-                               const ValueContext& context, std::vector<TTagEntry>& kept) {
+                               const ValueContext& context, std::vector<TTagEntry>& kept,
+                               WalkBudget& budget) {
   const auto layout = ChooseMakerTable(source);
   if (!layout) return {};
-  return {true, WalkMakerNote(source.noteBytes, exifSection, *layout, context, kept)};
+  return {true, WalkMakerNote(source.noteBytes, exifSection, *layout, context, kept, budget)};
 }
 
 ValueStatus formatLens(std::string_view text, char decimalSeparator, std::string& out) {

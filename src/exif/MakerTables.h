@@ -1,18 +1,15 @@
 // Maker notes: the ten maker tables, the choice of a table by the camera make, and the walk of a
 // maker note's private directory into tag-list entries.
 //
-// What the directory walk does when it meets the MakerNote tag (0x927C), after it has recorded
-// the maker note's raw bytes and position (the entries it appends are kept by build modes 4 and
-// 255; with build mode 2 a scratch list will do):
-//   1. Fill a MakerNoteSource from what the directory object knows (make, model, version text,
-//      whether the directories come from a TIFF file, the maker note's bytes and position).
-//   2. Call ReadMakerNote with the EXIF section's bytes, the section's byte order and the user's
-//      decimal separator, and the directory object's kept entries to append to.
-//   3. When the outcome's errorText is not empty, store it as the reader's error text (a
-//      successful read replaces it later, as any error text). Nothing else changes: the maker
-//      note is read from the spans given, so the directory object's own buffer and byte order are
-//      never touched and need no restoring, and a failure inside the maker note never ends the
-//      directory that holds it.
+// The directory walk runs the maker-note step when it meets the MakerNote tag (0x927C), after it
+// has recorded the maker note's raw bytes and position, and only when it keeps a tag list (build
+// modes 4 and 255): it fills a MakerNoteSource from what the directory object knows and calls
+// ReadMakerNote with the EXIF section's bytes, the section's byte order, the user's decimal
+// separator, its kept entries and its walk budget. An error text in the outcome becomes the
+// reader's error text (a successful read replaces it later, as any error text). The maker note
+// is read from the spans given, so the directory object's own buffer and byte order are never
+// touched and need no restoring, and a failure inside the maker note never ends the directory
+// that holds it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +22,7 @@
 #include "exif/TagEntry.h"
 #include "exif/TagTables.h"
 #include "exif/ValueText.h"
+#include "exif/WalkBudget.h"
 
 namespace tavik::exif {
 
@@ -72,11 +70,13 @@ std::optional<MakerNoteLayout> ChooseMakerTable(const MakerNoteSource& source);
 // every tag the table names, except the table's first row and rows to skip. Values are read in
 // `context`'s byte order unless the layout says Intel. Reads only inside `noteBytes` and
 // `exifSection`: a directory or entry that does not lie inside the maker note ends the walk,
-// keeping the entries appended before. Returns "Error Detected = " and the reason in that case,
-// otherwise an empty text.
+// keeping the entries appended before; so do a value the table's formatter refuses and a spent
+// `budget` (each entry and each kept value's bytes are taken from it). Returns
+// "Error Detected = " and the reason in those cases, otherwise an empty text.
 std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
                           std::span<const std::uint8_t> exifSection, const MakerNoteLayout& layout,
-                          const ValueContext& context, std::vector<TTagEntry>& kept);
+                          const ValueContext& context, std::vector<TTagEntry>& kept,
+                          WalkBudget& budget);
 
 struct MakerNoteOutcome {
   bool recognised = false;  // the make has a table, and the maker note was walked
@@ -86,7 +86,8 @@ struct MakerNoteOutcome {
 // The maker-note step: ChooseMakerTable, then WalkMakerNote.
 MakerNoteOutcome ReadMakerNote(const MakerNoteSource& source,
                                std::span<const std::uint8_t> exifSection,
-                               const ValueContext& context, std::vector<TTagEntry>& kept);
+                               const ValueContext& context, std::vector<TTagEntry>& kept,
+                               WalkBudget& budget);
 
 // Formatters of the maker tables.
 // Four rationals as "18.0-70.0(mm)  F3.5-F4.5".

@@ -22,18 +22,18 @@ using TagFormatter = ValueStatus (*)(std::string_view valueText, char decimalSep
                                      std::string& out);
 
 struct TTagEntry {
-  int origin = 0;              // 0: from the tag tables; 1: from a maker note
-  std::uint16_t format = 0;    // TIFF format code of the value (0 in the tables)
-  std::uint16_t auxCode = 0;   // 0 throughout the EXIF tables
-  std::uint16_t tagNumber = 0; // 0 marks the default row; never kept in a tag list
-  std::string_view tagName;    // static text of the tables
+  int origin = 0;               // 0: from the tag tables; 1: from a maker note
+  std::uint16_t format = 0;     // TIFF format code of the value (0 in the tables)
+  std::uint16_t auxCode = 0;    // 0 throughout the EXIF tables
+  std::uint16_t tagNumber = 0;  // 0 marks the default row; never kept in a tag list
+  std::string_view tagName;     // static text of the tables
   std::string_view description;
-  std::string_view codeList;   // "number:name" pairs separated by commas, or empty
-  std::string valueText;       // the decoded value (empty in the tables)
-  std::string rawBytes;        // the raw value bytes (empty in the tables)
-  int valuePos = 0;            // position of the value in the EXIF section, counted from 1
-  std::string_view formatSpec; // a format pattern for the decoded value, or empty
-  int byteCount = 0;           // number of raw bytes
+  std::string_view codeList;    // "number:name" pairs separated by commas, or empty
+  std::string valueText;        // the decoded value (empty in the tables)
+  std::string rawBytes;         // the raw value bytes (empty in the tables)
+  int valuePos = 0;             // position of the value in the EXIF section, counted from 1
+  std::string_view formatSpec;  // a format pattern for the decoded value, or empty
+  int byteCount = 0;            // number of raw bytes
   TagFormatter formatter = nullptr;
 };
 

@@ -17,6 +17,7 @@ inline constexpr std::uint16_t kTagExifVersion = 0x9000;
 inline constexpr std::uint16_t kTagDateTimeOriginal = 0x9003;
 inline constexpr std::uint16_t kTagDateTimeDigitized = 0x9004;
 inline constexpr std::uint16_t kTagMakerNote = 0x927C;
+inline constexpr std::uint16_t kTagUserComment = 0x9286;
 inline constexpr std::uint16_t kTagExifImageWidth = 0xA002;
 inline constexpr std::uint16_t kTagExifImageLength = 0xA003;
 inline constexpr std::uint16_t kTagInteroperabilityOffset = 0xA005;

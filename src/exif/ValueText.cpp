@@ -8,10 +8,11 @@
 #include <cmath>
 #include <optional>
 
+#include "exif/Tags.h"
+
 namespace tavik::exif {
 namespace {
 
-constexpr std::uint16_t kUserCommentTag = 0x9286;
 // Bytes of the character-code prefix of a UserComment value.
 constexpr std::size_t kCommentPrefixBytes = 8;
 
@@ -52,11 +53,6 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 }  // namespace
 
-int valueComponentSize(std::uint16_t format) {
-  static constexpr std::array<int, 13> kSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-  return format < kSizes.size() ? kSizes[format] : 0;
-}
-
 std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bool bigEndian) {
   // The lowest 32 bits are the last four bytes in Motorola order and the first four in Intel.
   const auto low = bigEndian ? bytes.last(std::min<std::size_t>(bytes.size(), 4))
@@ -66,25 +62,25 @@ std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bool bigEndian) {
 
 double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format, bool bigEndian) {
   switch (format) {
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 8:
-    case 9:
+    case kFormatByte:
+    case kFormatShort:
+    case kFormatLong:
+    case kFormatSignedByte:
+    case kFormatSignedShort:
+    case kFormatSignedLong:
       return RawInteger(raw, bigEndian);
-    case 5:
-    case 10: {
+    case kFormatRational:
+    case kFormatSignedRational: {
       if (raw.size() < 8) return 0.0;
       const std::int32_t denominator = RawInteger(raw.subspan(4, 4), bigEndian);
       if (denominator == 0) return 0.0;
       return static_cast<double>(RawInteger(raw.first(4), bigEndian)) / denominator;
     }
-    case 11:
+    case kFormatFloat:
       if (raw.size() < 4) return 0.0;
       return finiteOrZero(
           std::bit_cast<float>(static_cast<std::uint32_t>(readUnsigned(raw.first(4), bigEndian))));
-    case 12:
+    case kFormatDouble:
       if (raw.size() < 8) return 0.0;
       return finiteOrZero(std::bit_cast<double>(readUnsigned(raw.first(8), bigEndian)));
     default:
@@ -95,7 +91,7 @@ double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format, boo
 std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t format,
                           std::string_view codeList, std::string_view formatSpec,
                           const ValueContext& context) {
-  const auto size = static_cast<std::size_t>(valueComponentSize(format));
+  const auto size = static_cast<std::size_t>(bytesPerComponent(format));
   if (size == 0) return "0";
   const std::size_t count = std::min(raw.size() / size, kMaxRenderedValues);
 
@@ -105,8 +101,8 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
     if (!text.empty()) text += ", ";
     const auto component = raw.subspan(k * size, size);
     switch (format) {
-      case 5:
-      case 10:
+      case kFormatRational:
+      case kFormatSignedRational:
         appendDecimal(text, RawInteger(component.first(4), context.bigEndian));
         text += '/';
         appendDecimal(text, RawInteger(component.last(4), context.bigEndian));
@@ -115,12 +111,12 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
           text.append(name);
         }
         break;
-      case 11:
-      case 12:
+      case kFormatFloat:
+      case kFormatDouble:
         text += "-9999.99";
         break;
-      case 2:
-      case 7:
+      case kFormatAscii:
+      case kFormatUndefined:
         text += '?';
         break;
       default: {
@@ -386,11 +382,11 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
   const std::size_t limit = formatted ? raw.size() : kMaxPrintableChars;
 
   std::string text;
-  if (format == 2) {
+  if (format == kFormatAscii) {
     std::size_t length = raw.size();
     if (length > 0 && raw[length - 1] == 0) --length;
     text.assign(reinterpret_cast<const char*>(raw.data()), std::min(length, limit));
-  } else if (format == 7) {
+  } else if (format == kFormatUndefined) {
     const auto zero = std::find(raw.begin(), raw.end(), std::uint8_t{0});
     const auto length = static_cast<std::size_t>(zero - raw.begin());
     text += '"';
@@ -410,7 +406,7 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
     text = PrintableText(std::move(text));
   }
 
-  if (tag == kUserCommentTag) {
+  if (tag == kTagUserComment) {
     // The comment's own bytes: after the character-code prefix, without the last byte.
     auto comment = raw.size() > kCommentPrefixBytes + 1
                        ? raw.subspan(kCommentPrefixBytes, raw.size() - kCommentPrefixBytes - 1)
@@ -473,7 +469,7 @@ bool AddFocalLength35(std::vector<TTagEntry>& kept, int pixelWidth, int pixelHei
   const double focal35 = focal * factor;
   appendFormatted(entry.valueText, "%5.2f", std::span(&focal35, 1), context.decimalSeparator);
   entry.formatSpec = "%s mm";
-  entry.format = 10;
+  entry.format = kFormatSignedRational;
   kept.push_back(std::move(entry));
   return true;
 }

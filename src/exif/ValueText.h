@@ -30,9 +30,6 @@ inline constexpr std::size_t kMaxRenderedValues = 128;
 // A printable text keeps at most this many characters.
 inline constexpr std::size_t kMaxPrintableChars = 50;
 
-// Bytes per component of a TIFF field format (1 to 12); 0 for any other code.
-int valueComponentSize(std::uint16_t format);
-
 // A view of the bytes of a text, such as TTagEntry::rawBytes.
 inline std::span<const std::uint8_t> byteSpan(std::string_view bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};

@@ -132,6 +132,11 @@ TiffBuilder& TiffBuilder::statedFirstOffset(std::uint32_t offset) {
   return *this;
 }
 
+TiffBuilder& TiffBuilder::header(Bytes bytes) {
+  m_header = std::move(bytes);
+  return *this;
+}
+
 Bytes TiffBuilder::u16(std::uint16_t v) const {
   const auto hi = static_cast<std::uint8_t>(v >> 8), lo = static_cast<std::uint8_t>(v & 0xFF);
   return m_bigEndian ? Bytes{hi, lo} : Bytes{lo, hi};
@@ -146,10 +151,21 @@ Bytes TiffBuilder::u32(std::uint32_t v) const {
   return b;
 }
 
+Bytes TiffBuilder::rationals(
+    std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> values) const {
+  Bytes out;
+  for (const auto& [numerator, denominator] : values) {
+    for (const Bytes& part : {u32(numerator), u32(denominator)}) {
+      out.insert(out.end(), part.begin(), part.end());
+    }
+  }
+  return out;
+}
+
 Bytes TiffBuilder::build() const {
   // Where each directory starts: its table, then the values that do not fit an entry.
   std::vector<std::uint32_t> dirOffsets;
-  std::uint32_t offset = 8;
+  std::uint32_t offset = m_header ? static_cast<std::uint32_t>(m_header->size()) : 8;
   for (const auto& dir : m_dirs) {
     dirOffsets.push_back(offset);
     offset += static_cast<std::uint32_t>(2 + 12 * dir.size() + 4);
@@ -159,10 +175,15 @@ Bytes TiffBuilder::build() const {
   }
   const std::uint32_t tailOffset = offset;
 
-  Bytes out = m_bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+  Bytes out;
   const auto append = [&out](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); };
-  append(u16(42));
-  append(u32(m_statedFirstOffset.value_or(dirOffsets.empty() ? 0 : dirOffsets[0])));
+  if (m_header) {
+    append(*m_header);
+  } else {
+    append(m_bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'});
+    append(u16(42));
+    append(u32(m_statedFirstOffset.value_or(dirOffsets.empty() ? 0 : dirOffsets[0])));
+  }
   for (std::size_t d = 0; d < m_dirs.size(); ++d) {
     const auto& dir = m_dirs[d];
     std::uint32_t valueOffset = dirOffsets[d] + static_cast<std::uint32_t>(2 + 12 * dir.size() + 4);
@@ -192,6 +213,23 @@ Bytes TiffBuilder::build() const {
   }
   append(m_tail);
   return out;
+}
+
+TiffBuilder fujifilmNote() {
+  TiffBuilder note(false);
+  Bytes header = bytesOf("FUJIFILM");
+  const Bytes offset = note.u32(12);
+  header.insert(header.end(), offset.begin(), offset.end());
+  note.header(std::move(header));
+  note.addDirectory();
+  return note;
+}
+
+Bytes nikonNote(const TiffBuilder& inner) {
+  Bytes note = {'N', 'i', 'k', 'o', 'n', 0, 0x02, 0x10, 0, 0};
+  const Bytes tiff = inner.build();
+  note.insert(note.end(), tiff.begin(), tiff.end());
+  return note;
 }
 
 Bytes exifTiff(const ExifSpec& spec) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavik::testing {
@@ -59,9 +61,14 @@ class TiffBuilder {
   TiffBuilder& tail(Bytes bytes);
   // The first-directory offset the header states, instead of the real one.
   TiffBuilder& statedFirstOffset(std::uint32_t offset);
+  // Bytes written instead of the 8-byte TIFF header, such as a maker note's own header: the
+  // first directory follows them, and offsets still count from the first byte.
+  TiffBuilder& header(Bytes bytes);
 
   Bytes u16(std::uint16_t v) const;
   Bytes u32(std::uint32_t v) const;
+  // Numerator/denominator pairs.
+  Bytes rationals(std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> values) const;
   Bytes build() const;
 
  private:
@@ -69,7 +76,16 @@ class TiffBuilder {
   std::vector<std::vector<Entry>> m_dirs;
   Bytes m_tail;
   std::optional<std::uint32_t> m_statedFirstOffset;
+  std::optional<Bytes> m_header;
 };
+
+// Maker notes, to be the value of a MakerNote entry (format 7).
+// Fujifilm: "FUJIFILM" and the directory offset 12, always in Intel order; value offsets count
+// from the note's first byte. Add the entries to directory 0 and build.
+TiffBuilder fujifilmNote();
+// Nikon, the newer kind: "Nikon", a version, then a TIFF structure of its own, from whose header
+// the value offsets count.
+Bytes nikonNote(const TiffBuilder& inner);
 
 // The usual layout of a camera's EXIF data: the first directory with Make and DateTime and a
 // pointer to the EXIF sub-directory with DateTimeOriginal and DateTimeDigitized. An absent

@@ -3,6 +3,7 @@
 // the sample folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -148,6 +149,66 @@ TEST_F(SampleFiles, APatchChangesExactlyTheDateTexts) {
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(changed, expected);
+  }
+}
+
+TEST_F(SampleFiles, TagsAndMakerNotesAreDecodedWithoutDisturbingTheDates) {
+  struct Decoded {
+    const char* file;
+    const char* make;
+    const char* model;  // the Model text begins with it (some cameras pad it)
+    // A maker-note tag and its text; a null tag: the maker note yields no entries.
+    const char* makerTag;
+    const char* makerText;
+  };
+  const Decoded decoded[] = {
+      // The newer Nikon note, with a TIFF header of its own that its offsets count from.
+      {"01_nikon-d1x_nikon3-hdr_II_iptc.jpg", "NIKON CORPORATION", "NIKON D1X", "LensInformation",
+       "17.0-35.0(mm)  F2.8-F2.8"},
+      {"03_nikon-e950_nikon1-hdr_photoshop.jpg", "NIKON", "E950", "Converter", "Not used"},
+      {"05_olympus-c2040z_olymp-hdr.jpg", "OLYMPUS OPTICAL CO.,LTD", "C2040Z", "JpegQual", "SQ"},
+      {"08_casio-ex-s1_qvc-hdr_MM.jpg", "CASIO COMPUTER CO.,LTD.", "EX-S1", "RecordMode", "Normal"},
+      // An Intel-order note in a Motorola-order file: read in the wrong order, 3 would be 768.
+      {"10_fuji-finepix40i_MM-main_II-mnote.jpg", "FUJIFILM", "FinePix40i", "Sharpness", "Normal"},
+      {"13_canon-ixus-v3_II.jpg", "Canon", "Canon DIGITAL IXUS v3", "ImageType",
+       "\"IMG:DIGITAL IXUS v3 JPEG\""},
+      {"17_minolta-dimage-x_II.jpg", "MINOLTA CO.,LTD", "DiMAGE X", "PIMdata",
+       "\"PrintIM.0100............................\""},
+      // A Minolta make with another maker's note layout: no entries, and nothing else lost.
+      {"19_minolta-dimage-ex_kodak-style-mnote_fpxr.jpg", "Minolta Co., Ltd.", "Dimage EX", nullptr,
+       nullptr},
+  };
+  for (const Decoded& d : decoded) {
+    SCOPED_TRACE(d.file);
+    const std::string path = folder + "/" + d.file;
+    TimgData reader(fs, kBuildModeAll);
+    TimgData datesOnly(fs, kBuildModeDatesOnly);
+    ASSERT_TRUE(reader.ReadImageFile(path));
+    ASSERT_TRUE(datesOnly.ReadImageFile(path));
+    EXPECT_EQ(reader.errorText(), "<none>");
+    const TImageInfo& info = *reader.exifInfo();
+    EXPECT_EQ(info.makeText, d.make);
+    EXPECT_EQ(info.TagText("Make"), d.make);
+    EXPECT_TRUE(info.modelText.starts_with(d.model)) << info.modelText;
+
+    const auto makerEntries = std::count_if(info.tagList().begin(), info.tagList().end(),
+                                            [](const TTagEntry& e) { return e.origin == 1; });
+    if (d.makerTag == nullptr) {
+      EXPECT_EQ(makerEntries, 0);
+    } else {
+      EXPECT_GT(makerEntries, 0);
+      const auto it = std::find_if(info.tagList().begin(), info.tagList().end(),
+                                   [&](const TTagEntry& e) { return e.tagName == d.makerTag; });
+      ASSERT_NE(it, info.tagList().end());
+      EXPECT_EQ(it->origin, 1);
+      EXPECT_EQ(it->valueText, d.makerText);
+    }
+
+    const TImageInfo& plain = *datesOnly.exifInfo();
+    EXPECT_EQ(info.dateTimePos, plain.dateTimePos);
+    EXPECT_EQ(info.originalPos, plain.originalPos);
+    EXPECT_EQ(info.digitizedPos, plain.digitizedPos);
+    EXPECT_EQ(info.bigEndian, plain.bigEndian);
   }
 }
 

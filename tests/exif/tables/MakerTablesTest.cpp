@@ -176,8 +176,9 @@ TEST(ReadMakerNote, ReadsAFujifilmNoteInIntelOrderInsideAMotorolaFile) {
                          .build();
   const Bytes section(64, 0);
   std::vector<TTagEntry> kept;
+  WalkBudget budget;
   const auto outcome = ReadMakerNote({"FUJIFILM", "FinePix40i", "0210", false, note, 300}, section,
-                                     ValueContext{true}, kept);
+                                     ValueContext{true}, kept, budget);
   EXPECT_TRUE(outcome.recognised);
   EXPECT_EQ(outcome.errorText, "");
   // The first row (Version), the skipped tag and the tag the table does not name are not kept.
@@ -207,8 +208,9 @@ TEST(ReadMakerNote, ReadsANikonTypeBNoteWithItsOwnTiffHeader) {
           .entry(0x0010, kUndefined, 4, text("skip"))
           .build();
   std::vector<TTagEntry> kept;
+  WalkBudget budget;
   const auto outcome = ReadMakerNote({"NIKON CORPORATION", "NIKON D70s", "0220", false, note, 900},
-                                     Bytes(16, 0), ValueContext{true, ','}, kept);
+                                     Bytes(16, 0), ValueContext{true, ','}, kept, budget);
   EXPECT_EQ(outcome.errorText, "");
   ASSERT_EQ(namesOf(kept),
             (std::vector<std::string>{"ISOSpeed", "Quality", "LensInformation", "ColorMode"}));
@@ -236,9 +238,10 @@ TEST(ReadMakerNote, ReadsValuesOutsideTheNoteFromTheExifSection) {
   std::copy(outside.begin(), outside.end(), section.begin() + 158);
 
   std::vector<TTagEntry> kept;
+  WalkBudget budget;
   const auto outcome =
       ReadMakerNote({"OLYMPUS OPTICAL CO.,LTD", "C2040Z", "0210", false, note, kNotePos}, section,
-                    ValueContext{false}, kept);
+                    ValueContext{false}, kept, budget);
   EXPECT_EQ(outcome.errorText, "");
   ASSERT_EQ(kept.size(), 3U);
   EXPECT_EQ(kept[0].valueText, "\"OUTSIDE\"");
@@ -255,8 +258,9 @@ TEST(ReadMakerNote, EndsAtACountThatPointsPastTheNote) {
                          .claimCount(40)
                          .build();
   std::vector<TTagEntry> kept;
+  WalkBudget budget;
   const auto outcome =
-      ReadMakerNote({"FUJIFILM", "", "", false, note, 1}, note, ValueContext{}, kept);
+      ReadMakerNote({"FUJIFILM", "", "", false, note, 1}, note, ValueContext{}, kept, budget);
   EXPECT_TRUE(outcome.recognised);
   EXPECT_TRUE(outcome.errorText.starts_with("Error Detected = ")) << outcome.errorText;
   // The entries before the end are kept.
@@ -265,9 +269,10 @@ TEST(ReadMakerNote, EndsAtACountThatPointsPastTheNote) {
 
 TEST(ReadMakerNote, EndsWhenTheDirectoryLiesOutsideTheNote) {
   std::vector<TTagEntry> kept;
+  WalkBudget budget;
   const Bytes shortNote = text("FUJIFILM\x0c\0\0\0"sv);
-  const auto outcome =
-      ReadMakerNote({"FUJIFILM", "", "", false, shortNote, 1}, shortNote, ValueContext{}, kept);
+  const auto outcome = ReadMakerNote({"FUJIFILM", "", "", false, shortNote, 1}, shortNote,
+                                     ValueContext{}, kept, budget);
   EXPECT_TRUE(outcome.errorText.starts_with("Error Detected = "));
   EXPECT_TRUE(kept.empty());
 }
@@ -275,8 +280,9 @@ TEST(ReadMakerNote, EndsWhenTheDirectoryLiesOutsideTheNote) {
 TEST(ReadMakerNote, LeavesAnUnknownMakeAlone) {
   const Bytes note = fujifilmNote().entry(0x1001, kShort, 1, shorts({3})).build();
   std::vector<TTagEntry> kept;
-  const auto outcome =
-      ReadMakerNote({"Panasonic", "DMC-FZ5", "0220", false, note, 1}, note, ValueContext{}, kept);
+  WalkBudget budget;
+  const auto outcome = ReadMakerNote({"Panasonic", "DMC-FZ5", "0220", false, note, 1}, note,
+                                     ValueContext{}, kept, budget);
   EXPECT_FALSE(outcome.recognised);
   EXPECT_EQ(outcome.errorText, "");
   EXPECT_TRUE(kept.empty());
@@ -324,7 +330,8 @@ TEST(ReadMakerNote, StaysInsideItsBytesOnArbitraryInput) {
     }
 
     std::vector<TTagEntry> kept;
-    ReadMakerNote(source, section, ValueContext{bigEndian}, kept);
+    WalkBudget budget;
+    ReadMakerNote(source, section, ValueContext{bigEndian}, kept, budget);
     for (const auto& e : kept) EXPECT_EQ(e.origin, 1);
     keptInAll += kept.size();
   }
