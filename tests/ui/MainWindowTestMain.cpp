@@ -1,0 +1,17 @@
+// Runs the main window's test classes in one program, each on a fresh window.
+#include <QApplication>
+
+int runMainWindowTests(int argc, char** argv);
+int runOptionsMenuTests(int argc, char** argv);
+int runLanguageTests(int argc, char** argv);
+int runSettingsCommandsTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  int failures = 0;
+  for (auto run :
+       {runMainWindowTests, runOptionsMenuTests, runLanguageTests, runSettingsCommandsTests}) {
+    failures += run(argc, argv);
+  }
+  return failures == 0 ? 0 : 1;
+}

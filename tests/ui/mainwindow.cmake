@@ -1,0 +1,16 @@
+# The main window, its menus, the language switch, the settings commands and the command line.
+tavik_ui_test(window_logic_tests WindowLogicTest.cpp)
+
+tavik_ui_test(main_window_tests
+  MainWindowTestMain.cpp
+  MainWindowHarness.cpp
+  MainWindowTest.cpp
+  OptionsMenuTest.cpp
+  LanguageTest.cpp
+  SettingsCommandsTest.cpp
+)
+
+# Runs the program itself, so that "--help" and "/sm" are seen to need no display.
+tavik_ui_test(command_line_tests CommandLineProgramTest.cpp)
+add_dependencies(command_line_tests tavik)
+target_compile_definitions(command_line_tests PRIVATE TAVIK_PROGRAM="$<TARGET_FILE:tavik>")
