@@ -228,9 +228,9 @@ void TForm4::Button1Click() {
   m_timer1.stop();
   setMarquee(false);
   Timer1Timer();
-  if (m_dialogs != nullptr && m_dialogs->message(this, QGuiApplication::applicationDisplayName(),
-                                                 qtText(i18n::tr("Really cancel?")),
-                                                 MessageKind::Warning, Buttons::YesNo)) {
+  if (m_dialogs != nullptr &&
+      m_dialogs->message(this, m_savedTitle, qtText(i18n::tr("Really cancel?")),
+                         MessageKind::Warning, Buttons::YesNo)) {
     m_run->CancelRequested = true;
   }
   m_timer1.start();

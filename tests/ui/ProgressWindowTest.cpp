@@ -183,6 +183,7 @@ class ProgressWindowTest : public QObject {
              (QStringList{QStringLiteral("Really cancel?"), QStringLiteral("Really cancel?")}));
     QCOMPARE(run.dialogs.shown().front().messageKind, ui::MessageKind::Warning);
     QCOMPARE(run.dialogs.shown().front().buttons, ui::Buttons::YesNo);
+    QCOMPARE(run.dialogs.shown().front().title, QStringLiteral("Tavik"));  // not the elapsed time
     QCOMPARE(cancelFlagAfterNo, 0);
     QVERIFY(timerBackAfterNo);
     QCOMPARE(logAfterNo, 1);  // only the start line: a question logs nothing
