@@ -216,6 +216,7 @@ void TForm1::createControls() {
   grid->addWidget(DateTimePicker_Time, 5, 1);
   grid->addWidget(Button_TimeNow, 5, 2);
   auto* buttons = ownedBy<QHBoxLayout>();
+  buttons->setSpacing(6);
   buttons->addWidget(Button_SaveDate);
   buttons->addWidget(Button_Refresh);
   buttons->addWidget(Button_Cancel);
