@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
+#include <string>
+#include <string_view>
 
 #include "i18n/LanguageCode.h"
 #include "i18n/Tr.h"

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <string>
 
 #include "i18n/Translator.h"
 

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/RunState.h"
