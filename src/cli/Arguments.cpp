@@ -192,7 +192,9 @@ std::string checkRequest(const Request& request) {
   if (command != Command::CopyDates && request.byPath) {
     return "--by-path and --by-name-size belong to copy-dates";
   }
-  if (command == Command::Show && request.backup) return "show writes nothing to back up";
+  if ((command == Command::Show || command == Command::ExportCsv) && request.backup) {
+    return name + " writes no dates to back up";
+  }
   if (request.source && !*request.source && request.target && request.target->sameAsSource) {
     return "--source each needs target kinds, not --target source";
   }

@@ -85,6 +85,23 @@ TEST_F(ExitStatusTest, ErrorsOfTheRunEndWithStatusOne) {
   EXPECT_EQ(modifiedOf("a.txt"), utc(2021, 5, 6, 2, 4, 5));
 }
 
+TEST_F(ExitStatusTest, AnExifDateThatCannotBeWrittenFailsTheRunThoughTheSummaryHasNoLineForIt) {
+  // A quantisation table with a table number libjpeg refuses: the EXIF section reads, but the
+  // header check before a write fails, so the photo is left as it was.
+  Bytes broken = exifJpeg();
+  const std::size_t dqt = find(broken, "\xFF\xDB");
+  ASSERT_NE(dqt, std::string::npos);
+  broken[dqt + 4] = 0x07;
+  file("broken.jpg", broken, utc(2020, 1, 2, 3, 4, 5));
+
+  const CliResult result =
+      run({"set", "broken.jpg", "--date", "2021-05-06", "--target", "exifdto"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "One file and 0 directories have been processed without errors.\n");
+  EXPECT_THAT(result.err, HasSubstr("ERR:EXIFWRITE " + (m_work / "broken.jpg")));
+  EXPECT_EQ(readWholeFile(m_work / "broken.jpg"), broken);
+}
+
 TEST_F(ExitStatusTest, HelpAndVersionGoToStandardOutput) {
   struct Case {
     std::vector<std::string> args;
