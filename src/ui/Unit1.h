@@ -70,6 +70,12 @@ class TForm1 : public QMainWindow {
   // box. The forms handled without a window ("/sm", "--help") do nothing here.
   void EvaluateCommandLine(const CommandLine& line, const QString& programName);
 
+  // Titles of the file dialogs, fetched at creation and at every language switch.
+  struct DialogTitles {
+    QString openFile, openRemember, openSet, openIni, saveIni, openCsv, saveCsv;
+  };
+  const DialogTitles& dialogTitles() const { return m_titles; }
+
   // The open item.
   bool FileOpened() const { return m_fileOpened; }
   bool DirOpened() const { return m_dirOpened; }
@@ -349,10 +355,7 @@ class TForm1 : public QMainWindow {
   bool m_optionsBusy = false;
   QString m_optionsStatusText;
 
-  // Titles of the file dialogs, fetched at creation and at every language switch.
-  struct DialogTitles {
-    QString openFile, openRemember, openSet, openIni, saveIni, openCsv, saveCsv;
-  } m_titles;
+  DialogTitles m_titles;
 
   DesignTexts m_design;
   std::map<const QAction*, std::vector<QAction*>> m_radioGroups;
