@@ -12,10 +12,14 @@ constexpr std::int64_t kEntrySize = 12;
 constexpr std::size_t kMakeTextLength = 32;
 constexpr std::size_t kModelTextLength = 40;
 constexpr std::size_t kVersionTextLength = 6;
+constexpr std::size_t kUsualTagCount = 128;
 
 }  // namespace
 
-TImageInfo::TImageInfo(TimgData& imageData, int mode) : owner(imageData), buildMode(mode) {}
+TImageInfo::TImageInfo(TimgData& imageData, int mode) : owner(imageData), buildMode(mode) {
+  // Room for the entries of a camera's photo, maker note included, so the list rarely grows.
+  if (keeps()) m_tagList.reserve(kUsualTagCount);
+}
 
 bool TImageInfo::WalkDirectory(std::int64_t start, std::int64_t base, int dirType) {
   m_visited.emplace(base, start);
@@ -42,14 +46,12 @@ bool TImageInfo::WalkDirectory(std::int64_t start, std::int64_t base, int dirTyp
     entry.raw = bytesFrom(owner.exifBytes(), entry.valuePos, size);
     if (!m_budget.takeValueBytes(entry.raw.size())) return true;
 
-    DecodedTag decoded;
-    if (decodes()) {
-      // Positions inside the section always fit an int; one outside it denotes no byte.
-      const int valuePos = holds(entry.valuePos, 0) ? static_cast<int>(entry.valuePos) : 0;
-      decoded =
-          DecodeTagEntry(entry.tag, entry.format, entry.raw, dirType, valuePos, valueContext());
-      if (decoded.status != ValueStatus::kOk) return false;
-    }
+    // Positions inside the section always fit an int; one outside it denotes no byte.
+    const int valuePos = holds(entry.valuePos, 0) ? static_cast<int>(entry.valuePos) : 0;
+    DecodedTag decoded = decodes() ? DecodeTagEntry(entry.tag, entry.format, entry.raw, dirType,
+                                                    valuePos, valueContext())
+                                   : DecodedTag{};
+    if (decoded.status != ValueStatus::kOk) return false;
     applyTagEffect(entry, size, decoded.entry.valueText, base);
     if (keeps()) AddTag(std::move(decoded.entry));
   }
@@ -120,7 +122,7 @@ void TImageInfo::walkSubDirectory(std::int64_t valuePos, std::int64_t base, int 
   --m_depth;
 }
 
-int TImageInfo::AddTag(TTagEntry entry) {
+int TImageInfo::AddTag(TTagEntry&& entry) {
   if (entry.tagNumber != 0) m_tagList.push_back(std::move(entry));
   return tagCount() - 1;
 }

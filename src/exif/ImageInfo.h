@@ -58,7 +58,7 @@ class TImageInfo : public tEndInd {
   void AddFocalLength35();
 
   // Appends the entry unless its tag number is 0. Returns the index of the last entry.
-  int AddTag(TTagEntry entry);
+  int AddTag(TTagEntry&& entry);
   // Index of the first entry whose name equals `name` ignoring letter case, or -1.
   int FindTag(std::string_view name) const;
   // The decoded text of that entry; empty when there is none.

@@ -457,17 +457,16 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
       if (tableRow.formatter(text, values.decimalSeparator, out) != ValueStatus::kOk) {
         return walkFailure("maker-note value the table cannot format");
       }
-      text = std::move(out);
+      text.swap(out);
     } else {
-      text = PrintableText(std::move(text));
+      makePrintable(text);
     }
 
-    TTagEntry entry = TagEntryFromRow(tableRow);
+    TTagEntry& entry = kept.emplace_back(TagEntryFromRow(tableRow));
     entry.origin = 1;
     entry.format = format;
     entry.valueText = std::move(text);
-    entry.rawBytes.assign(raw.begin(), raw.end());
-    kept.push_back(std::move(entry));
+    entry.rawBytes.assign(textView(raw));
   }
   return {};
 }

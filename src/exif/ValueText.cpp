@@ -51,6 +51,12 @@ std::uint64_t readUnsigned(std::span<const std::uint8_t> bytes, bool bigEndian) 
 
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
+// A whole number that a 64-bit integer holds exactly, and not minus zero.
+bool isSmallWholeNumber(double value) {
+  return std::trunc(value) == value && std::fabs(value) < 9007199254740992.0 &&
+         !(value == 0 && std::signbit(value));
+}
+
 }  // namespace
 
 std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bool bigEndian) {
@@ -94,8 +100,16 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
   const auto size = static_cast<std::size_t>(bytesPerComponent(format));
   if (size == 0) return "0";
   const std::size_t count = std::min(raw.size() / size, kMaxRenderedValues);
+  const bool wrapsList = formatSpec.find("%s") != std::string_view::npos;
 
   std::string text;
+  // A format text without "%s" shows the numeric value instead of the list.
+  if (!formatSpec.empty() && !wrapsList) {
+    const double value = NumericValue(raw, format, context.bigEndian);
+    appendFormatted(text, formatSpec, std::span(&value, 1), context.decimalSeparator);
+    return text;
+  }
+  if (count > 1) text.reserve(count * (size == 8 ? 12 : 6));
   std::array<char, 16> number{};
   for (std::size_t k = 0; k < count; ++k) {
     if (!text.empty()) text += ", ";
@@ -132,15 +146,11 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
     }
   }
 
-  if (formatSpec.empty()) return text;
-  if (const auto at = formatSpec.find("%s"); at != std::string_view::npos) {
+  if (wrapsList) {
+    const auto at = formatSpec.find("%s");
     text.insert(0, formatSpec.substr(0, at));
     text.append(formatSpec.substr(at + 2));
-    return text;
   }
-  const double value = NumericValue(raw, format, context.bigEndian);
-  text.clear();
-  appendFormatted(text, formatSpec, std::span(&value, 1), context.decimalSeparator);
   return text;
 }
 
@@ -166,11 +176,15 @@ std::string_view CodeListText(std::string_view codeList, std::string_view valueT
   return rest.substr(0, rest.find(','));
 }
 
-std::string PrintableText(std::string text) {
+void makePrintable(std::string& text) {
   if (text.size() > kMaxPrintableChars) text.resize(kMaxPrintableChars);
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 32) c = '.';
   }
+}
+
+std::string PrintableText(std::string text) {
+  makePrintable(text);
   return text;
 }
 
@@ -243,9 +257,19 @@ void appendFormatted(std::string& out, std::string_view pattern, std::span<const
 
     const double value = next < numbers.size() ? numbers[next++] : 0.0;
     // Wide enough for the largest double in fixed notation with 99 decimals.
-    std::array<char, 512> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                         std::chars_format::fixed, precision);
+    std::array<char, 512> buf;
+    char* end = buf.data();
+    if (isSmallWholeNumber(value)) {
+      // Degrees, lens ends and times of day mostly are: written without the general conversion.
+      end = std::to_chars(end, buf.data() + buf.size(), static_cast<std::int64_t>(value)).ptr;
+      if (precision > 0) {
+        *end++ = '.';
+        end = std::fill_n(end, precision, '0');
+      }
+    } else {
+      end = std::to_chars(end, buf.data() + buf.size(), value, std::chars_format::fixed, precision)
+                .ptr;
+    }
     std::string_view digits(buf.data(), static_cast<std::size_t>(end - buf.data()));
     std::replace(buf.data(), end, '.', decimalSeparator);
     const std::size_t pad = width > digits.size() ? width - digits.size() : 0;
@@ -381,29 +405,34 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
   // only as far as they will be kept.
   const std::size_t limit = formatted ? raw.size() : kMaxPrintableChars;
 
-  std::string text;
+  // The text is made where it is kept: every read decodes every entry.
+  DecodedTag result;
+  std::string& text = result.entry.valueText;
   if (format == kFormatAscii) {
     std::size_t length = raw.size();
     if (length > 0 && raw[length - 1] == 0) --length;
-    text.assign(reinterpret_cast<const char*>(raw.data()), std::min(length, limit));
+    text.assign(textView(raw.first(std::min(length, limit))));
   } else if (format == kFormatUndefined) {
     const auto zero = std::find(raw.begin(), raw.end(), std::uint8_t{0});
     const auto length = static_cast<std::size_t>(zero - raw.begin());
+    text.reserve(std::min(length, limit) + 2);
     text += '"';
-    text.append(reinterpret_cast<const char*>(raw.data()), std::min(length, limit));
+    text.append(textView(raw.first(std::min(length, limit))));
     text += '"';
   } else {
     text = ValueListText(raw, format, row.codeList, row.formatSpec, context);
   }
 
-  DecodedTag result;
   if (formatted) {
     std::string out;
     result.status = row.formatter(text, context.decimalSeparator, out);
-    if (result.status != ValueStatus::kOk) return result;
-    text = std::move(out);
+    if (result.status != ValueStatus::kOk) {
+      result.entry.valueText.clear();
+      return result;
+    }
+    text.swap(out);
   } else {
-    text = PrintableText(std::move(text));
+    makePrintable(text);
   }
 
   if (tag == kTagUserComment) {
@@ -415,15 +444,20 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
     while (!comment.empty() && isBlankOrControl(comment.back())) {
       comment = comment.first(comment.size() - 1);
     }
-    text.assign(reinterpret_cast<const char*>(comment.data()), comment.size());
+    text.assign(textView(comment));
   }
 
-  result.entry = TagEntryFromRow(row);
-  result.entry.valueText = std::move(text);
-  if (row.tagNumber != 0) result.entry.rawBytes.assign(raw.begin(), raw.end());
-  result.entry.byteCount = static_cast<int>(raw.size());
-  result.entry.valuePos = valuePos;
-  result.entry.format = format;
+  TTagEntry& entry = result.entry;
+  entry.tagNumber = row.tagNumber;
+  entry.tagName = row.tagName;
+  entry.description = row.description;
+  entry.codeList = row.codeList;
+  entry.formatSpec = row.formatSpec;
+  entry.formatter = row.formatter;
+  if (row.tagNumber != 0) entry.rawBytes.assign(textView(raw));
+  entry.byteCount = static_cast<int>(raw.size());
+  entry.valuePos = valuePos;
+  entry.format = format;
   return result;
 }
 

@@ -34,6 +34,10 @@ inline constexpr std::size_t kMaxPrintableChars = 50;
 inline std::span<const std::uint8_t> byteSpan(std::string_view bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
+// The same bytes seen as a text, to be copied into one at the speed of a block copy.
+inline std::string_view textView(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // The bytes taken as one unsigned number (most significant byte first when `bigEndian`), of
 // which the lowest 32 bits are returned as a signed integer. Signed formats are not sign-extended
@@ -59,6 +63,8 @@ std::string_view CodeListText(std::string_view codeList, std::string_view valueT
 
 // The first kMaxPrintableChars characters of the text, each below 32 replaced by a full stop.
 std::string PrintableText(std::string text);
+// The same, in place.
+void makePrintable(std::string& text);
 
 // The number of a rendered rational such as "28/10" or "1 1/2" (blanks around it ignored); 0 for
 // anything else, a zero denominator included.
