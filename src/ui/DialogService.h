@@ -18,14 +18,16 @@ class DialogService {
   virtual ~DialogService() = default;
 
   // True for OK or Yes; false for Cancel, No, or a box closed without an answer.
-  virtual bool message(QWidget* parent, const QString& title, const QString& text,
-                       MessageKind kind, Buttons buttons) = 0;
+  virtual bool message(QWidget* parent, const QString& title, const QString& text, MessageKind kind,
+                       Buttons buttons) = 0;
 
   // An empty result (list) means the dialog was cancelled. `filter` uses the "Name (*.x)"
   // form, entries separated by ";;".
   virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
   virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
-  virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+  // `proposed` is the name the dialog starts with; empty for none.
+  virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& proposed) = 0;
   virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
 };
 

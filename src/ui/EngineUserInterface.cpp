@@ -5,8 +5,18 @@
 #include "ui/QtText.h"
 
 namespace tavik::ui {
+namespace {
 
-void EngineUserInterface::processMessages() { QCoreApplication::processEvents(); }
+constexpr std::chrono::milliseconds kPassInterval{10};
+
+}  // namespace
+
+void EngineUserInterface::processMessages() {
+  if (std::chrono::steady_clock::now() - m_lastPass < kPassInterval) return;
+  QCoreApplication::processEvents();
+  // Counted from the end of the pass, so that the engine gets at least the interval between two.
+  m_lastPass = std::chrono::steady_clock::now();
+}
 
 bool EngineUserInterface::ask(const std::string& text, engine::QuestionKind kind) {
   MessageKind boxKind = MessageKind::Warning;

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 
 #include "engine/UserInterface.h"
@@ -23,6 +24,9 @@ class EngineUserInterface final : public engine::UserInterface {
   // What "show the progress window" does; nothing until the progress window is connected.
   void setShowProgress(std::function<void()> show) { m_showProgress = std::move(show); }
 
+  // Lets Qt process pending events when about 10 ms have passed since it last did. The engine
+  // calls this once per item; a pass of Qt's event processing costs far more than a small item,
+  // and 100 passes a second keep the progress window's 125 ms refresh and Cancel prompt.
   void processMessages() override;
   bool ask(const std::string& text, engine::QuestionKind kind) override;
   void showMessage(const std::string& text, bool error) override;
@@ -32,6 +36,8 @@ class EngineUserInterface final : public engine::UserInterface {
   DialogService& m_dialogs;
   QPointer<QWidget> m_parent;
   std::function<void()> m_showProgress;
+  // The end of the last pass; the first call always processes.
+  std::chrono::steady_clock::time_point m_lastPass{};
 };
 
 }  // namespace tavik::ui

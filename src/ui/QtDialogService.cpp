@@ -58,8 +58,9 @@ QStringList QtDialogService::openFiles(QWidget* parent, const QString& title,
   return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
 }
 
-QString QtDialogService::saveFile(QWidget* parent, const QString& title, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr,
+QString QtDialogService::saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& proposed) {
+  return QFileDialog::getSaveFileName(parent, title, proposed, filter, nullptr,
                                       QFileDialog::DontConfirmOverwrite);
 }
 

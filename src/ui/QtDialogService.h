@@ -12,7 +12,8 @@ class QtDialogService final : public DialogService {
   QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
   QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
   // Never asks about an existing file: the callers decide that themselves.
-  QString saveFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                   const QString& proposed) override;
   // Starts at the desktop folder (the home folder when there is none), nothing preselected.
   QString chooseFolder(QWidget* parent, const QString& title) override;
 };

@@ -19,15 +19,16 @@ void ScriptedDialogService::clear() {
 
 bool ScriptedDialogService::message(QWidget*, const QString& title, const QString& text,
                                     MessageKind kind, Buttons buttons) {
-  m_shown.append({Kind::Message, title, text, QString(), kind, buttons});
+  m_shown.append({Kind::Message, title, text, QString(), kind, buttons, QString()});
   if (m_messageAnswers.empty()) return true;
   const bool answer = m_messageAnswers.front();
   m_messageAnswers.pop_front();
   return answer;
 }
 
-QString ScriptedDialogService::nextPath(Kind kind, const QString& title, const QString& filter) {
-  m_shown.append({kind, title, QString(), filter, MessageKind::Information, Buttons::Ok});
+QString ScriptedDialogService::nextPath(Kind kind, const QString& title, const QString& filter,
+                                        const QString& proposed) {
+  m_shown.append({kind, title, QString(), filter, MessageKind::Information, Buttons::Ok, proposed});
   if (m_pathAnswers.empty()) return {};
   QString answer = m_pathAnswers.front();
   m_pathAnswers.pop_front();
@@ -40,16 +41,17 @@ QString ScriptedDialogService::openFile(QWidget*, const QString& title, const QS
 
 QStringList ScriptedDialogService::openFiles(QWidget*, const QString& title,
                                              const QString& filter) {
-  m_shown.append(
-      {Kind::OpenFiles, title, QString(), filter, MessageKind::Information, Buttons::Ok});
+  m_shown.append({Kind::OpenFiles, title, QString(), filter, MessageKind::Information, Buttons::Ok,
+                  QString()});
   if (m_pathListAnswers.empty()) return {};
   QStringList answer = m_pathListAnswers.front();
   m_pathListAnswers.pop_front();
   return answer;
 }
 
-QString ScriptedDialogService::saveFile(QWidget*, const QString& title, const QString& filter) {
-  return nextPath(Kind::SaveFile, title, filter);
+QString ScriptedDialogService::saveFile(QWidget*, const QString& title, const QString& filter,
+                                        const QString& proposed) {
+  return nextPath(Kind::SaveFile, title, filter, proposed);
 }
 
 QString ScriptedDialogService::chooseFolder(QWidget*, const QString& title) {

@@ -22,6 +22,7 @@ class ScriptedDialogService final : public DialogService {
     QString filter;  // file dialogs only
     MessageKind messageKind = MessageKind::Information;
     Buttons buttons = Buttons::Ok;
+    QString proposed;  // the name a save dialog started with
   };
 
   // Answers are used in the order given, each by the next call of its kind. A message without a
@@ -40,11 +41,13 @@ class ScriptedDialogService final : public DialogService {
                Buttons buttons) override;
   QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
   QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
-  QString saveFile(QWidget* parent, const QString& title, const QString& filter) override;
+  QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                   const QString& proposed) override;
   QString chooseFolder(QWidget* parent, const QString& title) override;
 
  private:
-  QString nextPath(Kind kind, const QString& title, const QString& filter);
+  QString nextPath(Kind kind, const QString& title, const QString& filter,
+                   const QString& proposed = {});
 
   std::deque<bool> m_messageAnswers;
   std::deque<QString> m_pathAnswers;

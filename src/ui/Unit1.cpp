@@ -86,6 +86,7 @@ TForm1::TForm1(const MainWindowServices& services, QWidget* parent)
   createOptionsMenu();
   createHelpMenu();
   defineItemGroups();
+  connectEditCommands();
 
   setDialogTitles();
   showNoItem(true);
@@ -297,7 +298,11 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (FormClose()) {
+  // A batch run disables the window and goes on inside its command; the window stays until the
+  // run has ended and the command has shown its result.
+  if (!isEnabled()) {
+    event->ignore();
+  } else if (FormClose()) {
     event->accept();
   } else {
     event->ignore();

@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,9 +20,11 @@
 #include "engine/Engine.h"
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
+#include "ui/BatchRun.h"
 #include "ui/CommandLine.h"
 #include "ui/DesignTexts.h"
 #include "ui/DialogService.h"
+#include "ui/Unit4.h"
 
 class QAction;
 class QCheckBox;
@@ -50,7 +55,7 @@ struct MainWindowServices {
 struct CompanionWindows {
   QPointer<QWidget> about;         // shown, not modal, by "a&bout..."
   QPointer<QDialog> increaseTime;  // run modally by the increase-time item
-  QPointer<QWidget> progress;      // retranslated with the others
+  QPointer<TForm4> progress;       // shown by the batch commands, retranslated with the others
 };
 
 class TForm1 : public QMainWindow {
@@ -108,6 +113,10 @@ class TForm1 : public QMainWindow {
 
   // Opens dropped items in the order given.
   void FormDropFiles(const QStringList& paths);
+
+  // The end of a batch command: enables ToolsUndo when an undo step is stored, appends the
+  // summary of `counters` to the progress log and shows it, returning when the user closed it.
+  void ShowErrors(const engine::RunCounters& counters);
 
   // Menu items and controls, named as their handlers and the option set name them.
   QMenu* FileMenu = nullptr;
@@ -276,6 +285,24 @@ class TForm1 : public QMainWindow {
   void OptLang_DEClick();
   void AboutClick();
 
+  // The Edit menu's commands. Each collects its inputs through dialogs and questions (a cancel
+  // ends it with no effect), runs one engine operation with the progress window on screen and
+  // ends with the summary. A command started while another runs does nothing.
+  void ToolsUndoClick();
+  void RememberDatesClick();
+  void RememberDatesRecursiveClick();
+  void SaveDatesClick();
+  void ExportRemDatesCSVClick();
+  void ForgetDatesClick();
+  void SetDatesClick();
+  void SetDatesRecursiveClick();
+  void ImportCSVClick();
+  void ExportCSVClick();
+  void SetDirDatesNewestFileClick();
+  void SetDirDatesOldestFileClick();
+  void CopyDatesClick();
+  void CopyDatesNameSizeClick();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -319,6 +346,24 @@ class TForm1 : public QMainWindow {
   void setListsFromOptions();
   void buildOptionsStatusText();
 
+  // Edit-menu command parts.
+  void connectEditCommands();
+  // Runs `operation` inside a BatchRun. Returns its counters, or nothing when it ended with an
+  // exception: that is logged and shown, and ToolsUndo follows the undo history.
+  std::optional<engine::RunCounters> runEngine(
+      ProgressStart start, const std::function<engine::RunCounters()>& operation);
+  // The remembered-dates group: with a list, writing back, exporting and forgetting are
+  // enabled and remembering is not; without one the reverse.
+  void setRememberGroup(bool listState);
+  // The progress window is on screen: the engine ran after its own question.
+  bool progressShown() const;
+  bool askBatchWarning(std::string_view question);
+  // The folder browser with `prompt`; empty on cancel.
+  std::string chooseFolder(std::string_view prompt);
+  // The CSV save dialog, the naming rule and the overwrite question; nothing on cancel.
+  std::optional<std::string> chooseCsvExportName();
+  void setDirDatesFromFiles(bool newest);
+
   // Handler parts.
   void invertAndCommit(QAction* item);
   void selectSource(QAction* item);
@@ -356,6 +401,8 @@ class TForm1 : public QMainWindow {
   QString m_optionsStatusText;
 
   DialogTitles m_titles;
+  // The name the CSV save dialog proposes: the file the last export wrote.
+  QString m_csvSaveName;
 
   DesignTexts m_design;
   std::map<const QAction*, std::vector<QAction*>> m_radioGroups;

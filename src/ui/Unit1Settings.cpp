@@ -36,8 +36,9 @@ void TForm1::LoadSettingsClick() {
 }
 
 void TForm1::SaveSettingsClick() {
-  const QString file = m_dialogs.saveFile(
-      this, m_titles.saveIni, QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))));
+  const QString file =
+      m_dialogs.saveFile(this, m_titles.saveIni,
+                         QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))), QString());
   if (file.isEmpty()) return;
   // A file that was not written must not pass for saved settings.
   if (!m_settings.WriteSettingsFile(settings::WithIniExtension(pathBytes(file)), false)) {

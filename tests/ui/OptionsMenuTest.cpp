@@ -14,6 +14,7 @@
 #include "MainWindowHarness.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
+#include "ui/Unit4.h"
 
 using namespace tavik;
 using tavik::ui::testing::choose;
@@ -372,15 +373,16 @@ void OptionsMenuTest::aboutAndLanguageChangesReachTheOtherWindows() {
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::TForm1& f = h.form();
-  LanguageProbe about, progress;
+  LanguageProbe about;
   QDialog increase;
+  ui::TForm4 progress;
   f.setCompanionWindows({&about, &increase, &progress});
 
   f.About->trigger();
   QVERIFY(about.isVisible());
   f.OptLang_DE->trigger();
   QCOMPARE(about.changes, 1);
-  QCOMPARE(progress.changes, 1);
+  QCOMPARE(progress.windowTitle(), QStringLiteral("Fortschritt..."));
   QVERIFY(f.OptLang_DE->isChecked() && !f.OptLang_DEFAULT->isChecked());
   QCOMPARE(h.engine.options.OptLanguage, std::string("de_DE"));
 }

@@ -1,0 +1,299 @@
+// The Edit menu's batch commands: inputs through dialogs and questions, one engine run inside a
+// BatchRun, then the menus, the option commit and the summary in the order each command needs.
+#include <QAction>
+#include <QStringList>
+#include <exception>
+#include <vector>
+
+#include "engine/CopyDates.h"
+#include "engine/CsvFiles.h"
+#include "engine/DirDates.h"
+#include "engine/RememberedDates.h"
+#include "engine/SetDates.h"
+#include "i18n/Tr.h"
+#include "ui/EditCommands.h"
+#include "ui/EngineUserInterface.h"
+#include "ui/FileFilter.h"
+#include "ui/QtText.h"
+#include "ui/ResultSummary.h"
+#include "ui/Unit1.h"
+
+namespace tavik::ui {
+namespace {
+
+using i18n::trNoop;
+
+constexpr std::string_view kRememberTreeQuestion = trNoop(
+    "Remembering a directory's dates recursively (incl. all dates from all files and "
+    "subdirectories contained therein) may take some time.");
+constexpr std::string_view kChangeTreeQuestion = trNoop(
+    "Changing a directory's dates recursively (incl. all dates from all files and subdirectories "
+    "contained therein) may take some time.");
+constexpr std::string_view kCrawlTreeQuestion = trNoop(
+    "Changing a directory's dates recursively (crawling through all files and subdirectories "
+    "contained therein) may take some time.");
+constexpr std::string_view kChangeFilesQuestion =
+    trNoop("You are going to change the dates of multiple files.");
+constexpr std::string_view kForgetQuestion = trNoop(
+    "This will remove all remembered dates from memory.\r\n Afterwards, these dates cannot "
+    "be written back to their files anymore.");
+constexpr std::string_view kOverwriteQuestion = trNoop("File exists, overwrite?");
+
+constexpr std::string_view kSetTreePrompt =
+    trNoop("Which directory's dates shall be set recursively?");
+constexpr std::string_view kCopyTargetPrompt =
+    trNoop("To which directory shall the dates be copied?");
+
+QString allFilesFilter() { return QtFileFilter(qtText(i18n::tr("All files (*.*)|*.*"))); }
+
+QString csvFilter() {
+  return QtFileFilter(qtText(i18n::tr("CSV files (*.csv;*.txt)|*.csv;*.txt")));
+}
+
+std::vector<std::string> pathList(const QStringList& paths) {
+  std::vector<std::string> list;
+  list.reserve(static_cast<std::size_t>(paths.size()));
+  for (const QString& path : paths) list.push_back(pathBytes(path));
+  return list;
+}
+
+}  // namespace
+
+void TForm1::connectEditCommands() {
+  const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+      {ToolsUndo, &TForm1::ToolsUndoClick},
+      {RememberDates, &TForm1::RememberDatesClick},
+      {RememberDatesRecursive, &TForm1::RememberDatesRecursiveClick},
+      {SaveDates, &TForm1::SaveDatesClick},
+      {ExportRemDatesCSV, &TForm1::ExportRemDatesCSVClick},
+      {ForgetDates, &TForm1::ForgetDatesClick},
+      {SetDates, &TForm1::SetDatesClick},
+      {SetDatesRecursive, &TForm1::SetDatesRecursiveClick},
+      {ImportCSV, &TForm1::ImportCSVClick},
+      {ExportCSV, &TForm1::ExportCSVClick},
+      {SetDirDatesNewestFile, &TForm1::SetDirDatesNewestFileClick},
+      {SetDirDatesOldestFile, &TForm1::SetDirDatesOldestFileClick},
+      {CopyDates, &TForm1::CopyDatesClick},
+      {CopyDatesNameSize, &TForm1::CopyDatesNameSizeClick},
+  };
+  for (const auto& [item, handler] : commands) connect(item, &QAction::triggered, this, handler);
+}
+
+void TForm1::ShowErrors(const engine::RunCounters& counters) {
+  ui::ShowErrors(counters, m_engine, *ToolsUndo, isChecked(OptWriteProtected), m_dialogs, this);
+}
+
+std::optional<engine::RunCounters> TForm1::runEngine(
+    ProgressStart start, const std::function<engine::RunCounters()>& operation) {
+  std::optional<engine::RunCounters> counters;
+  std::string failure;
+  {
+    const BatchRun run(*this, m_companions.progress, start);
+    // Nothing may escape into Qt's event loop; the run ends here and the user is told.
+    try {
+      counters = operation();
+    } catch (const std::exception& error) {
+      failure = UnexpectedErrorText(error.what());
+    } catch (...) {
+      failure = UnexpectedErrorText({});
+    }
+    if (!counters) {
+      m_engine.run.log.AppendLog(failure);
+      // The run stopped short: its end line says so, and the item it stopped at stays shown.
+      m_engine.run.CancelRequested = true;
+    }
+  }
+  if (!counters) {
+    ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
+    m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), qtText(failure),
+                      MessageKind::Error, Buttons::Ok);
+  }
+  return counters;
+}
+
+void TForm1::setRememberGroup(bool listState) {
+  RememberDates->setEnabled(!listState);
+  RememberDatesRecursive->setEnabled(!listState);
+  SaveDates->setEnabled(listState);
+  ExportRemDatesCSV->setEnabled(listState);
+  ForgetDates->setEnabled(listState);
+}
+
+bool TForm1::progressShown() const {
+  return m_companions.progress && m_companions.progress->isVisible();
+}
+
+bool TForm1::askBatchWarning(std::string_view question) {
+  return askWarning(qtText(i18n::tr(question)));
+}
+
+std::string TForm1::chooseFolder(std::string_view prompt) {
+  return pathBytes(m_dialogs.chooseFolder(this, qtText(i18n::tr(prompt))));
+}
+
+std::optional<std::string> TForm1::chooseCsvExportName() {
+  const QString chosen = m_dialogs.saveFile(this, m_titles.saveCsv, csvFilter(), m_csvSaveName);
+  if (chosen.isEmpty()) return std::nullopt;
+  std::string name = CsvTargetName(m_engine.fs, pathBytes(chosen));
+  m_csvSaveName = pathText(name);
+  if (m_engine.fs.exists(name) && !askBatchWarning(kOverwriteQuestion)) return std::nullopt;
+  return name;
+}
+
+void TForm1::ToolsUndoClick() {
+  if (!isEnabled()) return;
+  const auto counters =
+      runEngine(ProgressStart::ByEngine, [this] { return engine::UndoLastEntry(m_engine); });
+  ShowOptions(true);
+  if (counters && progressShown()) ShowErrors(*counters);
+}
+
+void TForm1::RememberDatesClick() {
+  if (!isEnabled()) return;
+  const QStringList files = m_dialogs.openFiles(this, m_titles.openRemember, allFilesFilter());
+  if (files.isEmpty()) return;
+  const std::vector<std::string> paths = pathList(files);
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    engine::StartRemembering(m_engine);
+    return engine::RememberFiles(m_engine, paths);
+  });
+  setRememberGroup(true);
+  if (counters) ShowErrors(*counters);
+  ShowOptions(true);
+}
+
+void TForm1::RememberDatesRecursiveClick() {
+  if (!isEnabled()) return;
+  const std::string folder =
+      chooseFolder(trNoop("Which directory's dates shall be remembered recursively?"));
+  if (folder.empty() || !askBatchWarning(kRememberTreeQuestion)) return;
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    engine::StartRemembering(m_engine);
+    return engine::RememberTree(m_engine, folder, true);
+  });
+  setRememberGroup(true);
+  if (counters) ShowErrors(*counters);
+  ShowOptions(true);
+}
+
+void TForm1::SaveDatesClick() {
+  if (!isEnabled()) return;
+  const auto counters =
+      runEngine(ProgressStart::ByEngine, [this] { return engine::WriteBackRemembered(m_engine); });
+  ShowOptions(true);
+  if (counters && progressShown()) ShowErrors(*counters);
+}
+
+void TForm1::ExportRemDatesCSVClick() {
+  if (!isEnabled()) return;
+  const std::optional<std::string> name = chooseCsvExportName();
+  if (!name) return;
+  const auto counters =
+      runEngine(ProgressStart::Show, [&] { return engine::ExportRememberedCsv(m_engine, *name); });
+  if (counters) ShowErrors(*counters);
+}
+
+void TForm1::ForgetDatesClick() {
+  if (!isEnabled() || !askBatchWarning(kForgetQuestion)) return;
+  engine::ForgetRemembered(m_engine);
+  setRememberGroup(false);
+}
+
+void TForm1::SetDatesClick() {
+  if (!isEnabled()) return;
+  const QStringList files = m_dialogs.openFiles(this, m_titles.openSet, allFilesFilter());
+  if (files.isEmpty() || !askBatchWarning(kChangeFilesQuestion)) return;
+  const std::vector<std::string> paths = pathList(files);
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    engine::DateTimeValue base = GetInputFields();
+    return engine::SetDatesForFiles(m_engine, paths, m_engine.options.GetIncreaseAmounts(), base);
+  });
+  if (counters) ShowErrors(*counters);
+}
+
+void TForm1::SetDatesRecursiveClick() {
+  if (!isEnabled()) return;
+  const std::string folder = chooseFolder(kSetTreePrompt);
+  if (folder.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    engine::DateTimeValue base = GetInputFields();
+    const engine::IncreaseAmounts increase = m_engine.options.GetIncreaseAmounts();
+    return m_engine.options.OptBreadthFirst
+               ? engine::SetDatesBreadthFirst(m_engine, folder, increase, base)
+               : engine::SetDatesDepthFirst(m_engine, folder, increase, base, true);
+  });
+  if (counters) ShowErrors(*counters);
+}
+
+void TForm1::ImportCSVClick() {
+  if (!isEnabled()) return;
+  const QString file = m_dialogs.openFile(this, m_titles.openCsv, csvFilter());
+  if (file.isEmpty()) return;
+  const std::string name = pathBytes(file);
+  const auto counters =
+      runEngine(ProgressStart::ByEngine, [&] { return engine::ImportCsv(m_engine, name); });
+  ShowOptions(true);
+  if (counters && progressShown()) ShowErrors(*counters);
+}
+
+void TForm1::ExportCSVClick() {
+  if (!isEnabled()) return;
+  const std::string folder =
+      chooseFolder(trNoop("Which directory's dates shall be saved to CSV file recursively?"));
+  if (folder.empty()) return;
+  const std::optional<std::string> name = chooseCsvExportName();
+  if (!name) return;
+  const auto counters = runEngine(ProgressStart::Show,
+                                  [&] { return engine::ExportTreeCsv(m_engine, folder, *name); });
+  if (counters) ShowErrors(*counters);
+}
+
+void TForm1::setDirDatesFromFiles(bool newest) {
+  if (!isEnabled()) return;
+  if (m_engine.options.OptSource_EachTarget) {
+    m_dialogs.message(
+        this, QString::fromLatin1(kApplicationTitle),
+        qtText(i18n::tr("When setting directory dates based on the newest or oldest file "
+                        "contained within, only a single source date may be selected.\r\nPlease "
+                        "choose a source date different from \"Each selected target date\"!")),
+        MessageKind::Warning, Buttons::Ok);
+    return;
+  }
+  const std::string folder = chooseFolder(kSetTreePrompt);
+  if (folder.empty() || !askBatchWarning(kCrawlTreeQuestion)) return;
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    return engine::SetDirDatesFromFiles(m_engine, folder, newest, GetInputFields(), true).counters;
+  });
+  if (counters) ShowErrors(*counters);
+}
+
+void TForm1::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }
+void TForm1::SetDirDatesOldestFileClick() { setDirDatesFromFiles(false); }
+
+void TForm1::CopyDatesClick() {
+  if (!isEnabled()) return;
+  const std::string source =
+      chooseFolder(trNoop("Which directory's file dates shall be copied recursively?"));
+  if (source.empty()) return;
+  const std::string target = chooseFolder(kCopyTargetPrompt);
+  if (target.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    return engine::CopyDatesByPath(m_engine, source, source, target, true);
+  });
+  if (counters) ShowErrors(*counters);
+}
+
+void TForm1::CopyDatesNameSizeClick() {
+  if (!isEnabled()) return;
+  const std::string source =
+      chooseFolder(trNoop("Which directory's file dates shall be copied by filename/size?"));
+  if (source.empty()) return;
+  const std::string target = chooseFolder(kCopyTargetPrompt);
+  if (target.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
+  const auto counters = runEngine(
+      ProgressStart::Show, [&] { return engine::CopyDatesByNameSize(m_engine, source, target); });
+  if (counters) ShowErrors(*counters);
+  ShowOptions(true);
+}
+
+}  // namespace tavik::ui

@@ -1,0 +1,2 @@
+# The Edit menu's batch commands, run on the main window with the progress window attached.
+tavik_ui_test(edit_commands_tests EditCommandsTest.cpp MainWindowHarness.cpp)
