@@ -1,6 +1,7 @@
 // Fuzz target of the EXIF reader: the input is a file on the in-memory file system, read as a
-// JPEG and as a TIFF file, its dates fetched and patched, and the patches saved. A save may
-// only ever change bytes in place; a refused save must leave the file exactly as it was.
+// JPEG and as a TIFF file, its tags decoded (maker notes included), its dates fetched and
+// patched, and the patches saved. A save may only ever change bytes in place; a refused save must
+// leave the file exactly as it was.
 //
 // The seeds in corpus/fuzz_exif_reader were written by exif_seed_writer
 // (tests/exif/reader/SeedWriter.cpp); the files named after a finding reproduce it.
@@ -11,6 +12,7 @@
 
 #include "exif/ImageData.h"
 #include "exif/ImageInfo.h"
+#include "exif/TagList.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
@@ -25,10 +27,17 @@ void check(bool condition) {
 void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
               const std::vector<std::uint8_t>& input) {
   fs.addFile(path, input);
+  for (const auto& tag : tavik::exif::ReadTagList(fs, path, ',')) check(!tag.name.empty());
+  TimgData datesOnly(fs, tavik::exif::kBuildModeDatesOnly);
+  const bool datesRead = datesOnly.ReadImageFile(path);
   TimgData reader(fs, tavik::exif::kBuildModeAll);
   if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return;
   TImageInfo* info = reader.exifInfo();
   check(info != nullptr);
+  // What the decoding reads, the walk alone reads too, and the maker notes leave the byte order
+  // as they found it.
+  check(datesRead && datesOnly.exifInfo() != nullptr);
+  check(info->bigEndian == datesOnly.exifInfo()->bigEndian);
   const double dates =
       info->FetchDateTime() + info->FetchDateTimeOriginal() + info->FetchDateTimeDigitized();
   static_cast<void>(dates);
