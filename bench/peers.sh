@@ -39,7 +39,7 @@ master=$work/master
 exiftool -q -overwrite_original -Make=Bench -Model=Peers '-AllDates=2001:02:03 04:05:06' \
   "$work/base.jpg"
 python3 - "$work/base.jpg" "$master" "$files" <<'PY'
-import os, shutil, sys
+import os, shutil, sys, time
 base, master, files = sys.argv[1], sys.argv[2], int(sys.argv[3])
 start = 1_262_304_000  # 2010-01-01
 for i in range(files):
@@ -48,6 +48,10 @@ for i in range(files):
     path = os.path.join(folder, "p%04d.jpg" % i)
     shutil.copyfile(base, path)
     t = start + i * 7_777  # spread over 1.3 years, across both DST changes
+    # A local time that occurs twice (the hour the clocks go back) names no single instant;
+    # the photos keep clear of it, so that every tool has one right answer.
+    while time.mktime(time.localtime(t)[:8] + (-1,)) != t:
+        t += 3600
     os.utime(path, (t, t))
 PY
 # Each photo's three dates become its (distinct) modified time, read as local time.
@@ -78,7 +82,7 @@ check_shift() {
 check_fixed() {
   local want
   want=$(date -d '2020-01-01 12:00:00' +%s)
-  ! find "$1" -type f -printf '%T@\n' | grep -qv "^$want\(\.0*\)\?$"
+  [[ $(find "$1" -type f -printf '%T@\n' | grep -cv "^$want\(\.0*\)\?$") == 0 ]]
 }
 check_csv() {
   local rows
@@ -134,7 +138,7 @@ run_tool csv exiftool sh -c "exiftool -q -r -csv -FileModifyDate -ModifyDate -Da
   -CreateDate '$work/run' > '$work/out.csv'"
 
 # --- Start-up: one photo shown, the whole program from exec to exit. -------------------------
-one=$(find "$master" -name '*.jpg' | head -1)
+one=$(find "$master" -name '*.jpg' -print -quit)
 begin=$EPOCHREALTIME
 for ((r = 0; r < 200; ++r)); do "$cli" show --no-settings "$one" > /dev/null; done
 end=$EPOCHREALTIME
