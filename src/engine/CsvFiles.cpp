@@ -28,9 +28,13 @@ class CsvWriter {
   void write(const std::string& text) {
     m_out->write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   }
-  // Puts the file in place; on any failure the file is not there and the log says so.
-  void finish() {
-    if (!m_out || !m_out->commit()) m_engine.run.log.AppendLog(tr("Error writing CSV file!"));
+  // Puts the file in place. On any failure the file is not there, the log says so, and the run
+  // counts it as a file it could not write, so the summary does not report success.
+  void finish(const std::string& fileName) {
+    if (m_out && m_out->commit()) return;
+    m_engine.run.log.AppendLog(tr("Error writing CSV file!"));
+    m_engine.countItemError(&RunCounters::FileAccessErrors, m_engine.run.counters, kErrFileAccess,
+                            fileName);
   }
 
  private:
@@ -180,7 +184,7 @@ RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName) {
       }
     }
   }
-  out.finish();
+  out.finish(fileName);
   return engine.run.counters;
 }
 
@@ -193,7 +197,7 @@ RunCounters ExportTreeCsv(Engine& engine, const std::string& directory,
     out.write(CsvHeader(kinds));
     exportTree(engine, directory, kinds, out);
   }
-  out.finish();
+  out.finish(fileName);
   return engine.run.counters;
 }
 

@@ -8,8 +8,8 @@
 namespace tavik::engine {
 
 // Writes the remembered dates with the remembered kinds as columns. A file that cannot be
-// created or written ends the run with "Error writing CSV file!" in the log and leaves no
-// half-written file behind.
+// created or written ends the run with "Error writing CSV file!" in the log, counts as a file
+// access error, and leaves no half-written file behind.
 RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName);
 
 // Writes the dates of the directory and everything below it, in the order the file system lists

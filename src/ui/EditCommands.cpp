@@ -13,7 +13,8 @@ std::string CsvTargetName(platform::FileSystem& fs, const std::string& chosen) {
 }
 
 std::string UnexpectedErrorText(std::string_view detail) {
-  std::string text = i18n::tr("An unexpected error stopped the process.");
+  // The catalogue's own words, so the message needs no text of its own in any language.
+  std::string text = i18n::tr("Process cancelled.");
   if (!detail.empty()) text.append("\r\n").append(detail);
   return text;
 }

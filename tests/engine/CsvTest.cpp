@@ -154,9 +154,12 @@ TEST_F(Csv, ADeclinedImportChangesNothing) {
 
 TEST_F(Csv, AnExportThatCannotBeWrittenLeavesNoFile) {
   fs.failWrite("/out/t.csv");
-  ExportTreeCsv(engine, "/p", "/out/t.csv");
+  const RunCounters counters = ExportTreeCsv(engine, "/p", "/out/t.csv");
   EXPECT_FALSE(fs.exists("/out/t.csv"));
-  EXPECT_EQ(engine.run.log.lines().back(), "Error writing CSV file!");
+  EXPECT_EQ(counters.FileAccessErrors, 1);
+  const auto& log = engine.run.log.lines();
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"Error writing CSV file!", "ERR:FILEACCESS /out/t.csv"}));
 }
 
 }  // namespace

@@ -750,12 +750,12 @@ void EditCommandsTest::anUnexpectedErrorFinishesTheRunAndLeavesTheWindowUsable()
   QCOMPARE(p.progress.findChild<QPushButton*>(QStringLiteral("Button1"))->text(),
            QStringLiteral("Close"));
   const auto& box = p.dialogs().shown().last();
-  QCOMPARE(box.text, QStringLiteral("An unexpected error stopped the process.\ncontroller gone"));
+  QCOMPARE(box.text, QStringLiteral("Process cancelled.\ncontroller gone"));
   QCOMPARE(box.messageKind, ui::MessageKind::Error);
   QVERIFY(!p.dialogs().messages().join(u'\n').contains(QStringLiteral("have been processed")));
   const QStringList log = p.log();
   QCOMPARE(log.size(), 4);
-  QCOMPARE(log[1], QStringLiteral("An unexpected error stopped the process."));
+  QCOMPARE(log[1], QStringLiteral("Process cancelled."));
   QCOMPARE(log[2], QStringLiteral("controller gone"));
   QVERIFY(log[3].endsWith(QStringLiteral(" - Process cancelled.")));
   QCOMPARE(memory.times("/t/a.txt").modified, kPickerUtc);
