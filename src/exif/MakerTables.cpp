@@ -459,7 +459,7 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
       }
       text.swap(out);
     } else {
-      makePrintable(text);
+      text = PrintableText(std::move(text));
     }
 
     TTagEntry& entry = kept.emplace_back(TagEntryFromRow(tableRow));

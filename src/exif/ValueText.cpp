@@ -176,15 +176,11 @@ std::string_view CodeListText(std::string_view codeList, std::string_view valueT
   return rest.substr(0, rest.find(','));
 }
 
-void makePrintable(std::string& text) {
+std::string PrintableText(std::string text) {
   if (text.size() > kMaxPrintableChars) text.resize(kMaxPrintableChars);
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 32) c = '.';
   }
-}
-
-std::string PrintableText(std::string text) {
-  makePrintable(text);
   return text;
 }
 
@@ -432,7 +428,7 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
     }
     text.swap(out);
   } else {
-    makePrintable(text);
+    text = PrintableText(std::move(text));
   }
 
   if (tag == kTagUserComment) {

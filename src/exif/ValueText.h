@@ -63,8 +63,6 @@ std::string_view CodeListText(std::string_view codeList, std::string_view valueT
 
 // The first kMaxPrintableChars characters of the text, each below 32 replaced by a full stop.
 std::string PrintableText(std::string text);
-// The same, in place.
-void makePrintable(std::string& text);
 
 // The number of a rendered rational such as "28/10" or "1 1/2" (blanks around it ignored); 0 for
 // anything else, a zero denominator included.
