@@ -459,7 +459,7 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
       }
       text.swap(out);
     } else {
-      text = PrintableText(std::move(text));
+      PrintableText(text);
     }
 
     TTagEntry& entry = kept.emplace_back(TagEntryFromRow(tableRow));

@@ -176,12 +176,11 @@ std::string_view CodeListText(std::string_view codeList, std::string_view valueT
   return rest.substr(0, rest.find(','));
 }
 
-std::string PrintableText(std::string text) {
+void PrintableText(std::string& text) {
   if (text.size() > kMaxPrintableChars) text.resize(kMaxPrintableChars);
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 32) c = '.';
   }
-  return text;
 }
 
 double RationalTextValue(std::string_view text) {
@@ -428,7 +427,7 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
     }
     text.swap(out);
   } else {
-    text = PrintableText(std::move(text));
+    PrintableText(text);
   }
 
   if (tag == kTagUserComment) {

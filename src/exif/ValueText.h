@@ -61,8 +61,9 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
 // is found only right after a comma or at the start of the list. The view points into `codeList`.
 std::string_view CodeListText(std::string_view codeList, std::string_view valueText);
 
-// The first kMaxPrintableChars characters of the text, each below 32 replaced by a full stop.
-std::string PrintableText(std::string text);
+// Cuts the text to its first kMaxPrintableChars characters and replaces each below 32 by a full
+// stop, in place: every decoded value passes through it.
+void PrintableText(std::string& text);
 
 // The number of a rendered rational such as "28/10" or "1 1/2" (blanks around it ignored); 0 for
 // anything else, a zero denominator included.

@@ -107,9 +107,13 @@ TEST(CodeListText, FindsPairsOnlyAfterACommaOrAtTheStart) {
 }
 
 TEST(PrintableText, CutsAndReplacesControlCharacters) {
-  EXPECT_EQ(PrintableText("a\x01\x1f b\x7f"), "a.. b\x7f");
-  EXPECT_EQ(PrintableText(std::string(60, 'z')), std::string(50, 'z'));
-  EXPECT_EQ(PrintableText(""), "");
+  const auto printable = [](std::string text) {
+    PrintableText(text);
+    return text;
+  };
+  EXPECT_EQ(printable("a\x01\x1f b\x7f"), "a.. b\x7f");
+  EXPECT_EQ(printable(std::string(60, 'z')), std::string(50, 'z'));
+  EXPECT_EQ(printable(""), "");
 }
 
 TEST(RoundHalfToEven, RoundsHalvesToTheEvenNeighbour) {
