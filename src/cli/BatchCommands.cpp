@@ -50,14 +50,6 @@ engine::RunCounters saveEachItem(engine::Engine& engine, const Request& request,
 
 }  // namespace
 
-std::string csvTargetName(platform::FileSystem& fs, const std::string& chosen) {
-  if (fs.exists(chosen)) return chosen;
-  const std::size_t slash = chosen.find_last_of('/');
-  const std::size_t dot = chosen.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? chosen.substr(0, dot) : chosen) + ".csv";
-}
-
 BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Request& request,
                       engine::DateTimeValue mainDate) {
   BatchOutcome outcome;
@@ -118,7 +110,7 @@ BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Re
       }
       break;
     case Command::ExportCsv:
-      outcome.exportedFile = csvTargetName(engine.fs, paths[1]);
+      outcome.exportedFile = engine::CsvTargetName(engine.fs, paths[1]);
       if (start(engine.fs.exists(outcome.exportedFile) ? trNoop("File exists, overwrite?") : "")) {
         outcome.counters = engine::ExportTreeCsv(engine, paths[0], outcome.exportedFile);
       }

@@ -24,8 +24,4 @@ struct BatchOutcome {
 BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Request& request,
                       engine::DateTimeValue mainDate);
 
-// The name an export writes to: `chosen` when such a file exists, else `chosen` with its
-// extension replaced by ".csv" (added when it has none).
-std::string csvTargetName(platform::FileSystem& fs, const std::string& chosen);
-
 }  // namespace tavik::cli

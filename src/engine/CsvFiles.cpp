@@ -170,6 +170,14 @@ std::optional<MyDateFile> readDataLine(const std::vector<std::string>& cells,
 
 }  // namespace
 
+std::string CsvTargetName(platform::FileSystem& fs, const std::string& chosen) {
+  if (fs.exists(chosen)) return chosen;
+  const std::size_t slash = chosen.find_last_of('/');
+  const std::size_t dot = chosen.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? chosen.substr(0, dot) : chosen) + ".csv";
+}
+
 RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName) {
   engine.run.ResetRun();
   CsvWriter out(engine, fileName);

@@ -17,6 +17,11 @@ RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName);
 RunCounters ExportTreeCsv(Engine& engine, const std::string& directory,
                           const std::string& fileName);
 
+// The name an export writes to: `chosen` when an item of that name exists (the user picked an
+// existing file), else `chosen` with the extension of its last component replaced by ".csv"
+// (added when it has none).
+std::string CsvTargetName(platform::FileSystem& fs, const std::string& chosen);
+
 // Reads the header, asks, and on OK writes the dates of every listed item into the kinds that
 // have a column. A line that cannot be applied (too few cells, no path, a date cell that holds
 // no valid date) is skipped and counted as an access error.

@@ -193,7 +193,11 @@ std::string withoutTrailingSlash(const std::string& path) {
 
 bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   entries.clear();
-  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // O_NOATIME keeps listing from touching the directory's access time where we own it.
+  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME));
+  if (!dirFd.valid() && errno == EPERM) {
+    dirFd = UniqueFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
   if (!dirFd.valid()) return false;
   struct statfs fs {};
   const bool tryNtfs = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
@@ -395,7 +399,12 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& path)
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temp = path + ".XXXXXX";
+  // A name beginning with "." beside the target: walks skip it, so a file written into the
+  // tree being walked never lists itself.
+  const auto slash = path.find_last_of('/');
+  std::string temp = slash == std::string::npos
+                         ? "." + path + ".XXXXXX"
+                         : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return nullptr;
   return std::make_unique<PosixOutputFile>(path, std::move(temp), std::move(fd), mode);

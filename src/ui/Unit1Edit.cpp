@@ -134,7 +134,7 @@ std::string TForm1::chooseFolder(std::string_view prompt) {
 std::optional<std::string> TForm1::chooseCsvExportName() {
   const QString chosen = m_dialogs.saveFile(this, m_titles.saveCsv, csvFilter(), m_csvSaveName);
   if (chosen.isEmpty()) return std::nullopt;
-  std::string name = CsvTargetName(m_engine.fs, pathBytes(chosen));
+  std::string name = engine::CsvTargetName(m_engine.fs, pathBytes(chosen));
   m_csvSaveName = pathText(name);
   if (m_engine.fs.exists(name) && !askBatchWarning(kOverwriteQuestion)) return std::nullopt;
   return name;
