@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "engine/CsvFiles.h"
 #include "engine/Engine.h"
 #include "engine/FileTimes.h"
 #include "engine/ItemDateIO.h"
@@ -126,6 +129,17 @@ TEST_F(ItemDatesOnRealFiles, AVanishedItemIsCountedAsAnAccessError) {
   EXPECT_EQ(engine.run.counters.DirAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{"ERR:FILEACCESS " + missing,
                                                               "ERR:DIRACCESS " + dir / "gone"}));
+}
+
+TEST_F(ItemDatesOnRealFiles, AnExportIntoTheTreeItWalksListsOnlyTheTree) {
+  const std::string file = makeFile("a.txt");
+  const RunCounters counters = ExportTreeCsv(engine, dir.path(), dir / "dates.csv");
+  EXPECT_EQ(counters, (RunCounters{1, 1, 0, 0, 0, 0, 0, 0}));
+  const auto csv = testing::readWholeFile(dir / "dates.csv");
+  const std::string text(csv.begin(), csv.end());
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), "\"file\",\"modified\"");
+  EXPECT_NE(text.find("\"" + file + "\",\"20210701120000\"\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
 }
 
 }  // namespace
