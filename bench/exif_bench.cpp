@@ -37,10 +37,10 @@ class PhotoSets {
   PhotoSets() {
     std::string templ = (std::filesystem::temp_directory_path() / "tavik-bench-XXXXXX").string();
     m_dir = ::mkdtemp(templ.data());
-    testing::ExifSpec spec;
-    spec.bigEndian = true;
+    testing::ExifSpec layout;
+    layout.bigEndian = true;
     const testing::Bytes photo = testing::jpegFile(
-        {testing::app0Jfif(), testing::exifApp1(testing::exifTiff(spec)), testing::app13Iptc()});
+        {testing::app0Jfif(), testing::exifApp1(testing::exifTiff(layout)), testing::app13Iptc()});
     for (int set = 0; set < 2; ++set) {
       for (int i = 0; i < kFiles; ++i) {
         const std::string path =

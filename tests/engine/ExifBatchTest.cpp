@@ -18,10 +18,10 @@ class ExifBatch : public testing::MemoryTree {
  protected:
   void photo(const std::string& path, std::optional<std::string> original,
              std::optional<std::string> dateTime = "2005:07:15 14:03:09") {
-    ExifSpec spec;
-    spec.original = std::move(original);
-    spec.dateTime = std::move(dateTime);
-    fs.addFile(path, exifJpeg(spec), times(at(2000, 1, 1)));
+    ExifSpec layout;
+    layout.original = std::move(original);
+    layout.dateTime = std::move(dateTime);
+    fs.addFile(path, exifJpeg(layout), times(at(2000, 1, 1)));
   }
   std::string exifDate(const std::string& path, DateKind kind) {
     ItemRead read;

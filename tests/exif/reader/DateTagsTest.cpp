@@ -59,18 +59,18 @@ TEST_F(DateTags, TextsReadAsTheirDateOrAsNoDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ExifSpec spec;
-    spec.dateTime = c.text;
-    EXPECT_DOUBLE_EQ(read(testing::exifJpeg(spec)).FetchDateTime(), c.expected);
+    ExifSpec layout;
+    layout.dateTime = c.text;
+    EXPECT_DOUBLE_EQ(read(testing::exifJpeg(layout)).FetchDateTime(), c.expected);
   }
 }
 
 TEST_F(DateTags, TheThreeTagsReadInEitherByteOrder) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "MM" : "II");
-    ExifSpec spec;
-    spec.bigEndian = bigEndian;
-    const TImageInfo& info = read(testing::exifJpeg(spec));
+    ExifSpec layout;
+    layout.bigEndian = bigEndian;
+    const TImageInfo& info = read(testing::exifJpeg(layout));
     EXPECT_DOUBLE_EQ(info.FetchDateTime(), at(2005, 7, 15, 14, 3, 9));
     EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), at(2004, 1, 2, 3, 4, 5));
     EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), at(2003, 6, 7, 8, 9, 10));
@@ -139,9 +139,9 @@ TEST_F(DateTags, PatchesOfOddValues) {
 }
 
 TEST_F(DateTags, AMissingTagIsNeitherReadNorPatched) {
-  ExifSpec spec;
-  spec.original.reset();
-  const Bytes file = testing::exifJpeg(spec);
+  ExifSpec layout;
+  layout.original.reset();
+  const Bytes file = testing::exifJpeg(layout);
   TImageInfo& info = read(file);
   EXPECT_EQ(info.originalPos, 0);
   EXPECT_EQ(info.FetchDateTimeOriginal(), 0);
@@ -151,9 +151,9 @@ TEST_F(DateTags, AMissingTagIsNeitherReadNorPatched) {
 }
 
 TEST_F(DateTags, AValueTooShortForADateTextIsNotPatched) {
-  ExifSpec spec;
-  spec.dateTime = "2005:07:15";  // 11 bytes with its zero; what follows belongs to other tags
-  const Bytes file = testing::exifJpeg(spec);
+  ExifSpec layout;
+  layout.dateTime = "2005:07:15";  // 11 bytes with its zero; what follows belongs to other tags
+  const Bytes file = testing::exifJpeg(layout);
   TImageInfo& info = read(file);
   EXPECT_FALSE(info.PatchDateTime(at(2001, 1, 1)));
   EXPECT_TRUE(info.PatchDateTimeDigitized(at(2001, 1, 1)));

@@ -64,9 +64,9 @@ TEST_F(ExifDatesOfOneItem, TheSourceDateIsReadFromTheTag) {
 }
 
 TEST_F(ExifDatesOfOneItem, AMissingTargetTagFailsTheRead) {
-  ExifSpec spec;
-  spec.original.reset();
-  put(testing::exifJpeg(spec));
+  ExifSpec layout;
+  layout.original.reset();
+  put(testing::exifJpeg(layout));
   source(&OptionSet::OptSource_EXIF_DateTime);
   targets({false, false, false, false, true, false});
   DateTimeValue value = 0;
@@ -76,9 +76,9 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagFailsTheRead) {
 }
 
 TEST_F(ExifDatesOfOneItem, WritingAMissingTagChangesNothingAndCountsNothing) {
-  ExifSpec spec;
-  spec.original.reset();
-  const Bytes file = testing::exifJpeg(spec);
+  ExifSpec layout;
+  layout.original.reset();
+  const Bytes file = testing::exifJpeg(layout);
   put(file);
   targets({false, false, false, false, true, false});
   EXPECT_TRUE(SaveFileDate(engine, kPhoto, true, at(2001, 2, 3)));
@@ -108,9 +108,9 @@ TEST_F(ExifDatesOfOneItem, TheTargetsArePatchedAndTheFileSystemTargetsWritten) {
 }
 
 TEST_F(ExifDatesOfOneItem, TheTimeOfDayAloneGoesIntoAnUnreadableText) {
-  ExifSpec spec;
-  spec.dateTime = "unreadable date txt";
-  const Bytes file = testing::exifJpeg(spec);
+  ExifSpec layout;
+  layout.dateTime = "unreadable date txt";
+  const Bytes file = testing::exifJpeg(layout);
   put(file);
   engine.options.OptDate = false;
   targets({false, false, false, true, false, false});
@@ -120,9 +120,9 @@ TEST_F(ExifDatesOfOneItem, TheTimeOfDayAloneGoesIntoAnUnreadableText) {
 }
 
 TEST_F(ExifDatesOfOneItem, AMergedValueOf0LeavesThatTagAloneAndCounts) {
-  ExifSpec spec;
-  spec.original = "unreadable date txt";
-  const Bytes file = testing::exifJpeg(spec);
+  ExifSpec layout;
+  layout.original = "unreadable date txt";
+  const Bytes file = testing::exifJpeg(layout);
   put(file);
   targets({false, false, false, true, true, false});
   ItemDates newDates;

@@ -232,23 +232,23 @@ Bytes nikonNote(const TiffBuilder& inner) {
   return note;
 }
 
-Bytes exifTiff(const ExifSpec& spec) {
-  TiffBuilder b(spec.bigEndian);
+Bytes exifTiff(const ExifSpec& layout) {
+  TiffBuilder b(layout.bigEndian);
   const int ifd0 = b.addDirectory();
   const int exif = b.addDirectory();
-  b.ascii(ifd0, 0x010F, spec.make);
-  if (spec.dateTime) b.ascii(ifd0, 0x0132, *spec.dateTime);
+  b.ascii(ifd0, 0x010F, layout.make);
+  if (layout.dateTime) b.ascii(ifd0, 0x0132, *layout.dateTime);
   b.pointer(ifd0, 0x8769, exif);
   b.add(exif, {0x9000, 7, 4, bytesOf("0220")});
-  if (spec.original) b.ascii(exif, 0x9003, *spec.original);
-  if (spec.digitized) b.ascii(exif, 0x9004, *spec.digitized);
+  if (layout.original) b.ascii(exif, 0x9003, *layout.original);
+  if (layout.digitized) b.ascii(exif, 0x9004, *layout.digitized);
   return b.build();
 }
 
-Bytes exifJpeg(const ExifSpec& spec, bool withApp0) {
+Bytes exifJpeg(const ExifSpec& layout, bool withApp0) {
   std::vector<Segment> segments;
   if (withApp0) segments.push_back(app0Jfif());
-  segments.push_back(exifApp1(exifTiff(spec)));
+  segments.push_back(exifApp1(exifTiff(layout)));
   return jpegFile(segments);
 }
 

@@ -98,9 +98,9 @@ struct ExifSpec {
   std::string make = "Tavik Camera";
 };
 
-Bytes exifTiff(const ExifSpec& spec = {});
-// A JPEG file with APP0 (when asked), the EXIF section of the spec and the tiny image.
-Bytes exifJpeg(const ExifSpec& spec = {}, bool withApp0 = false);
+Bytes exifTiff(const ExifSpec& layout = {});
+// A JPEG file with APP0 (when asked), the EXIF section of the layout and the tiny image.
+Bytes exifJpeg(const ExifSpec& layout = {}, bool withApp0 = false);
 
 // The offset of the first occurrence of `text` in `bytes`; npos when absent.
 std::size_t find(const Bytes& bytes, const std::string& text);

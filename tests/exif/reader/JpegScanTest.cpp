@@ -20,9 +20,9 @@ double dateTimeOf(const TimgData& reader) {
 }
 
 Segment exifWithDate(const std::string& dateTime) {
-  ExifSpec spec;
-  spec.dateTime = dateTime;
-  return testing::exifApp1(testing::exifTiff(spec));
+  ExifSpec layout;
+  layout.dateTime = dateTime;
+  return testing::exifApp1(testing::exifTiff(layout));
 }
 
 class JpegScan : public ::testing::Test {

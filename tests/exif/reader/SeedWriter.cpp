@@ -1,4 +1,4 @@
-// Writes the seed corpus of the EXIF reader's fuzz target into the folder given: JPEG files in
+// Writes the starting corpus of the EXIF reader's fuzz target into the folder given: JPEG files in
 // the layouts the reader tells apart, in both byte orders, TIFF structures, and photos with the
 // values the decoding renders and the maker notes it reads.
 // Usage: exif_seed_writer <folder>

@@ -20,7 +20,7 @@ class TiffRead : public ::testing::TestWithParam<bool> {
     fs.addFile(path, file);
     return reader.ReadImageFile(path);
   }
-  testing::ExifSpec spec() const {
+  testing::ExifSpec layout() const {
     testing::ExifSpec s;
     s.bigEndian = GetParam();
     return s;
@@ -33,7 +33,7 @@ class TiffRead : public ::testing::TestWithParam<bool> {
 TEST_P(TiffRead, TheDatesOfATiffFileAreRead) {
   for (const char* path : {"/p/scan.tif", "/p/scan.TIFF", "/p/raw.nef"}) {
     SCOPED_TRACE(path);
-    ASSERT_TRUE(read(testing::exifTiff(spec()), path));
+    ASSERT_TRUE(read(testing::exifTiff(layout()), path));
     ASSERT_NE(reader.exifInfo(), nullptr);
     EXPECT_TRUE(reader.exifInfo()->fromTiff);
     EXPECT_EQ(reader.exifSection(), 1);
@@ -43,7 +43,7 @@ TEST_P(TiffRead, TheDatesOfATiffFileAreRead) {
 }
 
 TEST_P(TiffRead, TheFirstDirectoryIsAlwaysTakenAtOffset8) {
-  testing::ExifSpec s = spec();
+  testing::ExifSpec s = layout();
   Bytes tiff = testing::exifTiff(s);
   const Bytes offset = TiffBuilder(s.bigEndian).u32(1000);
   std::copy(offset.begin(), offset.end(), tiff.begin() + 4);
@@ -66,13 +66,13 @@ TEST_P(TiffRead, DatesBeyondTheFirst256000BytesAreNotRead) {
 }
 
 TEST_P(TiffRead, FilesWithoutATiffHeaderAreNotRead) {
-  EXPECT_FALSE(read(testing::exifJpeg(spec())));
+  EXPECT_FALSE(read(testing::exifJpeg(layout())));
   EXPECT_FALSE(read(testing::bytesOf("II*")));
   EXPECT_FALSE(reader.HasExifSection());
 }
 
 TEST_P(TiffRead, ATiffFileIsNeverWritten) {
-  const Bytes tiff = testing::exifTiff(spec());
+  const Bytes tiff = testing::exifTiff(layout());
   ASSERT_TRUE(read(tiff));
   EXPECT_TRUE(reader.exifInfo()->PatchDateTime(*engine::encodeDateTime(2001, 1, 1)));
   EXPECT_FALSE(reader.SaveJpegWithExif("/p/scan.tif"));
