@@ -71,10 +71,10 @@ bool parseDosAttrib(const unsigned char* value, std::size_t size, std::uint32_t&
   return false;
 }
 
-// Hidden and system bits from the extended attributes of `name` relative to `dirFd` (or the
-// path itself with dirFd == AT_FDCWD). `tryNtfs` asks for the NTFS attribute as well.
+// Hidden and system bits from the extended attributes of `path`. `tryNtfs` asks for the NTFS
+// attribute as well; `ntfsUnsupported` is set when the file system has no such attribute at all.
 std::uint32_t dosAttributes(const std::string& path, bool followLinks, bool tryNtfs,
-                            bool& xattrsUnsupported) {
+                            bool& xattrsUnsupported, bool& ntfsUnsupported) {
   unsigned char value[64];
   const auto get = followLinks ? ::getxattr : ::lgetxattr;
   ssize_t n = get(path.c_str(), kDosAttribXattr, value, sizeof value);
@@ -86,6 +86,7 @@ std::uint32_t dosAttributes(const std::string& path, bool followLinks, bool tryN
   if (tryNtfs) {
     n = get(path.c_str(), kNtfsAttribXattr, value, sizeof value);
     if (n >= 4) return static_cast<std::uint32_t>(readLittleEndian(value, 4)) & kDosAttributeMask;
+    if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) ntfsUnsupported = true;
   }
   return 0;
 }
@@ -226,8 +227,10 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     e.name = name;
     e.symlink = S_ISLNK(st.stx_mode);
     e.size = st.stx_size;
-    const std::uint32_t dos =
-        xattrsUnsupported ? 0 : dosAttributes(base + name, false, tryNtfs, xattrsUnsupported);
+    bool ntfsUnsupported = false;
+    const std::uint32_t dos = xattrsUnsupported ? 0
+                                                : dosAttributes(base + name, false, tryNtfs,
+                                                                xattrsUnsupported, ntfsUnsupported);
     e.attributes = attributesOf(st, dos);
     entries.push_back(std::move(e));
     errno = 0;
@@ -238,8 +241,13 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
 bool PosixFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
   struct statx st {};
   if (!statPath(path, true, st)) return false;
+  // A device that said once it has no NTFS attributes is not asked again.
+  const std::uint64_t device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
   bool unsupported = false;
-  attributes = attributesOf(st, dosAttributes(path, true, true, unsupported));
+  bool ntfsUnsupported = false;
+  attributes = attributesOf(st, dosAttributes(path, true, !m_withoutNtfsAttributes.contains(device),
+                                              unsupported, ntfsUnsupported));
+  if (ntfsUnsupported) m_withoutNtfsAttributes.insert(device);
   return true;
 }
 
@@ -269,9 +277,10 @@ bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times
     errno = EACCES;
     return false;
   }
-  if (times.created != timesOf(path, st).created && !writeCreationTime(path, times.created)) {
-    return false;
-  }
+  const ItemTimes present = timesOf(path, st);
+  if (times.created != present.created && !writeCreationTime(path, times.created)) return false;
+  // Times that stay as they are are not written, so the item keeps even its change time.
+  if (times.modified == present.modified && times.accessed == present.accessed) return true;
   const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
   return ::utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
 }

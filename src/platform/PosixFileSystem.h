@@ -10,6 +10,9 @@
 //   (system.ntfs_attrib) where present.
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "platform/FileSystem.h"
 
 namespace tavik::platform {
@@ -31,6 +34,10 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
+
+ private:
+  // Devices known to have no NTFS attribute, so reading attributes there skips that lookup.
+  std::unordered_set<std::uint64_t> m_withoutNtfsAttributes;
 };
 
 }  // namespace tavik::platform

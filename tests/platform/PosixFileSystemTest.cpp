@@ -42,6 +42,20 @@ TEST(PosixFileSystem, WritesTimesToTheNanosecondAndKeepsTheCreationTime) {
   EXPECT_EQ(statTimes(file), times);
 }
 
+TEST(PosixFileSystem, WritingTheTimesAnItemHasChangesNothingNotEvenItsChangeTime) {
+  TempDir dir;
+  const std::string file = dir.writeFile("a.txt", bytes("x"));
+  setTimes(file, kModified, kAccessed);
+  struct stat before {};
+  ::stat(file.c_str(), &before);
+  PosixFileSystem fs;
+  ASSERT_TRUE(fs.writeTimes(file, statTimes(file)));
+  struct stat after {};
+  ::stat(file.c_str(), &after);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+}
+
 TEST(PosixFileSystem, ACreationTimeTheFileSystemCannotStoreFailsBeforeAnythingChanges) {
   TempDir dir;
   const std::string file = dir.writeFile("a.txt", bytes("x"));
