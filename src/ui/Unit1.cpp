@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <array>
+#include <span>
 
 #include "engine/Conversion.h"
 #include "engine/RememberedDates.h"
@@ -56,6 +57,16 @@ constexpr std::array kTargetItems = {
     i18n::trNoop("EXIF Date Time Digitized"),
     i18n::trNoop("various (see options menu)"),
 };
+
+// Adds one item per text to the list; their captions follow the language.
+void addItems(QComboBox* box, std::span<const std::string_view> texts, DesignTexts& design) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    box->addItem(QString());
+    design.add(texts[i], [guarded = QPointer(box), i](const QString& text) {
+      if (guarded) guarded->setItemText(static_cast<int>(i), text);
+    });
+  }
+}
 
 // The user's short date form, always with a four-digit year.
 QString dateFormat() {
@@ -141,24 +152,14 @@ void TForm1::createControls() {
   m_design.add(Label_Source, "text", i18n::trNoop("Source date:"));
   ComboBox_Source = ownedBy<QComboBox>(central);
   ComboBox_Source->setObjectName(QStringLiteral("ComboBox_Source"));
-  for (std::size_t i = 0; i < kSourceItems.size(); ++i) {
-    ComboBox_Source->addItem(QString());
-    m_design.add(kSourceItems[i], [box = QPointer(ComboBox_Source), i](const QString& text) {
-      if (box) box->setItemText(static_cast<int>(i), text);
-    });
-  }
+  addItems(ComboBox_Source, kSourceItems, m_design);
 
   Label_Target = ownedBy<QLabel>(central);
   Label_Target->setObjectName(QStringLiteral("Label_Target"));
   m_design.add(Label_Target, "text", i18n::trNoop("Target date:"));
   ComboBox_Target = ownedBy<QComboBox>(central);
   ComboBox_Target->setObjectName(QStringLiteral("ComboBox_Target"));
-  for (std::size_t i = 0; i < kTargetItems.size(); ++i) {
-    ComboBox_Target->addItem(QString());
-    m_design.add(kTargetItems[i], [box = QPointer(ComboBox_Target), i](const QString& text) {
-      if (box) box->setItemText(static_cast<int>(i), text);
-    });
-  }
+  addItems(ComboBox_Target, kTargetItems, m_design);
 
   Label_CurrentFiletime = ownedBy<QLabel>(central);
   Label_CurrentFiletime->setObjectName(QStringLiteral("Label_CurrentFiletime"));

@@ -379,6 +379,8 @@ class TForm1 : public QMainWindow {
   void setItemControlsEnabled(bool enabled);
   void showValueLine();
   void showNaLine();
+  // Shows the opened item's source date, or "n/a" for none.
+  void showOpenedValue(engine::DateTimeValue value);
   void showMessage(const QString& text);
   bool askWarning(const QString& text);
   QString systemDefaultCaption() const;

@@ -46,6 +46,17 @@ void TForm1::showNaLine() {
   Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QStringLiteral(" n/a"));
 }
 
+void TForm1::showOpenedValue(engine::DateTimeValue value) {
+  m_itemDateKnown = value != 0;
+  if (!m_itemDateKnown) {
+    showNaLine();
+    return;
+  }
+  m_itemDate = value;
+  showValueLine();
+  SetInputFields(value);
+}
+
 void TForm1::OpenFileDateNow(const QString& path) {
   m_openedPath = path;
   Memo_Filename->setPlainText(path);
@@ -55,15 +66,7 @@ void TForm1::OpenFileDateNow(const QString& path) {
 
   engine::DateTimeValue value = 0;
   if (engine::ReadFileSourceDate(m_engine, pathBytes(path), true, value)) {
-    if (value != 0) {
-      m_itemDate = value;
-      m_itemDateKnown = true;
-      showValueLine();
-      SetInputFields(value);
-    } else {
-      m_itemDateKnown = false;
-      showNaLine();
-    }
+    showOpenedValue(value);
     return;
   }
 
@@ -94,15 +97,7 @@ void TForm1::OpenDirDateNow(const QString& path) {
 
   engine::DateTimeValue value = 0;
   if (engine::ReadDirSourceDate(m_engine, pathBytes(path), true, value)) {
-    if (value != 0) {
-      m_itemDate = value;
-      m_itemDateKnown = true;
-      showValueLine();
-      SetInputFields(value);
-    } else {
-      m_itemDateKnown = false;
-      showNaLine();
-    }
+    showOpenedValue(value);
     return;
   }
 
