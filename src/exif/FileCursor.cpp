@@ -13,13 +13,13 @@ constexpr std::size_t kChunkSize = 4096;
 }  // namespace
 
 FileCursor::FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset)
-    : m_fs(fs), m_path(std::move(path)), m_chunkOffset(offset) {}
+    : m_file(fs.openForReading(path)), m_chunkOffset(offset), m_failed(m_file == nullptr) {}
 
 bool FileCursor::fill() {
   if (m_failed) return false;
   m_chunkOffset += m_index;
   m_index = 0;
-  if (!m_fs.readBytes(m_path, m_chunkOffset, kChunkSize, m_chunk)) {
+  if (!m_file->read(m_chunkOffset, kChunkSize, m_chunk)) {
     m_chunk.clear();
     m_failed = true;
     return false;
@@ -44,7 +44,7 @@ bool FileCursor::append(std::size_t count, std::vector<std::uint8_t>& out) {
   // The chunk is used up: read the rest in one request, and start the next chunk behind it.
   m_chunkOffset += m_index;
   m_index = 0;
-  if (!m_fs.readBytes(m_path, m_chunkOffset, rest, m_chunk)) {
+  if (!m_file->read(m_chunkOffset, rest, m_chunk)) {
     m_chunk.clear();
     m_failed = true;
     return false;

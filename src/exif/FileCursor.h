@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,7 @@ class FileCursor {
  private:
   bool fill();
 
-  platform::FileSystem& m_fs;
-  std::string m_path;
+  std::unique_ptr<platform::InputFile> m_file;  // open for the cursor's lifetime
   std::vector<std::uint8_t> m_chunk;
   std::uint64_t m_chunkOffset = 0;  // file offset of m_chunk[0]
   std::size_t m_index = 0;          // next byte within m_chunk

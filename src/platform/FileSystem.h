@@ -63,6 +63,14 @@ struct BytePatch {
   std::vector<std::uint8_t> replacement;
 };
 
+// A file open for a series of reads.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `count` bytes from `offset`, as FileSystem::readBytes does.
+  virtual bool read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes) = 0;
+};
+
 // A file being written. Nothing is visible under its name until commit() replaces the named
 // file whole; an output destroyed without a successful commit leaves any former file as it was.
 class OutputFile {
@@ -103,6 +111,10 @@ class FileSystem {
   // of the file, empty past it).
   virtual bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                          std::vector<std::uint8_t>& bytes) = 0;
+
+  // Opens `path` for several reads; null when it cannot be opened. By default each read goes
+  // through readBytes; a file system with real handles keeps the file open instead.
+  virtual std::unique_ptr<InputFile> openForReading(const std::string& path);
 
   // Applies the patches to an existing file in place: every `expected` run is compared first,
   // and when any differs (the file changed underneath) nothing is written. The file keeps its

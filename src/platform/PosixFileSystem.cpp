@@ -177,7 +177,7 @@ bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::
   return true;
 }
 
-UniqueFd openForReading(const std::string& path) {
+UniqueFd openReadOnly(const std::string& path) {
   // O_NOATIME keeps reading from touching the access time where we own the file.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
   if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -309,8 +309,29 @@ bool PosixFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
 
 bool PosixFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                                 std::vector<std::uint8_t>& bytes) {
-  const UniqueFd fd = openForReading(path);
+  const UniqueFd fd = openReadOnly(path);
   return fd.valid() && preadAll(fd.get(), offset, count, bytes);
+}
+
+namespace {
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+  bool read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes) override {
+    return preadAll(m_fd.get(), offset, count, bytes);
+  }
+
+ private:
+  UniqueFd m_fd;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
+  UniqueFd fd = openReadOnly(path);
+  if (!fd.valid()) return nullptr;
+  return std::make_unique<PosixInputFile>(std::move(fd));
 }
 
 bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {

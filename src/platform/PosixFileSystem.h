@@ -30,6 +30,7 @@ class PosixFileSystem final : public FileSystem {
   bool fileSize(const std::string& path, std::uint64_t& size) override;
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
+  std::unique_ptr<InputFile> openForReading(const std::string& path) override;
   bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   bool deleteFile(const std::string& path) override;

@@ -67,15 +67,26 @@ engine::DateTimeValue ApplyDateText(engine::DateTimeValue value, const DateTextC
       .value_or(value);
 }
 
+namespace {
+
+// The text in double quotes. (Built by appending: GCC 12 warns falsely on literal + string.)
+std::string quoted(std::string_view text) {
+  std::string q(1, '"');
+  q += text;
+  q += '"';
+  return q;
+}
+
+}  // namespace
+
 SetDateResult setdate(engine::Engine& engine, std::string_view dateText, const std::string& path) {
   const auto change = ParseDateText(dateText);
   if (!change) {
-    return {false,
-            "\"" + std::string(dateText) + "\" is no possible date or time; nothing changed"};
+    return {false, quoted(dateText) + " is no possible date or time; nothing changed"};
   }
   const bool isDir = engine.fs.isDirectory(path);
   if (!isDir && !engine.fs.isFile(path)) {
-    return {false, "\"" + path + "\" names no file or directory"};
+    return {false, quoted(path) + " names no file or directory"};
   }
   engine::DateTimeValue value = 0;
   const bool read = isDir ? engine::ReadDirSourceDate(engine, path, true, value)

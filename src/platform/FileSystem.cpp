@@ -1,0 +1,24 @@
+#include "platform/FileSystem.h"
+
+namespace tavik::platform {
+namespace {
+
+class ReadThroughInputFile final : public InputFile {
+ public:
+  ReadThroughInputFile(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
+  bool read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes) override {
+    return m_fs.readBytes(m_path, offset, count, bytes);
+  }
+
+ private:
+  FileSystem& m_fs;
+  std::string m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> FileSystem::openForReading(const std::string& path) {
+  return std::make_unique<ReadThroughInputFile>(*this, path);
+}
+
+}  // namespace tavik::platform
