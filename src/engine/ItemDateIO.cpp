@@ -46,8 +46,8 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
   return true;
 }
 
-bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates,
-                    bool isDir, RunCounters& counters) {
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
+                    RunCounters& counters) {
   engine.run.CurrentItemText = path;
   ItemRead read;
   RunCounters readCounters;
@@ -55,6 +55,12 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
     counters.add(readCounters);
     return false;
   }
+  return WriteItemDates(engine, path, newDates, isDir, counters, read);
+}
+
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
+                    RunCounters& counters, const ItemRead& read) {
+  engine.run.CurrentItemText = path;
   const OptionSet& options = engine.options;
   ItemDates current = read.dates;
   if (options.OptUndo) engine.undo.RecordUndoItem(path, current, isDir);

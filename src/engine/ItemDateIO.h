@@ -30,7 +30,11 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
 // recording the present dates for undo first when OptUndo is set. False when the item cannot
 // be read (counted as by ReadItemDates) or its times cannot be written (counted and logged as
 // an access error). An EXIF write failure is counted and does not make the result false.
-bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates,
-                    bool isDir, RunCounters& counters);
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
+                    RunCounters& counters);
+// The same for an item the caller has just read with ReadItemDates (nothing in between changed
+// it): `present` stands for the read WriteItemDates would otherwise make again.
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
+                    RunCounters& counters, const ItemRead& present);
 
 }  // namespace tavik::engine

@@ -17,15 +17,17 @@ void startRun(Engine& engine) {
 
 // Writes the item unless a target holds a date the increase moved beyond the calendar: such an
 // item is counted as an access error and keeps its dates.
-void writeItem(Engine& engine, const std::string& path, const ItemDates& dates, bool isDir,
-               const KindFlags& targets, RunCounters& counters) {
+void writeItem(Engine& engine, const std::string& path, const ItemRead& present,
+               const ItemDates& dates, bool isDir, const KindFlags& targets,
+               RunCounters& counters) {
   for (DateKind kind : kAllDateKinds) {
     if (isSet(targets, kind) && !isWritableDate(dates[kind])) {
       engine.countAccessError(counters, path, isDir);
       return;
     }
   }
-  WriteItemDates(engine, path, dates, isDir, counters);
+  // The item was read a moment ago: its write need not read it again.
+  WriteItemDates(engine, path, dates, isDir, counters, present);
 }
 
 void takeUpFile(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
@@ -80,7 +82,7 @@ void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts
         if (isSet(targets, kind)) dates[kind] = base;
       }
     }
-    writeItem(engine, path, dates, isDir, targets, writeCounts);
+    writeItem(engine, path, read, dates, isDir, targets, writeCounts);
     if (!options.OptOriginalTime) base = IncreaseDateTime(amounts, base);
   }
   if (!isDir) RestoreReadOnly(engine, path, saved);
@@ -99,8 +101,7 @@ RunCounters SetDatesForFiles(Engine& engine, const std::vector<std::string>& fil
 }
 
 RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
-                               const IncreaseAmounts& amounts, DateTimeValue& base,
-                               bool topLevel) {
+                               const IncreaseAmounts& amounts, DateTimeValue& base, bool topLevel) {
   if (topLevel) startRun(engine);
   const std::string dir = withSeparator(directory);
   takeUpDirectory(engine, dir, amounts, base);
