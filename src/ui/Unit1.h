@@ -381,6 +381,9 @@ class TForm1 : public QMainWindow {
   void showNaLine();
   // Shows the opened item's source date, or "n/a" for none.
   void showOpenedValue(engine::DateTimeValue value);
+  // Shows the path and enables the item's controls, before its date is read.
+  void beginOpening(const QString& path, bool isDir);
+  void showNoSingleSourceMessage();
   void showMessage(const QString& text);
   bool askWarning(const QString& text);
   QString systemDefaultCaption() const;

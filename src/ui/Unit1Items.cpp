@@ -57,12 +57,23 @@ void TForm1::showOpenedValue(engine::DateTimeValue value) {
   SetInputFields(value);
 }
 
-void TForm1::OpenFileDateNow(const QString& path) {
+void TForm1::beginOpening(const QString& path, bool isDir) {
   m_openedPath = path;
   Memo_Filename->setPlainText(path);
-  m_fileOpened = true;
-  m_dirOpened = false;
+  m_fileOpened = !isDir;
+  m_dirOpened = isDir;
   setItemControlsEnabled(true);
+}
+
+void TForm1::showNoSingleSourceMessage() {
+  showMessage(qtText(
+      i18n::tr("Unspecified source date.\r\nWhen editing a single file or directory, you must "
+               "always specify a single source date.\r\nPlease select a source date option "
+               "different from \"Each selected target date\"!")));
+}
+
+void TForm1::OpenFileDateNow(const QString& path) {
+  beginOpening(path, false);
 
   engine::DateTimeValue value = 0;
   if (engine::ReadFileSourceDate(m_engine, pathBytes(path), true, value)) {
@@ -72,10 +83,7 @@ void TForm1::OpenFileDateNow(const QString& path) {
 
   const engine::OptionSet& o = m_engine.options;
   if (o.OptSource_EachTarget) {
-    showMessage(qtText(
-        i18n::tr("Unspecified source date.\r\nWhen editing a single file or directory, you must "
-                 "always specify a single source date.\r\nPlease select a source date option "
-                 "different from \"Each selected target date\"!")));
+    showNoSingleSourceMessage();
   } else if (!o.exifInvolved()) {
     showMessage(qtText(i18n::tr(
         "An unexpected error occured when opening the file.\r\nMaybe the file is running or in "
@@ -89,11 +97,7 @@ void TForm1::OpenFileDateNow(const QString& path) {
 }
 
 void TForm1::OpenDirDateNow(const QString& path) {
-  m_openedPath = path;
-  Memo_Filename->setPlainText(path);
-  m_dirOpened = true;
-  m_fileOpened = false;
-  setItemControlsEnabled(true);
+  beginOpening(path, true);
 
   engine::DateTimeValue value = 0;
   if (engine::ReadDirSourceDate(m_engine, pathBytes(path), true, value)) {
@@ -102,13 +106,10 @@ void TForm1::OpenDirDateNow(const QString& path) {
   }
 
   const engine::OptionSet& o = m_engine.options;
-  const bool exifSource = o.OptSource_EXIF_DateTime || o.OptSource_EXIF_DateTimeOriginal ||
-                          o.OptSource_EXIF_DateTimeDigitized;
+  const auto source = o.SourceKind(false);
+  const bool exifSource = source && engine::isExifKind(*source);
   if (o.OptSource_EachTarget) {
-    showMessage(qtText(
-        i18n::tr("Unspecified source date.\r\nWhen editing a single file or directory, you must "
-                 "always specify a single source date.\r\nPlease select a source date option "
-                 "different from \"Each selected target date\"!")));
+    showNoSingleSourceMessage();
   } else if (!exifSource) {
     showMessage(qtText(
         i18n::tr("An unexpected error occured when opening the directory. Maybe the directory or "
