@@ -3,21 +3,49 @@
 #include "engine/CsvFormat.h"
 
 namespace tavik::cli {
+namespace {
 
-BackupFile::BackupFile(platform::FileSystem& fs, const std::string& fileName,
-                       const engine::KindFlags& kinds)
-    : m_out(fs.createFile(fileName)), m_kinds(kinds) {
-  write(engine::CsvHeader(m_kinds));
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-void BackupFile::add(const ChangedItem& item) {
-  write(engine::CsvRow(engine::MyDateFile{item.before, item.path, item.isDir}, m_kinds));
+}  // namespace
+
+BackupFile::BackupFile(platform::FileSystem& fs, std::string fileName,
+                       const engine::KindFlags& kinds, std::string activeConversion)
+    : m_fs(fs),
+      m_fileName(std::move(fileName)),
+      m_kinds(kinds),
+      m_conversion(std::move(activeConversion)) {}
+
+bool BackupFile::open() {
+  m_out = m_fs.createFile(m_fileName);
+  return m_out != nullptr;
 }
 
-bool BackupFile::commit() { return m_out != nullptr && m_out->commit(); }
-
-void BackupFile::write(const std::string& text) {
-  if (m_out) m_out->write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+void BackupFile::begin(const engine::KindFlags& kinds) {
+  // The first run's kinds are the columns; the header is written with the first row.
+  if (m_begun) return;
+  m_begun = true;
+  m_kinds = kinds;
 }
+
+bool BackupFile::writeHeader() {
+  if (m_headerWritten) return m_ok;
+  m_headerWritten = true;
+  m_ok = m_ok && m_out != nullptr && m_out->write(bytesOf(engine::CsvHeader(m_kinds)));
+  return m_ok;
+}
+
+bool BackupFile::recordBefore(const engine::MyDateFile& item) {
+  if (!writeHeader()) return false;
+  const std::string row = engine::CsvRow(item, m_kinds, engine::CsvTimes::Exact, m_conversion);
+  // One write per row, handed to the system before the item changes; no sync, which would
+  // cost a disk round trip per item.
+  m_ok = m_out->write(bytesOf(row)) && m_out->publish();
+  return m_ok;
+}
+
+bool BackupFile::finish() { return writeHeader() && m_out->commit(); }
 
 }  // namespace tavik::cli

@@ -1,31 +1,49 @@
 // The backup a run leaves with --backup: the dates its items had before it, as a CSV date file
 // that the import reads back to restore them.
+//
+// It is written ahead of the changes: each item's row reaches the system before the item
+// changes, so a run that is killed, even with SIGKILL, leaves a backup holding every item it
+// changed (and perhaps one it did not get to, which restores to the same dates). Rows name the
+// file-system dates as exact instants, so a restore is exact also across clock changes.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "cli/ChangedItems.h"
+#include "engine/Engine.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::cli {
 
-class BackupFile {
+class BackupFile final : public engine::ChangeJournal {
  public:
-  // The columns are `kinds`, the targets of the run.
-  BackupFile(platform::FileSystem& fs, const std::string& fileName, const engine::KindFlags& kinds);
+  // `kinds` are the columns when the run never says which kinds it writes.
+  BackupFile(platform::FileSystem& fs, std::string fileName, const engine::KindFlags& kinds,
+             std::string activeConversion);
 
-  // A row with the item's dates from before the run.
-  void add(const ChangedItem& item);
-  // Puts the file in place, replacing a former one only when the new one was written whole.
-  // False when it could not be created or written.
-  bool commit();
+  // Creates the file beside its place; a former file of that name stays until the first row
+  // (or the end of the run) replaces it. False when it cannot be created.
+  bool open();
+  const std::string& fileName() const { return m_fileName; }
+
+  void begin(const engine::KindFlags& kinds) override;
+  bool recordBefore(const engine::MyDateFile& item) override;
+
+  // Completes the file and syncs it to the medium: a run that changed nothing leaves one with
+  // the header alone. False when it could not be written.
+  bool finish();
 
  private:
-  void write(const std::string& text);
+  bool writeHeader();
 
-  std::unique_ptr<platform::OutputFile> m_out;
+  platform::FileSystem& m_fs;
+  std::string m_fileName;
   engine::KindFlags m_kinds;
+  std::string m_conversion;
+  std::unique_ptr<platform::OutputFile> m_out;
+  bool m_begun = false;
+  bool m_headerWritten = false;
+  bool m_ok = true;
 };
 
 }  // namespace tavik::cli

@@ -22,7 +22,7 @@ constexpr engine::QuestionKind kWarning = engine::QuestionKind::OkCancelWarning;
 engine::RunCounters saveEachItem(engine::Engine& engine, const Request& request,
                                  engine::DateTimeValue value) {
   engine.run.ResetRun();
-  if (engine.options.OptUndo) engine.OpenUndoEntry();
+  engine.StartChanges();
   engine::RunCounters& counters = engine.run.counters;
   for (const std::string& path : request.operands) {
     if (engine::cancelRequested(engine)) break;
@@ -60,6 +60,7 @@ BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Re
   auto start = [&](std::string_view question) {
     if (!question.empty() && !ui.ask(tr(question), kWarning)) return false;
     ui.showProgress();
+    if (ui.runRefused()) return false;
     outcome.ran = true;
     return true;
   };

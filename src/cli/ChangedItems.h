@@ -1,5 +1,5 @@
 // What a run changed, found from its undo entry: each item's recorded dates against the dates
-// it has now. Feeds the report of a dry run and the backup file.
+// it has now. Feeds the report of a dry run.
 #pragma once
 
 #include <functional>

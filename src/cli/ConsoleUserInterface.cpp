@@ -110,7 +110,12 @@ void ConsoleUserInterface::showProgress() {
   m_progressStarted = true;
   m_started = Clock::now();
   m_lastDrawn = m_started - kRedrawInterval;
-  m_interrupt.emplace();
+  if (!m_interrupt) m_interrupt.emplace();
+  if (m_runStartCheck && !m_runStartCheck()) {
+    m_runRefused = true;
+    m_failed = true;
+    if (m_run != nullptr) m_run->CancelRequested = true;
+  }
 }
 
 void ConsoleUserInterface::finish() {
@@ -118,7 +123,6 @@ void ConsoleUserInterface::finish() {
   clearProgress();
   if (m_cancelled) say(terminalText(tr("Process cancelled.")) + "\n");
   m_progressShown = false;
-  m_interrupt.reset();
 }
 
 void ConsoleUserInterface::writeLog() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,11 +43,18 @@ class ConsoleUserInterface final : public engine::UserInterface {
   // message saying why.
   bool ask(const std::string& text, engine::QuestionKind kind) override;
   void showMessage(const std::string& text, bool error) override;
-  // Starts the progress line and lets Ctrl+C cancel the run.
+  // Starts the progress line and lets Ctrl+C (and SIGTERM, SIGHUP) cancel the run, until this
+  // object ends. Calls the run-start check first: when it says no, the run is refused (nothing
+  // may change) and cancelled.
   void showProgress() override;
 
+  // Called when a run starts, before it changes anything; false refuses the run.
+  void checkRunStart(std::function<bool()> check) { m_runStartCheck = std::move(check); }
+  // The run-start check said no.
+  bool runRefused() const { return m_runRefused; }
+
   // End of a run: clears the progress line, writes the log lines still due, and after a cancel
-  // says so.
+  // says so. Signals stay held until this object ends, so the run's files are completed first.
   void finish();
 
   // A question went unanswered (no --yes and no terminal) or was answered no.
@@ -71,6 +79,7 @@ class ConsoleUserInterface final : public engine::UserInterface {
   std::size_t m_logWritten = 0;
   std::uint64_t m_logGeneration = 0;
   std::optional<InterruptWatch> m_interrupt;
+  std::function<bool()> m_runStartCheck;
   std::chrono::steady_clock::time_point m_started;
   std::chrono::steady_clock::time_point m_lastDrawn;
   bool m_progressShown = false;  // the run's progress is on
@@ -79,6 +88,7 @@ class ConsoleUserInterface final : public engine::UserInterface {
   bool m_refused = false;
   bool m_failed = false;
   bool m_cancelled = false;
+  bool m_runRefused = false;
 };
 
 }  // namespace tavik::cli

@@ -64,9 +64,16 @@ class DryRunFileSystem::Output final : public platform::OutputFile {
     m_content.insert(m_content.end(), bytes.begin(), bytes.end());
     return true;
   }
+  bool publish() override {
+    m_published = true;
+    return flush();
+  }
+  bool flush() override {
+    if (m_published) m_owner.storeCreated(m_key, m_content);
+    return true;
+  }
   bool commit() override {
-    m_owner.storeCreated(m_key, std::move(m_content));
-    m_content.clear();
+    m_owner.storeCreated(m_key, m_content);
     return true;
   }
 
@@ -74,6 +81,7 @@ class DryRunFileSystem::Output final : public platform::OutputFile {
   DryRunFileSystem& m_owner;
   std::string m_key;
   std::vector<std::uint8_t> m_content;
+  bool m_published = false;
 };
 
 std::string DryRunFileSystem::normalise(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "cli/Arguments.h"
@@ -147,35 +149,49 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   if (const std::string missing = missingDirectory(fs, request); !missing.empty()) {
     return usage("no directory " + missing);
   }
-  // The undo entry tells what the run changed; a process that ends with the run has no other
-  // use for it.
-  engine.options.OptUndo = request.dryRun || request.backup.has_value();
+  // The undo entry tells a trial run what it would have changed; a process that ends with the
+  // run has no other use for it.
+  engine.options.OptUndo = request.dryRun;
   if (request.backup && fs.exists(*request.backup) &&
       !ui.ask(tr("File exists, overwrite?"), engine::QuestionKind::OkCancelWarning)) {
     return kExitUsage;
+  }
+  std::optional<BackupFile> backup;
+  if (request.backup) {
+    backup.emplace(fs, *request.backup, engine.options.TargetSet(),
+                   engine.options.ActiveConversion());
+    // The backup must exist before the first item changes: a run that cannot keep one does
+    // not start.
+    ui.checkRunStart([&] {
+      if (!backup->open()) {
+        ui.showMessage("Cannot create the backup file " + backup->fileName() + ": " +
+                           std::strerror(errno) + ". Nothing was changed.",
+                       true);
+        return false;
+      }
+      engine.journal = &*backup;
+      return true;
+    });
   }
 
   const std::size_t undoEntries = engine.undo.size();
   const BatchOutcome outcome = runBatch(engine, ui, request, mainDate(request, engine::localNow()));
   ui.finish();
+  engine.journal = nullptr;
+  if (ui.runRefused()) return kExitErrors;
   // A run that never started was refused, or met a CSV file it could not use.
   if (!outcome.ran) return ui.failed() ? kExitErrors : kExitUsage;
 
   const bool writeProtectedOption = engine.options.OptWriteProtected;
   bool backupFailed = false;
-  if (engine.undo.size() > undoEntries) {
-    std::optional<BackupFile> backup;
-    if (request.backup) backup.emplace(fs, *request.backup, engine.undo.newest().Targets);
+  if (backup && !backup->finish()) {
+    ui.showMessage("Cannot write the backup file " + *request.backup, true);
+    backupFailed = true;
+  }
+  if (request.dryRun && engine.undo.size() > undoEntries) {
     forEachChangedItem(engine, engine.undo.newest(), [&](const ChangedItem& item) {
-      if (backup) backup->add(item);
-      if (request.dryRun && item.changed != engine::KindFlags{}) {
-        writeText(out, changeLine(item) + "\n");
-      }
+      if (item.changed != engine::KindFlags{}) writeText(out, changeLine(item) + "\n");
     });
-    if (backup && !backup->commit()) {
-      ui.showMessage("Cannot write the backup file " + *request.backup, true);
-      backupFailed = true;
-    }
   }
   if (!outcome.exportedFile.empty() && outcome.exportedFile != request.operands[1]) {
     std::fprintf(console.err, "%s\n", outcome.exportedFile.c_str());

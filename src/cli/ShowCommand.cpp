@@ -161,7 +161,8 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
       ++unreadable;
       continue;
     }
-    const MyDateFile item{read.dates, isDir ? engine::withSeparator(path) : path, isDir};
+    const MyDateFile item{read.dates, isDir ? engine::withSeparator(path) : path, isDir,
+                          engine::ExactTimes::of(read.fileTimes.stamps)};
     if (request.exif && !isDir) {
       const auto tags = exifTags(engine, path);
       printer.item(item, &tags);

@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 namespace tavik::cli {
 
 bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
@@ -15,32 +17,23 @@ int stderrColumns() {
   return size.ws_col;
 }
 
-// Blocking the signal instead of catching it needs no handler and no shared flag: the signal
-// waits in the pending set until interrupted() takes it.
+// Blocking the signals instead of catching them needs no handler and no shared flag: they wait
+// in the pending set until interrupted() takes them.
 InterruptWatch::InterruptWatch() {
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  ::sigprocmask(SIG_BLOCK, &interrupt, &m_previous);
+  sigemptyset(&m_watched);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&m_watched, signal);
+  ::sigprocmask(SIG_BLOCK, &m_watched, &m_previous);
 }
 
 InterruptWatch::~InterruptWatch() {
-  if (!m_taken) ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
+  interrupted();
+  ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
 }
 
 bool InterruptWatch::interrupted() {
-  if (m_taken) return true;
-  sigset_t pending;
-  sigemptyset(&pending);
-  if (::sigpending(&pending) != 0 || sigismember(&pending, SIGINT) != 1) return false;
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  int taken = 0;
-  ::sigwait(&interrupt, &taken);
-  ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
-  m_taken = true;
-  return true;
+  const timespec noWait{};
+  while (::sigtimedwait(&m_watched, nullptr, &noWait) > 0) m_taken = true;
+  return m_taken;
 }
 
 }  // namespace tavik::cli

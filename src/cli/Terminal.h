@@ -10,9 +10,10 @@ bool stderrIsTerminal();
 // Columns of the terminal on standard error; 0 when it cannot tell.
 int stderrColumns();
 
-// While it lives, Ctrl+C (SIGINT) does not end the process but is held pending, so a run can
-// notice it between items, stop cleanly and still write its summary and backup. After the
-// first one has been taken, a second Ctrl+C ends the process as usual.
+// While it lives, Ctrl+C (SIGINT), SIGTERM and SIGHUP do not end the process but are held
+// pending, so a run can notice them between items, stop cleanly and still write its summary and
+// backup. Further ones are taken the same way: no item or backup row is ever cut in half. When
+// it ends, signals still pending are dropped.
 class InterruptWatch {
  public:
   InterruptWatch();
@@ -20,10 +21,11 @@ class InterruptWatch {
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-  // True once a Ctrl+C has arrived; takes it and lets the next one end the process.
+  // True once any of the signals has arrived; takes those pending.
   bool interrupted();
 
  private:
+  sigset_t m_watched{};
   sigset_t m_previous{};
   bool m_taken = false;
 };

@@ -12,7 +12,6 @@ constexpr std::int64_t kMsFrom1601To1970 = platform::kFileTimeEpochOffset * 1000
 constexpr std::int64_t kTicksPerMs = 10'000;
 constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
 
-
 }  // namespace
 
 bool usesZoneRules(std::string_view activeConversion) {
@@ -20,16 +19,14 @@ bool usesZoneRules(std::string_view activeConversion) {
 }
 
 DateTimeValue ConvertFromFileTime(std::string_view activeConversion, FileTime fileTime) {
-  const std::int64_t utcMs =
-      static_cast<std::int64_t>(fileTime / kTicksPerMs) - kMsFrom1601To1970;
+  const std::int64_t utcMs = static_cast<std::int64_t>(fileTime / kTicksPerMs) - kMsFrom1601To1970;
   const std::int64_t offset = usesZoneRules(activeConversion)
                                   ? platform::utcOffsetAt(floorDiv(utcMs, 1000))
                                   : platform::currentUtcOffset();
   return millisecondsToValue(utcMs + offset * 1000 + kMsFrom1899To1970);
 }
 
-std::optional<FileTime> ConvertToFileTime(std::string_view activeConversion,
-                                          DateTimeValue value) {
+std::optional<FileTime> ConvertToFileTime(std::string_view activeConversion, DateTimeValue value) {
   if (!decodeDateTime(value)) return std::nullopt;
   const std::int64_t localMs = valueToMilliseconds(value) - kMsFrom1899To1970;
   std::int64_t utcMs = 0;

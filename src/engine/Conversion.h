@@ -21,8 +21,7 @@ bool usesZoneRules(std::string_view activeConversion);
 DateTimeValue ConvertFromFileTime(std::string_view activeConversion, FileTime fileTime);
 // The value is rounded to the millisecond first. Nullopt for a value outside the range of
 // file times (before 1601 or beyond year 9999).
-std::optional<FileTime> ConvertToFileTime(std::string_view activeConversion,
-                                          DateTimeValue value);
+std::optional<FileTime> ConvertToFileTime(std::string_view activeConversion, DateTimeValue value);
 
 // The local date and time now, to the millisecond.
 DateTimeValue localNow();

@@ -23,7 +23,8 @@ std::wstring indexKey(const platform::DirEntry& entry) {
 void copyItem(Engine& engine, const std::string& source, const std::string& target, bool isDir) {
   ItemRead read;
   if (ReadItemDates(engine, source, isDir, engine.run.counters, read)) {
-    WriteItemDates(engine, target, read.dates, isDir, engine.run.counters);
+    const ExactTimes exact = ExactTimes::of(read.fileTimes.stamps);
+    WriteItemDates(engine, target, read.dates, isDir, engine.run.counters, &exact);
   }
 }
 
@@ -42,7 +43,8 @@ void IndexSourceTree(Engine& engine, const std::string& directory, SourceIndex& 
     if (index.contains(key)) return;
     ItemRead read;
     if (ReadItemDates(engine, path, false, engine.run.counters, read)) {
-      index.emplace(std::move(key), MyDateFile{read.dates, path, false});
+      index.emplace(std::move(key),
+                    MyDateFile{read.dates, path, false, ExactTimes::of(read.fileTimes.stamps)});
     }
   });
 }
@@ -62,7 +64,7 @@ void CopyFromSourceIndex(Engine& engine, const std::string& directory, const Sou
     if (it == index.end()) {
       engine.countItemError(&RunCounters::NoSource, engine.run.counters, kErrNoSource, path);
     } else {
-      WriteItemDates(engine, path, it->second.dates, false, engine.run.counters);
+      WriteItemDates(engine, path, it->second.dates, false, engine.run.counters, &it->second.exact);
     }
   });
 }
@@ -74,7 +76,7 @@ RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
                             bool topLevel) {
   if (topLevel) {
     engine.run.ResetRun();
-    if (engine.options.OptUndo) engine.OpenUndoEntry();
+    engine.StartChanges();
   }
   const std::string current = withSeparator(currentSource);
   const std::string root = withSeparator(sourceRoot);
@@ -103,7 +105,7 @@ RunCounters CopyDatesByNameSize(Engine& engine, const std::string& sourceRoot,
                                 const std::string& targetRoot) {
   engine.run.ResetRun();
   engine.options.targetTheSource();
-  if (engine.options.OptUndo) engine.OpenUndoEntry();
+  engine.StartChanges();
   engine.run.log.AppendLog("Source files are being read...");
   SourceIndex index;
   IndexSourceTree(engine, sourceRoot, index);

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "engine/Conversion.h"
 #include "engine/CsvFormat.h"
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
+#include "engine/Placeholder.h"
 #include "engine/RememberedDates.h"
 #include "engine/TextFold.h"
 #include "i18n/Tr.h"
@@ -43,20 +45,21 @@ class CsvWriter {
 };
 
 void exportTree(Engine& engine, const std::string& directory, const KindFlags& kinds,
-                CsvWriter& out) {
+                CsvTimes times, CsvWriter& out) {
   const std::string dir = withSeparator(directory);
   engine.logItem(dir);
   ++engine.run.counters.Dirs;
   auto writeItem = [&](const std::string& path, bool isDir) {
     ItemRead read;
     if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
-      out.write(CsvRow(MyDateFile{read.dates, path, isDir}, kinds));
+      out.write(CsvRow(MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps)},
+                       kinds, times, engine.options.ActiveConversion()));
     }
   };
   writeItem(dir, true);
   WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
     if (entry.attributes.directory()) {
-      exportTree(engine, path, kinds, out);
+      exportTree(engine, path, kinds, times, out);
       return;
     }
     engine.logItem(path);
@@ -65,48 +68,44 @@ void exportTree(Engine& engine, const std::string& directory, const KindFlags& k
   });
 }
 
-// Reads a file line by line through the file system; lines end with LF or CR LF.
-class LineReader {
+// Reads a CSV file record by record through the file system, a chunk at a time. A UTF-8
+// byte-order mark at its start is skipped.
+class CsvReader {
  public:
-  LineReader(platform::FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
+  CsvReader(platform::FileSystem& fs, const std::string& path) : m_file(fs.openForReading(path)) {}
 
-  // False when the file cannot be read at all.
+  // False when the file cannot be opened or read.
   bool open() {
-    const bool ok = m_fs.readBytes(m_path, 0, kReadChunk, m_chunk);
+    if (!m_file || !m_file->read(0, kReadChunk, m_chunk)) return false;
     m_offset = m_chunk.size();
-    return ok;
+    constexpr std::uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    if (m_chunk.size() >= 3 &&
+        std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), m_chunk.begin())) {
+      m_pos = 3;
+    }
+    return true;
   }
 
-  // The next line without its line break; false at the end of the file.
-  bool next(std::string& line) {
-    line.clear();
-    bool any = false;
+  // The next record; null at the end of the file.
+  const CsvParser::Record* next() {
     while (m_pos < m_chunk.size() || fill()) {
-      any = true;
-      const auto begin = m_chunk.begin() + static_cast<std::ptrdiff_t>(m_pos);
-      const auto lf = std::find(begin, m_chunk.end(), std::uint8_t{'\n'});
-      line.append(begin, lf);
-      m_pos = static_cast<std::size_t>(lf - m_chunk.begin());
-      if (lf != m_chunk.end()) {
-        ++m_pos;
-        break;
-      }
+      const char c = static_cast<char>(m_chunk[m_pos++]);
+      if (m_parser.take(c)) return &m_parser.record();
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    return m_parser.finish() ? &m_parser.record() : nullptr;
   }
 
  private:
   // The next chunk; false at the end of the file (or when it can no longer be read).
   bool fill() {
     m_pos = 0;
-    if (!m_fs.readBytes(m_path, m_offset, kReadChunk, m_chunk)) m_chunk.clear();
+    if (!m_file->read(m_offset, kReadChunk, m_chunk)) m_chunk.clear();
     m_offset += m_chunk.size();
     return !m_chunk.empty();
   }
 
-  platform::FileSystem& m_fs;
-  std::string m_path;
+  std::unique_ptr<platform::InputFile> m_file;
+  CsvParser m_parser;
   std::uint64_t m_offset = 0;
   std::vector<std::uint8_t> m_chunk;
   std::size_t m_pos = 0;
@@ -148,24 +147,55 @@ std::string headerErrorText() {
   return text;
 }
 
-// The dates of one data line; nullopt when the line cannot be applied.
-std::optional<MyDateFile> readDataLine(const std::vector<std::string>& cells,
-                                       const ColumnMap& map) {
+// What keeps a data line from being applied.
+enum class LineProblem { None, InvalidLine, InvalidDate };
+
+struct DataLine {
   MyDateFile item;
-  if (*map.file >= cells.size() || cells[*map.file].empty()) return std::nullopt;
+  KindFlags kinds{};  // the kinds the line gives a date for
+  LineProblem problem = LineProblem::None;
+};
+
+// The item and dates of one data line. A line with too few cells, without a path or with an
+// unclosed quote is invalid; so is one whose date cell holds no valid date. An empty EXIF cell
+// leaves that kind alone.
+DataLine readDataLine(const CsvParser::Record& record, const ColumnMap& map,
+                      platform::FileSystem& fs, std::string_view activeConversion) {
+  DataLine line;
+  const auto& cells = record.cells;
+  if (!record.complete || *map.file >= cells.size() || cells[*map.file].empty()) {
+    line.problem = LineProblem::InvalidLine;
+    return line;
+  }
+  MyDateFile& item = line.item;
   item.FileName = cells[*map.file];
-  item.IsDir = item.FileName.back() == '/';
+  item.IsDir = item.FileName.back() == '/' || fs.isDirectory(item.FileName);
   for (DateKind kind : kAllDateKinds) {
     const auto& column = map.kinds[static_cast<std::size_t>(index(kind))];
     if (!column) continue;
-    if (*column >= cells.size()) return std::nullopt;
+    if (*column >= cells.size()) {
+      line.problem = LineProblem::InvalidLine;
+      return line;
+    }
     const std::string& cell = cells[*column];
     if (isExifKind(kind) && cell.empty()) continue;
-    const auto value = ParseCsvDate(cell);
-    if (!value) return std::nullopt;
-    item.dates[kind] = *value;
+    const auto date = ParseCsvCell(cell);
+    if (!date) {
+      line.problem = LineProblem::InvalidDate;
+      return line;
+    }
+    item.dates[kind] = date->value;
+    if (date->instant && !isExifKind(kind)) {
+      // The file-system value is the instant's, as this system shows it.
+      item.dates[kind] =
+          ConvertFromFileTime(activeConversion, platform::fileTimeFromStamp(*date->instant));
+      if (kind == DateKind::Created) item.exact.created = date->instant;
+      if (kind == DateKind::Modified) item.exact.modified = date->instant;
+      if (kind == DateKind::LastAccess) item.exact.lastaccess = date->instant;
+    }
+    line.kinds[static_cast<std::size_t>(index(kind))] = true;
   }
-  return item;
+  return line;
 }
 
 }  // namespace
@@ -196,14 +226,14 @@ RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName) {
   return engine.run.counters;
 }
 
-RunCounters ExportTreeCsv(Engine& engine, const std::string& directory,
-                          const std::string& fileName) {
+RunCounters ExportTreeCsv(Engine& engine, const std::string& directory, const std::string& fileName,
+                          CsvTimes times) {
   engine.run.ResetRun();
   CsvWriter out(engine, fileName);
   if (out.opened()) {
     const KindFlags kinds = engine.options.TargetSet();
     out.write(CsvHeader(kinds));
-    exportTree(engine, directory, kinds, out);
+    exportTree(engine, directory, kinds, times, out);
   }
   out.finish(fileName);
   return engine.run.counters;
@@ -211,49 +241,57 @@ RunCounters ExportTreeCsv(Engine& engine, const std::string& directory,
 
 RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
   engine.run.ResetRun();
-  int lineCount = 0;
-  LineReader reader(engine.fs, fileName);
+  CsvReader reader(engine.fs, fileName);
   if (!reader.open()) {
     engine.run.log.AppendLog(tr("Error reading CSV file!"));
-  } else {
-    std::string line;
-    ColumnMap map;
-    while (reader.next(line)) {
-      ++lineCount;
-      const std::vector<std::string> cells = SplitCsvLine(line);
-      if (lineCount == 1) {
-        map = mapColumns(cells);
-        if (!map.valid()) {
-          engine.ui.showMessage(headerErrorText(), true);
-          break;
-        }
-        std::string question = tr("For processing, the options will be adjusted as follows:") +
-                               "\r\n\r\n" + KindListText(map.flags());
-        if (!engine.ui.ask(question, QuestionKind::OkCancelInformation)) break;
-        engine.ui.showProgress();
-        engine.options.OptTime = true;
-        engine.options.OptDate = true;
-        engine.options.OptTarget_Source = false;
-        engine.options.SetTargets(map.flags());
-        if (engine.options.OptUndo) engine.OpenUndoEntry();
-        continue;
-      }
-      if (cancelRequested(engine)) break;
-      if (cells.empty()) continue;  // a blank line names no item
-      const auto item = readDataLine(cells, map);
-      if (!item) {
-        const bool named = *map.file < cells.size() && !cells[*map.file].empty();
-        engine.countItemError(
-            &RunCounters::FileAccessErrors, engine.run.counters, kErrFileAccess,
-            named ? cells[*map.file] : fileName + ":" + std::to_string(lineCount));
-        continue;
-      }
-      engine.logItem(item->FileName);
-      ++(item->IsDir ? engine.run.counters.Dirs : engine.run.counters.Files);
-      WriteItemDates(engine, item->FileName, item->dates, item->IsDir, engine.run.counters);
-    }
+    engine.ui.showMessage(
+        ReplacePlaceholder(tr("The CSV file %s% cannot be opened."), "%s%", fileName), true);
+    return engine.run.counters;
   }
-  if (lineCount == 0) engine.ui.showMessage(tr("The CSV file is empty!"), true);
+  int records = 0;
+  ColumnMap map;
+  while (const CsvParser::Record* record = reader.next()) {
+    ++records;
+    if (records == 1) {
+      map = mapColumns(record->cells);
+      if (!map.valid()) {
+        engine.ui.showMessage(headerErrorText(), true);
+        break;
+      }
+      std::string question = tr("For processing, the options will be adjusted as follows:") +
+                             "\r\n\r\n" + KindListText(map.flags());
+      if (!engine.ui.ask(question, QuestionKind::OkCancelInformation)) break;
+      engine.ui.showProgress();
+      engine.options.OptTime = true;
+      engine.options.OptDate = true;
+      engine.options.OptTarget_Source = false;
+      // What is read of an item follows what its line writes, so a line without EXIF dates
+      // never touches a file's content.
+      engine.options.OptSource_EXIF_DateTime = false;
+      engine.options.OptSource_EXIF_DateTimeOriginal = false;
+      engine.options.OptSource_EXIF_DateTimeDigitized = false;
+      engine.options.SetTargets(map.flags());
+      engine.StartChanges();
+      continue;
+    }
+    if (cancelRequested(engine)) break;
+    if (record->cells.empty()) continue;  // a blank line names no item
+    const DataLine line = readDataLine(*record, map, engine.fs, engine.options.ActiveConversion());
+    if (line.problem != LineProblem::None) {
+      const std::string what =
+          line.problem == LineProblem::InvalidDate ? tr("invalid date") : tr("invalid line");
+      engine.countItemError(&RunCounters::FileAccessErrors, engine.run.counters, kErrFileAccess,
+                            fileName + ":" + std::to_string(record->line) + ": " + what);
+      continue;
+    }
+    const MyDateFile& item = line.item;
+    engine.logItem(item.FileName);
+    ++(item.IsDir ? engine.run.counters.Dirs : engine.run.counters.Files);
+    engine.options.SetTargets(line.kinds);
+    WriteItemDates(engine, item.FileName, item.dates, item.IsDir, engine.run.counters, &item.exact);
+  }
+  if (records > 1) engine.options.SetTargets(map.flags());
+  if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), true);
   return engine.run.counters;
 }
 

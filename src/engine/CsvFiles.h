@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/CsvFormat.h"
 #include "engine/Engine.h"
 
 namespace tavik::engine {
@@ -13,9 +14,10 @@ namespace tavik::engine {
 RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName);
 
 // Writes the dates of the directory and everything below it, in the order the file system lists
-// them, with the present targets as columns.
-RunCounters ExportTreeCsv(Engine& engine, const std::string& directory,
-                          const std::string& fileName);
+// them, with the present targets as columns; with CsvTimes::Exact the file-system dates name
+// their exact instants.
+RunCounters ExportTreeCsv(Engine& engine, const std::string& directory, const std::string& fileName,
+                          CsvTimes times = CsvTimes::Plain);
 
 // The name an export writes to: `chosen` when an item of that name exists (the user picked an
 // existing file), else `chosen` with the extension of its last component replaced by ".csv"
@@ -23,8 +25,11 @@ RunCounters ExportTreeCsv(Engine& engine, const std::string& directory,
 std::string CsvTargetName(platform::FileSystem& fs, const std::string& chosen);
 
 // Reads the header, asks, and on OK writes the dates of every listed item into the kinds that
-// have a column. A line that cannot be applied (too few cells, no path, a date cell that holds
-// no valid date) is skipped and counted as an access error.
+// have a column and a date on its line (an empty EXIF cell changes nothing). A line that cannot
+// be applied (too few cells, no path, an unclosed quote, a date cell that holds no valid date)
+// is skipped, counted as an access error and logged with its line number. A path that names a
+// directory is one, with or without a trailing '/'. Exact cells are written as their instants.
+// A file that cannot be opened is said so in a message box.
 RunCounters ImportCsv(Engine& engine, const std::string& fileName);
 
 }  // namespace tavik::engine

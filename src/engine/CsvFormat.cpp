@@ -1,12 +1,15 @@
 #include "engine/CsvFormat.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Conversion.h"
+#include "platform/TimeZone.h"
+
 namespace tavik::engine {
 namespace {
 
-bool isBlankOrControl(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code >= 1 && code <= 32;
-}
+constexpr std::int64_t kSecondsPerDay = 86'400;
 
 void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
@@ -39,55 +42,182 @@ std::string CsvHeader(const KindFlags& kinds) {
   return header + "\r\n";
 }
 
-std::string CsvRow(const MyDateFile& item, const KindFlags& kinds) {
+std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes times,
+                   std::string_view activeConversion) {
   std::string row;
   appendQuoted(row, item.FileName);
   for (DateKind kind : kAllDateKinds) {
     if (!isSet(kinds, kind)) continue;
     const DateTimeValue value = item.dates[kind];
     row += ",";
-    appendQuoted(row, isExifKind(kind) && value == 0 ? "" : formatCsvDateTime(value));
+    const std::optional<platform::TimeStamp>* instant = nullptr;
+    if (times == CsvTimes::Exact) {
+      if (kind == DateKind::Created) instant = &item.exact.created;
+      if (kind == DateKind::Modified) instant = &item.exact.modified;
+      if (kind == DateKind::LastAccess) instant = &item.exact.lastaccess;
+    }
+    if (instant != nullptr && instant->has_value()) {
+      appendQuoted(row, formatExactCsvTime(activeConversion, **instant));
+    } else {
+      appendQuoted(row, isExifKind(kind) && value == 0 ? "" : formatCsvDateTime(value));
+    }
   }
   return row + "\r\n";
 }
 
-std::vector<std::string> SplitCsvLine(std::string_view line) {
-  std::vector<std::string> cells;
-  std::size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < line.size() && isBlankOrControl(line[i])) ++i;
-  };
-  skipBlanks();
-  while (i < line.size()) {
-    std::string cell;
-    if (line[i] == '"') {
-      ++i;
-      while (i < line.size()) {
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            cell += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        cell += line[i++];
-      }
-    } else {
-      while (i < line.size() && line[i] != ',' && static_cast<unsigned char>(line[i]) > 32) {
-        cell += line[i++];
-      }
-    }
-    cells.push_back(std::move(cell));
-    skipBlanks();
-    if (i < line.size() && line[i] == ',') {
-      if (i + 1 == line.size()) cells.emplace_back();
-      ++i;
-      skipBlanks();
-    }
+std::string formatExactCsvTime(std::string_view activeConversion,
+                               const platform::TimeStamp& instant) {
+  const std::int64_t offset = usesZoneRules(activeConversion)
+                                  ? platform::utcOffsetAt(instant.seconds)
+                                  : platform::currentUtcOffset();
+  const std::int64_t wall = instant.seconds + offset;
+  const std::int64_t days = floorDiv(wall, kSecondsPerDay);
+  const std::int64_t second = wall - days * kSecondsPerDay;
+  int year = 0, month = 0, day = 0;
+  civilFromDays(days, year, month, day);
+  if (year < 1 || year > 9999) return {};
+  char text[48];
+  int length = std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", year, month, day,
+                             static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                             static_cast<int>(second % 60));
+  std::string cell(text, static_cast<std::size_t>(length));
+  if (instant.nanoseconds != 0) {
+    length = std::snprintf(text, sizeof text, ".%09u", instant.nanoseconds);
+    std::string fraction(text, static_cast<std::size_t>(length));
+    while (fraction.back() == '0') fraction.pop_back();
+    cell += fraction;
   }
-  return cells;
+  const std::int64_t size = offset < 0 ? -offset : offset;
+  length = std::snprintf(text, sizeof text, "%c%02d%02d", offset < 0 ? '-' : '+',
+                         static_cast<int>(size / 3600), static_cast<int>(size / 60 % 60));
+  cell.append(text, static_cast<std::size_t>(length));
+  // Zones of old kept local mean time, with offsets of odd seconds.
+  if (size % 60 != 0) {
+    length = std::snprintf(text, sizeof text, "%02d", static_cast<int>(size % 60));
+    cell.append(text, static_cast<std::size_t>(length));
+  }
+  return cell;
+}
+
+void CsvParser::startRecordIfNeeded() {
+  if (m_recordDone) {
+    m_record = Record{};
+    m_recordDone = false;
+  }
+  if (!m_recordStarted) {
+    m_recordStarted = true;
+    m_record.line = m_lineBreaks + 1;
+  }
+}
+
+void CsvParser::endCell() {
+  m_record.cells.push_back(std::move(m_cell));
+  m_cell.clear();
+}
+
+bool CsvParser::endRecord() {
+  if (m_commaJustSeen) m_record.cells.emplace_back();
+  m_commaJustSeen = false;
+  m_state = State::Between;
+  m_recordStarted = false;
+  m_recordDone = true;
+  return true;
+}
+
+bool CsvParser::take(char c) {
+  const bool cr = c == '\r';
+  const bool lf = c == '\n';
+  const bool pairedLf = lf && m_afterCr;  // the LF of a CR LF pair
+  m_afterCr = cr;
+  if (pairedLf && m_swallowLf) {
+    // The record already ended at the pair's CR.
+    m_swallowLf = false;
+    return false;
+  }
+  m_swallowLf = false;
+  startRecordIfNeeded();
+  const bool lineBreak = cr || lf;
+  if (cr || (lf && !pairedLf)) ++m_lineBreaks;
+  const bool blank = static_cast<unsigned char>(c) <= 32;
+  switch (m_state) {
+    case State::Quoted:
+      if (c == '"') {
+        m_state = State::QuoteSeen;
+      } else {
+        m_cell += c;
+      }
+      return false;
+    case State::QuoteSeen:
+      if (c == '"') {
+        m_cell += '"';
+        m_state = State::Quoted;
+        return false;
+      }
+      endCell();
+      m_state = State::AfterCell;
+      break;  // the byte is taken up again after the cell
+    case State::Unquoted:
+      if (c == ',') {
+        endCell();
+        m_commaJustSeen = true;
+        m_state = State::Between;
+        return false;
+      }
+      if (!blank) {
+        m_cell += c;
+        return false;
+      }
+      endCell();
+      m_state = State::AfterCell;
+      break;  // a line break ends the record below
+    case State::Between:
+    case State::AfterCell:
+      break;
+  }
+  // Between cells: at the start of a record, after a comma, or after a cell.
+  if (lineBreak) {
+    m_swallowLf = cr;
+    return endRecord();
+  }
+  m_commaJustSeen = false;
+  if (blank) return false;
+  if (c == ',') {
+    // A comma where a cell could start makes an empty cell before it separates.
+    if (m_state == State::Between) endCell();
+    m_commaJustSeen = true;
+    m_state = State::Between;
+    return false;
+  }
+  m_state = c == '"' ? State::Quoted : State::Unquoted;
+  if (c != '"') m_cell += c;
+  return false;
+}
+
+bool CsvParser::finish() {
+  if (m_recordDone || !m_recordStarted) return false;
+  switch (m_state) {
+    case State::Quoted:
+      m_record.complete = false;
+      endCell();
+      break;
+    case State::QuoteSeen:
+    case State::Unquoted:
+      endCell();
+      break;
+    case State::Between:
+    case State::AfterCell:
+      break;
+  }
+  return endRecord();
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line) {
+  CsvParser parser;
+  for (char c : line) {
+    if (parser.take(c)) return parser.record().cells;
+  }
+  parser.finish();
+  return parser.record().cells;
 }
 
 std::optional<DateTimeValue> ParseCsvDate(std::string_view text) {
@@ -95,6 +225,80 @@ std::optional<DateTimeValue> ParseCsvDate(std::string_view text) {
     return from < text.size() ? csvNumber(text.substr(from, length)) : 0;
   };
   return encodeDateTime(part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2));
+}
+
+namespace {
+
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int digitsValue(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The exact form: 14 digits, then ".fraction" (1 to 9 digits) and/or an offset ("Z", "+hhmm"
+// or "+hhmmss"), nothing else.
+std::optional<CsvCellDate> parseExactCell(std::string_view text) {
+  constexpr std::size_t kDigits = 14;
+  if (text.size() <= kDigits || !allDigits(text.substr(0, kDigits))) return std::nullopt;
+  std::size_t pos = kDigits;
+  std::uint32_t nanoseconds = 0;
+  if (text[pos] == '.') {
+    std::size_t end = pos + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    const std::size_t count = end - pos - 1;
+    if (count == 0 || count > 9) return std::nullopt;
+    std::string fraction(text.substr(pos + 1, count));
+    fraction.resize(9, '0');
+    nanoseconds = static_cast<std::uint32_t>(digitsValue(fraction));
+    pos = end;
+  }
+  std::optional<std::int64_t> offset;
+  if (pos < text.size()) {
+    const std::string_view rest = text.substr(pos);
+    if (rest == "Z") {
+      offset = 0;
+    } else if ((rest[0] == '+' || rest[0] == '-') && (rest.size() == 5 || rest.size() == 7) &&
+               allDigits(rest.substr(1))) {
+      const int hours = digitsValue(rest.substr(1, 2));
+      const int minutes = digitsValue(rest.substr(3, 2));
+      const int seconds = rest.size() == 7 ? digitsValue(rest.substr(5, 2)) : 0;
+      if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
+      const std::int64_t size = hours * 3600 + minutes * 60 + seconds;
+      offset = rest[0] == '-' ? -size : size;
+    } else {
+      return std::nullopt;
+    }
+  }
+  const int year = digitsValue(text.substr(0, 4));
+  const int month = digitsValue(text.substr(4, 2));
+  const int day = digitsValue(text.substr(6, 2));
+  const int hour = digitsValue(text.substr(8, 2));
+  const int minute = digitsValue(text.substr(10, 2));
+  const int second = digitsValue(text.substr(12, 2));
+  const auto wall = encodeDateTime(year, month, day, hour, minute, second,
+                                   static_cast<int>(nanoseconds / 1'000'000));
+  if (!wall) return std::nullopt;
+  CsvCellDate cell;
+  cell.value = *wall;
+  if (offset) {
+    const std::int64_t wallSeconds =
+        daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+    cell.instant = platform::TimeStamp{wallSeconds - *offset, nanoseconds};
+  }
+  return cell;
+}
+
+}  // namespace
+
+std::optional<CsvCellDate> ParseCsvCell(std::string_view text) {
+  if (auto exact = parseExactCell(text)) return exact;
+  const auto value = ParseCsvDate(text);
+  if (!value) return std::nullopt;
+  return CsvCellDate{*value, std::nullopt};
 }
 
 }  // namespace tavik::engine

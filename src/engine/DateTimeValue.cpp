@@ -47,8 +47,7 @@ std::optional<DateTimeValue> encodeDateTime(int year, int month, int day, int ho
                    std::chrono::day{static_cast<unsigned>(day)};
   if (!ymd.ok()) return std::nullopt;
   const std::int64_t days = daysFromCivil(year, month, day) + kUnixEpochDay;
-  const std::int64_t timeMs =
-      ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
+  const std::int64_t timeMs = ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
   return millisecondsToValue(days * kMsPerDay + timeMs);
 }
 
@@ -84,8 +83,8 @@ std::string formatCsvDateTime(DateTimeValue value) {
   const auto t = decodeDateTime(value);
   if (!t) return {};
   char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t->year, t->month, t->day,
-                t->hour, t->minute, t->second);
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t->year, t->month, t->day, t->hour,
+                t->minute, t->second);
   return text;
 }
 

@@ -34,8 +34,7 @@ DateTimeValue millisecondsToValue(std::int64_t ms);
 
 // Nullopt for fields out of range (years 1 to 9999).
 std::optional<DateTimeValue> encodeDateTime(int year, int month, int day, int hour = 0,
-                                            int minute = 0, int second = 0,
-                                            int millisecond = 0);
+                                            int minute = 0, int second = 0, int millisecond = 0);
 // Nullopt outside years 1 to 9999.
 std::optional<BrokenDownTime> decodeDateTime(DateTimeValue value);
 

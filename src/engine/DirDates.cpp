@@ -30,7 +30,7 @@ DirDatesResult SetDirDatesFromFiles(Engine& engine, const std::string& directory
                                     DateTimeValue mainDate, bool topLevel) {
   if (topLevel) {
     engine.run.ResetRun();
-    if (engine.options.OptUndo) engine.OpenUndoEntry();
+    engine.StartChanges();
   }
   Candidate candidate(newest);
   const std::string dir = withSeparator(directory);

@@ -36,8 +36,8 @@ void SortPaths(std::vector<std::string>& paths);
 
 // Calls `visit` for each entry the walks visit, in the order the file system lists them,
 // testing for a cancel before each; stops at a cancel. False when `dir` cannot be listed.
-bool WalkUnsorted(Engine& engine, const std::string& dir,
-                  const std::function<void(const std::string& path, const platform::DirEntry&)>&
-                      visit);
+bool WalkUnsorted(
+    Engine& engine, const std::string& dir,
+    const std::function<void(const std::string& path, const platform::DirEntry&)>& visit);
 
 }  // namespace tavik::engine

@@ -22,8 +22,11 @@ void Engine::logItem(const std::string& path) {
   if (options.OptLogDetails) run.log.AppendLog(path);
 }
 
-void Engine::OpenUndoEntry() {
-  undo.OpenUndoEntry(options.TargetSet(), localNow());
+void Engine::OpenUndoEntry() { undo.OpenUndoEntry(options.TargetSet(), localNow()); }
+
+void Engine::StartChanges() {
+  if (options.OptUndo) OpenUndoEntry();
+  if (journal != nullptr) journal->begin(options.TargetSet());
 }
 
 }  // namespace tavik::engine

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ItemDates.h"
 #include "engine/Options.h"
 #include "engine/RunState.h"
 #include "engine/UndoHistory.h"
@@ -15,6 +16,18 @@
 #include "platform/FileSystem.h"
 
 namespace tavik::engine {
+
+// A record of what a run is about to change, kept outside the process (a backup file) so that
+// the way back survives the process. Every item's dates reach it before the item changes.
+class ChangeJournal {
+ public:
+  virtual ~ChangeJournal() = default;
+  // A writing run starts; `kinds` are the kinds it may write. Called at least once per run.
+  virtual void begin(const KindFlags& kinds) = 0;
+  // The item's dates as they are, before it changes. False when they could not be kept: the
+  // item must then stay as it is.
+  virtual bool recordBefore(const MyDateFile& item) = 0;
+};
 
 class Engine {
  public:
@@ -32,6 +45,8 @@ class Engine {
   // empty) in the order the items were taken, and the kinds they are written back into.
   std::optional<std::vector<MyDateFile>> RememberList;
   KindFlags RememberedKinds{};
+  // Where a caller keeps a journal of the changes of its runs; none by default.
+  ChangeJournal* journal = nullptr;
 
   // Counts one item error in `counters` and, with OptErrDetails, logs the code and the path.
   void countItemError(std::int32_t RunCounters::*counter, RunCounters& counters, const char* code,
@@ -42,6 +57,9 @@ class Engine {
   void logItem(const std::string& path);
   // Opens an undo entry with the present targets, stamped with the local time now.
   void OpenUndoEntry();
+  // The start of a writing run: opens an undo entry when OptUndo is set and tells the journal,
+  // if any, which kinds the run writes (the present targets).
+  void StartChanges();
 };
 
 }  // namespace tavik::engine

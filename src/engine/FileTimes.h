@@ -5,6 +5,7 @@
 
 #include "engine/DateTimeValue.h"
 #include "engine/Engine.h"
+#include "engine/ItemDates.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::engine {
@@ -22,11 +23,14 @@ struct FileTimesSnapshot {
 bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& times);
 
 // Sets all three times in one call. A value equal to the one read in `before` puts back the
-// exact stamp it came from, so a time the run does not change keeps its sub-millisecond part.
-// False when the item refuses the write or a value has no file time.
+// exact stamp it came from, so a time the run does not change keeps its sub-millisecond part; a
+// time `exact` holds is written as that instant, whatever its value. False when the item refuses
+// the write or a value has no file time. A time the file system stored differently from what was
+// asked (beyond the range it can hold) is found by reading it back: the former times are put
+// back, the reason is logged, and the result is false.
 bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue created,
                     DateTimeValue modified, DateTimeValue lastaccess,
-                    const FileTimesSnapshot* before = nullptr);
+                    const FileTimesSnapshot* before = nullptr, const ExactTimes* exact = nullptr);
 
 // True when the item may be written now: it was not read-only, or OptWriteProtected allowed
 // unlocking it and that worked. `saved` receives the attributes to hand to RestoreReadOnly. An

@@ -10,8 +10,8 @@ namespace {
 constexpr DateTimeValue kOutOfRange = std::numeric_limits<DateTimeValue>::quiet_NaN();
 
 DateTimeValue step(DateTimeValue value, long double unitsPerDay, std::int32_t amount) {
-  return static_cast<DateTimeValue>(
-      (static_cast<long double>(value) * unitsPerDay + amount) / unitsPerDay);
+  return static_cast<DateTimeValue>((static_cast<long double>(value) * unitsPerDay + amount) /
+                                    unitsPerDay);
 }
 
 DateTimeValue addYears(DateTimeValue value, std::int32_t years) {
@@ -25,17 +25,14 @@ DateTimeValue addYears(DateTimeValue value, std::int32_t years) {
   const year_month_day_last last{year{static_cast<int>(newYear)} / month{static_cast<unsigned>(m)} /
                                  std::chrono::last};
   const unsigned day = std::min(static_cast<unsigned>(d), static_cast<unsigned>(last.day()));
-  const auto newDays =
-      static_cast<double>(daysFromCivil(static_cast<int>(newYear), m, static_cast<int>(day)) +
-                          kUnixEpochDay);
+  const auto newDays = static_cast<double>(
+      daysFromCivil(static_cast<int>(newYear), m, static_cast<int>(day)) + kUnixEpochDay);
   return newDays >= 0 ? newDays + timeOfDay : newDays - timeOfDay;
 }
 
 }  // namespace
 
-bool isWritableDate(DateTimeValue value) {
-  return value == 0 || decodeDateTime(value).has_value();
-}
+bool isWritableDate(DateTimeValue value) { return value == 0 || decodeDateTime(value).has_value(); }
 
 DateTimeValue IncreaseDateTime(const IncreaseAmounts& amounts, DateTimeValue value) {
   value = step(value, 86'400.0L, amounts.Seconds);

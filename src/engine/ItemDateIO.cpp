@@ -47,7 +47,7 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
 }
 
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters) {
+                    RunCounters& counters, const ExactTimes* exact) {
   engine.run.CurrentItemText = path;
   ItemRead read;
   RunCounters readCounters;
@@ -55,15 +55,44 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
     counters.add(readCounters);
     return false;
   }
-  return WriteItemDates(engine, path, newDates, isDir, counters, read);
+  return WriteItemDates(engine, path, newDates, isDir, counters, read, exact);
 }
 
+namespace {
+
+// The instants to write for the file-system targets: those `exact` names for a value that the
+// merge kept as given.
+ExactTimes chosenInstants(const ItemDates& merged, const ItemDates& newDates,
+                          const ExactTimes& exact, const KindFlags& targets) {
+  ExactTimes chosen;
+  auto take = [&](DateKind kind, const std::optional<platform::TimeStamp>& instant,
+                  std::optional<platform::TimeStamp>& into) {
+    if (instant && isSet(targets, kind) && newDates[kind] != 0 && merged[kind] == newDates[kind]) {
+      into = instant;
+    }
+  };
+  take(DateKind::Created, exact.created, chosen.created);
+  take(DateKind::Modified, exact.modified, chosen.modified);
+  take(DateKind::LastAccess, exact.lastaccess, chosen.lastaccess);
+  return chosen;
+}
+
+}  // namespace
+
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& read) {
+                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact) {
   engine.run.CurrentItemText = path;
   const OptionSet& options = engine.options;
   ItemDates current = read.dates;
-  if (options.OptUndo) engine.undo.RecordUndoItem(path, current, isDir);
+  const ExactTimes before = ExactTimes::of(read.fileTimes.stamps);
+  if (engine.journal != nullptr &&
+      !engine.journal->recordBefore(MyDateFile{current, path, isDir, before})) {
+    // Without its row in the journal the item must not change; the run cannot go on safely.
+    engine.countAccessError(counters, path, isDir);
+    engine.run.CancelRequested = true;
+    return false;
+  }
+  if (options.OptUndo) engine.undo.RecordUndoItem(path, current, isDir, before);
 
   const KindFlags targets = options.TargetSet();
   for (DateKind kind : {DateKind::Created, DateKind::Modified, DateKind::LastAccess}) {
@@ -80,8 +109,10 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
                  options.OptTarget_EXIF_DateTimeDigitized)) {
     WriteExifDates(engine, path, current, newDates, counters);
   }
+  const ExactTimes instants =
+      exact != nullptr ? chosenInstants(current, newDates, *exact, targets) : ExactTimes{};
   if (!WriteFileTimes(engine, path, current[DateKind::Created], current[DateKind::Modified],
-                      current[DateKind::LastAccess], &read.fileTimes)) {
+                      current[DateKind::LastAccess], &read.fileTimes, &instants)) {
     engine.countAccessError(counters, path, isDir);
     return false;
   }

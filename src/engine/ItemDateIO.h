@@ -27,14 +27,19 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
                    ItemRead& read);
 
 // Merges the target entries of `newDates` into the item's present dates and writes them,
-// recording the present dates for undo first when OptUndo is set. False when the item cannot
-// be read (counted as by ReadItemDates) or its times cannot be written (counted and logged as
-// an access error). An EXIF write failure is counted and does not make the result false.
+// recording the present dates for undo first when OptUndo is set, and handing them to the
+// engine's change journal, when it has one, before anything changes. False when the item cannot
+// be read (counted as by ReadItemDates), the journal cannot take it (then the item keeps its
+// dates and the run is cancelled) or its times cannot be written (counted and logged as an
+// access error). An EXIF write failure is counted and does not make the result false.
+// `exact`, when given, holds the instants `newDates`' file-system values stand for: a target
+// whose merged value equals the new value is written as that instant.
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters);
+                    RunCounters& counters, const ExactTimes* exact = nullptr);
 // The same for an item the caller has just read with ReadItemDates (nothing in between changed
 // it): `present` stands for the read WriteItemDates would otherwise make again.
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& present);
+                    RunCounters& counters, const ItemRead& present,
+                    const ExactTimes* exact = nullptr);
 
 }  // namespace tavik::engine

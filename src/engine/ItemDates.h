@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/DateTimeValue.h"
 #include "engine/Options.h"
+#include "platform/FileSystem.h"
 
 namespace tavik::engine {
 
@@ -20,10 +22,25 @@ struct ItemDates {
   friend bool operator==(const ItemDates&, const ItemDates&) = default;
 };
 
+// The exact instants that the file-system values of an ItemDates stand for, where they are
+// known: read from the file system, or named by a CSV cell with its UTC offset. A value written
+// unchanged from its ItemDates is written as this instant, so nothing is lost to the
+// millisecond values or to a local time that occurs twice when the clocks go back.
+struct ExactTimes {
+  std::optional<platform::TimeStamp> created;
+  std::optional<platform::TimeStamp> modified;
+  std::optional<platform::TimeStamp> lastaccess;
+
+  static ExactTimes of(const platform::ItemTimes& stamps) {
+    return {stamps.created, stamps.modified, stamps.accessed};
+  }
+};
+
 struct MyDateFile {
   ItemDates dates;
   std::string FileName;  // full path; a directory met in a walk ends with '/'
   bool IsDir = false;
+  ExactTimes exact;  // of dates' file-system values, where known
 };
 
 }  // namespace tavik::engine

@@ -20,8 +20,8 @@ OptionSet::OptionSet() : m_activeConversion(DefaultConversion()) {
 
 void OptionSet::SetFtConversion(std::string setting) {
   m_ftConversion = std::move(setting);
-  m_activeConversion = m_ftConversion == "default" ? std::string(DefaultConversion())
-                                                   : m_ftConversion;
+  m_activeConversion =
+      m_ftConversion == "default" ? std::string(DefaultConversion()) : m_ftConversion;
 }
 
 IncreaseAmounts OptionSet::GetIncreaseAmounts() const {
@@ -29,8 +29,8 @@ IncreaseAmounts OptionSet::GetIncreaseAmounts() const {
                          OptIncreaseTimeA};
 }
 
-void OptionSet::SetIncreaseAmounts(std::int32_t seconds, std::int32_t minutes,
-                                   std::int32_t hours, std::int32_t days, std::int32_t years) {
+void OptionSet::SetIncreaseAmounts(std::int32_t seconds, std::int32_t minutes, std::int32_t hours,
+                                   std::int32_t days, std::int32_t years) {
   OptIncreaseTimeS = seconds;
   OptIncreaseTimeM = minutes;
   OptIncreaseTimeH = hours;
@@ -39,9 +39,12 @@ void OptionSet::SetIncreaseAmounts(std::int32_t seconds, std::int32_t minutes,
 }
 
 KindFlags OptionSet::SourceFlags() const {
-  return {OptSource_Created,       OptSource_Modified,
-          OptSource_Access,        OptSource_EXIF_DateTime,
-          OptSource_EXIF_DateTimeOriginal, OptSource_EXIF_DateTimeDigitized};
+  return {OptSource_Created,
+          OptSource_Modified,
+          OptSource_Access,
+          OptSource_EXIF_DateTime,
+          OptSource_EXIF_DateTimeOriginal,
+          OptSource_EXIF_DateTimeDigitized};
 }
 
 std::optional<DateKind> OptionSet::SourceKind(bool isDir) const {
@@ -55,9 +58,12 @@ std::optional<DateKind> OptionSet::SourceKind(bool isDir) const {
 }
 
 KindFlags OptionSet::TargetSet() const {
-  return {OptTarget_Created,       OptTarget_Modified,
-          OptTarget_Access,        OptTarget_EXIF_DateTime,
-          OptTarget_EXIF_DateTimeOriginal, OptTarget_EXIF_DateTimeDigitized};
+  return {OptTarget_Created,
+          OptTarget_Modified,
+          OptTarget_Access,
+          OptTarget_EXIF_DateTime,
+          OptTarget_EXIF_DateTimeOriginal,
+          OptTarget_EXIF_DateTimeDigitized};
 }
 
 void OptionSet::SetTargets(const KindFlags& targets) {

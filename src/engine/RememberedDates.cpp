@@ -22,7 +22,8 @@ constexpr std::string_view kKindLines[kDateKindCount] = {
 void remember(Engine& engine, const std::string& path, bool isDir) {
   ItemRead read;
   if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
-    engine.RememberList->push_back(MyDateFile{read.dates, path, isDir});
+    engine.RememberList->push_back(
+        MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps)});
   }
 }
 
@@ -32,7 +33,7 @@ void restoreFile(Engine& engine, const MyDateFile& item) {
   ++engine.run.counters.Files;
   platform::Attributes saved;
   if (ClearReadOnly(engine, item.FileName, saved)) {
-    WriteItemDates(engine, item.FileName, item.dates, false, engine.run.counters);
+    WriteItemDates(engine, item.FileName, item.dates, false, engine.run.counters, &item.exact);
     RestoreReadOnly(engine, item.FileName, saved);
   } else {
     ++engine.run.counters.WriteProtected;
@@ -42,7 +43,7 @@ void restoreFile(Engine& engine, const MyDateFile& item) {
 void restoreDirectory(Engine& engine, const MyDateFile& item) {
   engine.logItem(item.FileName);
   ++engine.run.counters.Dirs;
-  WriteItemDates(engine, item.FileName, item.dates, true, engine.run.counters);
+  WriteItemDates(engine, item.FileName, item.dates, true, engine.run.counters, &item.exact);
 }
 
 // Date and time come from the stored values, into exactly the given kinds.
@@ -110,7 +111,7 @@ RunCounters WriteBackRemembered(Engine& engine) {
   if (!engine.ui.ask(question, QuestionKind::OkCancelInformation)) return engine.run.counters;
   engine.ui.showProgress();
   replaceWholeDates(engine, engine.RememberedKinds);
-  if (engine.options.OptUndo) engine.OpenUndoEntry();
+  engine.StartChanges();
   if (!engine.RememberList) return engine.run.counters;
   for (const MyDateFile& item : *engine.RememberList) {
     if (cancelRequested(engine)) break;

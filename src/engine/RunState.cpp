@@ -27,8 +27,7 @@ void RunCounters::maximum(const RunCounters& o) {
 }
 
 int RunCounters::errorTotal() const {
-  return WriteProtected + FileAccessErrors + NoSource + DirAccessErrors + NoExif +
-         ExifWriteErrors;
+  return WriteProtected + FileAccessErrors + NoSource + DirAccessErrors + NoExif + ExifWriteErrors;
 }
 
 void ProgressLog::AppendLog(const std::string& text) {

@@ -12,7 +12,7 @@ namespace {
 
 void startRun(Engine& engine) {
   engine.run.ResetRun();
-  if (engine.options.OptUndo) engine.OpenUndoEntry();
+  engine.StartChanges();
 }
 
 // Writes the item unless a target holds a date the increase moved beyond the calendar: such an

@@ -8,7 +8,7 @@ namespace {
 void startRunIfAsked(Engine& engine, bool startRun, bool openUndo) {
   if (!startRun) return;
   engine.run.ResetRun();
-  if (openUndo && engine.options.OptUndo) engine.OpenUndoEntry();
+  if (openUndo) engine.StartChanges();
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ void UndoHistory::OpenUndoEntry(const KindFlags& targets, DateTimeValue timestam
   m_entries.push_back(std::move(entry));
 }
 
-void UndoHistory::RecordUndoItem(const std::string& path, const ItemDates& dates, bool isDir) {
+void UndoHistory::RecordUndoItem(const std::string& path, const ItemDates& dates, bool isDir,
+                                 const ExactTimes& exact) {
   if (m_entries.empty()) return;
-  m_entries.back().Items.push_back(MyDateFile{dates, path, isDir});
+  m_entries.back().Items.push_back(MyDateFile{dates, path, isDir, exact});
 }
 
 void UndoHistory::RemoveNewestEntry() {

@@ -20,7 +20,9 @@ class UndoHistory {
   // Appends an entry with the given targets and timestamp.
   void OpenUndoEntry(const KindFlags& targets, DateTimeValue timestamp);
   // Appends an item to the newest entry; without an entry there is nothing to record into.
-  void RecordUndoItem(const std::string& path, const ItemDates& dates, bool isDir);
+  // `exact` holds the instants of the file-system dates, so undoing puts them back exactly.
+  void RecordUndoItem(const std::string& path, const ItemDates& dates, bool isDir,
+                      const ExactTimes& exact = {});
   bool UndoAvailable() const { return !m_entries.empty(); }
   // The newest entry; only valid while UndoAvailable().
   const UndoEntry& newest() const { return m_entries.back(); }

@@ -71,14 +71,23 @@ class InputFile {
   virtual bool read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes) = 0;
 };
 
-// A file being written. Nothing is visible under its name until commit() replaces the named
-// file whole; an output destroyed without a successful commit leaves any former file as it was.
+// A file being written. Nothing is visible under its name until commit() or publish() replaces
+// the named file whole; an output destroyed before either leaves any former file as it was.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   // False once any write failed (a full disk, say); later writes are ignored.
   virtual bool write(std::span<const std::uint8_t> bytes) = 0;
-  // False when a write failed or the file cannot be put in place.
+  // Makes what was written so far the named file now, replacing a former one, and keeps the
+  // output open: from then on each flush() hands the bytes written since to the system, so a
+  // process killed later leaves the file with everything flushed before. Meant for journals
+  // that must exist while the work they describe goes on. False when it cannot be put in place.
+  virtual bool publish() = 0;
+  // Hands the bytes written so far to the system (without waiting for the medium). False once a
+  // write failed.
+  virtual bool flush() = 0;
+  // Puts the file in place whole (after a publish: syncs it to the medium). False when a write
+  // failed or the file cannot be put in place.
   virtual bool commit() = 0;
 };
 

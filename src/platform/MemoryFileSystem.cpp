@@ -249,11 +249,17 @@ class MemoryOutputFile final : public OutputFile {
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     return true;
   }
+  bool publish() override {
+    m_published = m_commit(std::vector<std::uint8_t>(m_bytes));
+    return m_published;
+  }
+  bool flush() override { return !m_published || m_commit(std::vector<std::uint8_t>(m_bytes)); }
   bool commit() override { return m_commit(std::move(m_bytes)); }
 
  private:
   Commit m_commit;
   std::vector<std::uint8_t> m_bytes;
+  bool m_published = false;
 };
 
 }  // namespace

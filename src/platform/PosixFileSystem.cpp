@@ -371,13 +371,14 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
 
 namespace {
 
-// Writes into a temporary file beside the target and renames it over the target on commit.
+// Writes into a temporary file beside the target and renames it over the target on commit (or
+// on publish, after which the file stays open under its own name).
 class PosixOutputFile final : public OutputFile {
  public:
   PosixOutputFile(std::string path, std::string temp, UniqueFd fd, mode_t mode)
       : m_path(std::move(path)), m_temp(std::move(temp)), m_fd(std::move(fd)), m_mode(mode) {}
   ~PosixOutputFile() override {
-    if (!m_committed) ::unlink(m_temp.c_str());
+    if (!m_committed && !m_published) ::unlink(m_temp.c_str());
   }
 
   bool write(std::span<const std::uint8_t> bytes) override {
@@ -387,21 +388,31 @@ class PosixOutputFile final : public OutputFile {
     return m_ok;
   }
 
+  bool flush() override {
+    m_ok = m_ok && m_fd.valid() && writeAll(m_fd.get(), m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    return m_ok;
+  }
+
+  bool publish() override {
+    if (m_published) return flush();
+    m_ok = flush() && ::fchmod(m_fd.get(), m_mode) == 0;
+    m_published = m_ok && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    m_ok = m_published;
+    return m_published;
+  }
+
   bool commit() override {
-    flush();
-    m_ok = m_ok && ::fchmod(m_fd.get(), m_mode) == 0 && ::fsync(m_fd.get()) == 0;
+    if (m_committed) return true;
+    m_ok =
+        flush() && (m_published || ::fchmod(m_fd.get(), m_mode) == 0) && ::fsync(m_fd.get()) == 0;
     m_fd.reset();
-    m_committed = m_ok && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    m_committed = m_ok && (m_published || ::rename(m_temp.c_str(), m_path.c_str()) == 0);
     return m_committed;
   }
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 16;
-
-  void flush() {
-    m_ok = m_ok && writeAll(m_fd.get(), m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-  }
 
   std::string m_path;
   std::string m_temp;
@@ -409,17 +420,38 @@ class PosixOutputFile final : public OutputFile {
   mode_t m_mode;
   std::vector<std::uint8_t> m_buffer;
   bool m_ok = true;
+  bool m_published = false;
   bool m_committed = false;
 };
 
+// The file a path names once symbolic links are followed, so that writing "through" a link
+// replaces its target and keeps the link. A dangling link names the file it points to.
+std::string followLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // the system's own limit on a path's links
+  std::string p = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
+    target.resize(static_cast<std::size_t>(n));
+    const auto slash = p.find_last_of('/');
+    p = target[0] == '/' || slash == std::string::npos ? target : p.substr(0, slash + 1) + target;
+  }
+  return p;
+}
+
 }  // namespace
 
-std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name) {
+  const std::string path = followLinks(name);
   mode_t mode = 0;
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) {
-    // A read-only file is not replaced, as it could not be overwritten either.
-    if (S_ISDIR(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
+    // A read-only file is not replaced, as it could not be overwritten either; nor is anything
+    // but a regular file (a directory, a pipe, a device).
+    if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
       errno = EACCES;
       return nullptr;
     }

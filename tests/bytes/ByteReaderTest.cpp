@@ -1,11 +1,11 @@
 // The byte reader never reads outside its buffer: a read that does not fit yields 0 and leaves a
 // failure that stays until cleared.
-#include "bytes/ByteReader.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+
+#include "bytes/ByteReader.h"
 
 namespace tavik::bytes {
 namespace {

@@ -168,15 +168,17 @@ INSTANTIATE_TEST_SUITE_P(Jobs, BackupTest, ::testing::ValuesIn(kDateJobs), jobNa
 
 class BackupFileTest : public CliFixture {};
 
-TEST_F(BackupFileTest, ListsOnlyTheItemsThatChangedWithTheirOldDates) {
+TEST_F(BackupFileTest, HoldsEveryWrittenItemWithItsExactOldDates) {
   textFile("t/a.txt", utc(2020, 2, 3, 4, 5, 6));
   textFile("t/b.txt", utc(2021, 5, 6, 5, 8, 9));  // already has the date set below
   const CliResult result = run({"set-tree", "t", "--date", "2021-05-06", "--time", "07:08:09",
                                 "--backup", "backup.csv", "--yes"});
   EXPECT_EQ(result.status, 0) << result.err;
   const auto bytes = readWholeFile(m_work / "backup.csv");
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-            "\"file\",\"modified\"\r\n\"" + (m_work / "t/a.txt") + "\",\"20200203050506\"\r\n");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_THAT(text, ::testing::StartsWith("\"file\",\"modified\"\r\n"));
+  EXPECT_THAT(text, HasSubstr("\"" + (m_work / "t/a.txt") + "\",\"20200203050506+0100\"\r\n"));
+  EXPECT_THAT(text, HasSubstr("\"" + (m_work / "t/b.txt") + "\",\"20210506070809+0200\"\r\n"));
 }
 
 TEST_F(BackupFileTest, AnExistingBackupIsReplacedOnlyAfterAYes) {

@@ -47,6 +47,80 @@ TEST(CsvFormat, ReadingRulesCutALineIntoCells) {
   }
 }
 
+TEST(CsvFormat, RecordsRunOverLineBreaksInsideQuotesAndEndAtAnyLineBreakOutside) {
+  const std::string input = std::string(
+      "\"a\nb\",1\r\n"  // a quoted cell keeps its LF
+      "\"c\r\nd\",2\r"  // and its CR LF; a lone CR ends the record
+      "e,3\n"
+      "\r\n"       // a blank line
+      "f\0,g\r\n"  // a NUL ends an unquoted cell like a blank
+      "\"open",
+      35);  // the NUL included
+  CsvParser parser;
+  std::vector<CsvParser::Record> records;
+  for (char c : input) {
+    if (parser.take(c)) records.push_back(parser.record());
+  }
+  if (parser.finish()) records.push_back(parser.record());
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0].cells, (std::vector<std::string>{"a\nb", "1"}));
+  EXPECT_EQ(records[1].cells, (std::vector<std::string>{"c\r\nd", "2"}));
+  EXPECT_EQ(records[1].line, 3);
+  EXPECT_EQ(records[2].cells, (std::vector<std::string>{"e", "3"}));
+  EXPECT_EQ(records[2].line, 5);
+  EXPECT_TRUE(records[3].cells.empty());
+  EXPECT_EQ(records[4].cells, (std::vector<std::string>{"f", "g"}));
+  EXPECT_EQ(records[5].cells, (std::vector<std::string>{"open"}));
+  EXPECT_EQ(records[5].line, 8);
+  EXPECT_FALSE(records[5].complete);
+  EXPECT_TRUE(records[4].complete);
+}
+
+TEST(CsvFormat, ExactCellsNameTheirInstantAndPlainCellsKeepTheirRules) {
+  struct Case {
+    const char* cell;
+    const char* shown;                    // the wall time, "" for an invalid cell
+    std::optional<std::int64_t> seconds;  // the instant, when the cell names its offset
+    std::uint32_t nanoseconds = 0;
+  };
+  const Case cases[] = {
+      {"20111030023000.123456789+0100", "30.10.2011 02:30:00", 1'319'938'200, 123'456'789},
+      {"20111030023000+0200", "30.10.2011 02:30:00", 1'319'934'600, 0},
+      {"20111030023000.5Z", "30.10.2011 02:30:00", 1'319'941'800, 500'000'000},
+      {"18900101000000-005328", "01.01.1890 00:00:00", -2'524'518'392, 0},
+      {"20111030023000.123", "30.10.2011 02:30:00", std::nullopt, 0},
+      {"20111030023000xyz", "30.10.2011 02:30:00", std::nullopt, 0},  // the lenient reading
+      {"20111330023000+0100", "", std::nullopt, 0},
+      {"20111030023000+2400", "30.10.2011 02:30:00", std::nullopt, 0},  // no offset: lenient
+      {"20111030023000.1234567890+0100", "30.10.2011 02:30:00", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const auto cell = ParseCsvCell(c.cell);
+    if (*c.shown == '\0') {
+      EXPECT_FALSE(cell);
+      continue;
+    }
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(formatDisplayDateTime(cell->value), c.shown);
+    ASSERT_EQ(cell->instant.has_value(), c.seconds.has_value());
+    if (c.seconds) {
+      EXPECT_EQ(cell->instant->seconds, *c.seconds);
+      EXPECT_EQ(cell->instant->nanoseconds, c.nanoseconds);
+    }
+  }
+}
+
+TEST(CsvFormat, ExactCellsRoundTripInTheLocalZoneAcrossTheRepeatedHour) {
+  // 2011-10-30 in Berlin: 02:30 happens at 00:30 UTC (summer time) and at 01:30 UTC.
+  const std::string rules(kSystemTimeToTzSpecificLocalTime);
+  const platform::TimeStamp first{1'319'934'600, 0};
+  const platform::TimeStamp second{1'319'938'200, 987'654'321};
+  EXPECT_EQ(formatExactCsvTime(rules, first), "20111030023000+0200");
+  EXPECT_EQ(formatExactCsvTime(rules, second), "20111030023000.987654321+0100");
+  EXPECT_EQ(ParseCsvCell(formatExactCsvTime(rules, second))->instant, second);
+}
+
 TEST(CsvFormat, ParsesFourteenDigitDates) {
   EXPECT_EQ(formatDisplayDateTime(*ParseCsvDate("20120229235959")), "29.02.2012 23:59:59");
   EXPECT_EQ(formatDisplayDateTime(*ParseCsvDate("2012 2 9 1 2 3")), "09.02.2012 01:02:03");
@@ -60,7 +134,7 @@ TEST_F(Csv, ExportsTheRememberedDatesByteForByte) {
   engine.options.OptTarget_Source = true;  // remembering keeps these targets
   StartRemembering(engine);
   engine.RememberedKinds = {true, false, false, false, false, false};
-  engine.RememberList->push_back(MyDateFile{{}, "/p/a.jpg", false});
+  engine.RememberList->push_back(MyDateFile{{}, "/p/a.jpg", false, {}});
   engine.RememberList->back().dates[DateKind::Created] = at(2010, 1, 2, 3, 4, 5);
   const RunCounters counters = ExportRememberedCsv(engine, "/out/r.csv");
   EXPECT_EQ(text(fs.content("/out/r.csv")),
@@ -121,9 +195,12 @@ TEST_F(Csv, LinesThatCannotBeAppliedAreCountedAndSkipped) {
   EXPECT_EQ(counters.Files, 1);
   EXPECT_EQ(shown("/p/a.jpg"), "06.06.2006 06:06:06");
   EXPECT_EQ(shown("/p/with blank"), "01.01.2000 00:00:00");
-  EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{"ERR:FILEACCESS /p/with", "ERR:FILEACCESS /p/a.jpg",
-                                      "ERR:FILEACCESS /p/a.jpg", "ERR:FILEACCESS /out/in.csv:6"}));
+  EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{
+                                        "ERR:FILEACCESS /out/in.csv:2: invalid date",
+                                        "ERR:FILEACCESS /out/in.csv:3: invalid line",
+                                        "ERR:FILEACCESS /out/in.csv:4: invalid date",
+                                        "ERR:FILEACCESS /out/in.csv:6: invalid line",
+                                    }));
 }
 
 TEST_F(Csv, BadHeadersAndEmptyOrMissingFilesShowAMessage) {
@@ -137,8 +214,10 @@ TEST_F(Csv, BadHeadersAndEmptyOrMissingFilesShowAMessage) {
 
   import("");
   EXPECT_EQ(ui.messages.back(), "The CSV file is empty!");
-  ImportCsv(engine, "/out/missing.csv");
+  import("\xEF\xBB\xBF");
   EXPECT_EQ(ui.messages.back(), "The CSV file is empty!");
+  ImportCsv(engine, "/out/missing.csv");
+  EXPECT_EQ(ui.messages.back(), "The CSV file /out/missing.csv cannot be opened.");
   EXPECT_EQ(engine.run.log.lines().back(), "Error reading CSV file!");
 }
 

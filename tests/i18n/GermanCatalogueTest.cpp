@@ -34,9 +34,12 @@ std::vector<std::string> placeholders(const std::string& text) {
   return found;
 }
 
-TEST(GermanCatalogue, HoldsTheHeaderAnd194MessagesInKeyOrder) {
+// The count moves with the catalogue; a message lost on the way shows here.
+constexpr std::size_t kGermanMessages = 198;
+
+TEST(GermanCatalogue, HoldsTheHeaderAndEveryMessageInKeyOrder) {
   const auto& entries = german().entries();
-  ASSERT_EQ(entries.size(), 195u);
+  ASSERT_EQ(entries.size(), kGermanMessages + 1);
   EXPECT_EQ(entries.front().key, "");
   for (std::size_t i = 1; i < entries.size(); ++i) {
     EXPECT_LT(entries[i - 1].key, entries[i].key) << "unsorted or duplicate at " << i;
