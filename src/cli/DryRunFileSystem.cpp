@@ -128,14 +128,14 @@ bool DryRunFileSystem::listDirectory(const std::string& dir,
     const std::string name = it->first.substr(prefix.size());
     if (name.find('/') != std::string::npos) continue;
     entries.push_back(
-        platform::DirEntry{name, it->second.attributes, false, it->second.content.size()});
+        platform::DirEntry{name, it->second.attributes, false, it->second.content.size(), false});
   }
   for (auto it = m_directories.lower_bound(prefix);
        it != m_directories.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
     const std::string name = it->substr(prefix.size());
     if (name.find('/') != std::string::npos) continue;
     entries.push_back(platform::DirEntry{
-        name, Attributes{platform::kAttrDirectory, kNewDirectoryMode}, false, 0});
+        name, Attributes{platform::kAttrDirectory, kNewDirectoryMode}, false, 0, false});
   }
   return true;
 }

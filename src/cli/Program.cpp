@@ -77,6 +77,22 @@ std::string missingDirectory(platform::FileSystem& fs, const Request& request) {
   }
 }
 
+// A pipe, socket or device named as an item would make a read of its content wait for ever;
+// only regular files and directories are items.
+std::string specialItem(platform::FileSystem& fs, const Request& request) {
+  switch (*request.command) {
+    case Command::Show:
+    case Command::Set:
+    case Command::SetFiles:
+      for (const auto& p : request.operands) {
+        if (fs.exists(p) && !fs.isFile(p) && !fs.isDirectory(p)) return p;
+      }
+      return "";
+    default:
+      return "";
+  }
+}
+
 // Reads the settings the run starts from. A usage message when a named file is unusable.
 std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
                          const Request& request) {
@@ -135,6 +151,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     return usage(problem);
   }
   for (std::string& path : request.operands) path = absolutePath(path);
+  if (const std::string special = specialItem(fs, request); !special.empty()) {
+    return usage(special + " is not a regular file or directory");
+  }
 
   if (*request.command == Command::Show) {
     return runShow(engine, request, out, console.err) == 0 ? kExitOk : kExitErrors;

@@ -109,7 +109,11 @@ RunCounters CopyDatesByNameSize(Engine& engine, const std::string& sourceRoot,
   engine.run.log.AppendLog("Source files are being read...");
   SourceIndex index;
   IndexSourceTree(engine, sourceRoot, index);
+  // The writing phase counts afresh, but a source directory that could not be read still
+  // makes the run one with errors.
+  const std::int32_t unreadSourceDirectories = engine.run.counters.DirAccessErrors;
   engine.run.counters.zero();
+  engine.run.counters.DirAccessErrors = unreadSourceDirectories;
   if (!engine.run.CancelRequested) {
     engine.run.log.AppendLog("Target files are being written...");
     CopyFromSourceIndex(engine, targetRoot, index);

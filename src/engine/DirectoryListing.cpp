@@ -18,7 +18,9 @@ std::string withSeparator(std::string_view path) {
 }
 
 bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
-  if (entry.symlink || entry.name.empty() || entry.name.front() == '.') return false;
+  if (entry.symlink || entry.special || entry.name.empty() || entry.name.front() == '.') {
+    return false;
+  }
   const std::uint32_t bits = entry.attributes.bits;
   if ((bits & platform::kAttrHidden) != 0 && !options.OptHidden) return false;
   if ((bits & platform::kAttrSystem) != 0 && !options.OptSystem) return false;
@@ -28,7 +30,11 @@ bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
 bool WalkUnsorted(Engine& engine, const std::string& dir,
                   const std::function<void(const std::string&, const platform::DirEntry&)>& visit) {
   std::vector<platform::DirEntry> entries;
-  if (!engine.fs.listDirectory(dir, entries)) return false;
+  if (!engine.fs.listDirectory(dir, entries)) {
+    // What lies below stays unvisited: the run must not end as if it had been.
+    engine.countAccessError(engine.run.counters, dir, true);
+    return false;
+  }
   for (const platform::DirEntry& entry : entries) {
     if (cancelRequested(engine)) break;
     if (!walkVisits(engine.options, entry)) continue;

@@ -17,8 +17,8 @@ bool cancelRequested(Engine& engine);
 // The path with a trailing '/'.
 std::string withSeparator(std::string_view path);
 
-// An entry the walks visit: not a symbolic link, no name beginning with ".", and hidden or
-// system entries only when OptHidden or OptSystem allow them.
+// An entry the walks visit: not a symbolic link, pipe, socket or device, no name beginning with
+// ".", and hidden or system entries only when OptHidden or OptSystem allow them.
 bool walkVisits(const OptionSet& options, const platform::DirEntry& entry);
 
 // Full paths of a directory's subdirectories (each ending with '/') and files.
@@ -28,14 +28,17 @@ struct DirectoryLists {
 };
 
 // Lists `dir` (which ends with '/'), testing for a cancel at every entry. A directory that
-// cannot be listed, and a cancelled listing, give what was listed so far (nothing, at worst).
+// cannot be listed is counted as in WalkUnsorted; it, and a cancelled listing, give what was
+// listed so far (nothing, at worst).
 DirectoryLists ListDirectory(Engine& engine, const std::string& dir);
 
 // Sorts paths by the user's collation with letter case folded.
 void SortPaths(std::vector<std::string>& paths);
 
 // Calls `visit` for each entry the walks visit, in the order the file system lists them,
-// testing for a cancel before each; stops at a cancel. False when `dir` cannot be listed.
+// testing for a cancel before each; stops at a cancel. False when `dir` cannot be listed (no
+// permission, say): that is counted in the run's counters and logged as a directory access
+// error.
 bool WalkUnsorted(
     Engine& engine, const std::string& dir,
     const std::function<void(const std::string& path, const platform::DirEntry&)>& visit);

@@ -30,7 +30,7 @@ constexpr ProblemLine kFilesWriteProtected{&RunCounters::WriteProtected,
                                            i18n::trNoop("%n% files were write-protected.")};
 
 // The lines after the write-protection line, in the order they appear.
-constexpr std::array<ProblemLine, 4> kOtherLines{{
+constexpr std::array<ProblemLine, 5> kOtherLines{{
     {&RunCounters::FileAccessErrors,
      i18n::trNoop("One file date could not be accessed (maybe in use by another program, stored "
                   "on a write-protected medium or invalid filename)."),
@@ -45,6 +45,9 @@ constexpr std::array<ProblemLine, 4> kOtherLines{{
                   "stored on a write-protected medium or invalid filename).")},
     {&RunCounters::NoExif, i18n::trNoop("One file had no EXIF data."),
      i18n::trNoop("%n% files had no EXIF data.")},
+    {&RunCounters::ExifWriteErrors,
+     i18n::trNoop("The EXIF dates of one file could not be written."),
+     i18n::trNoop("The EXIF dates of %n% files could not be written.")},
 }};
 
 void appendLine(std::string& errors, const RunCounters& counters, const ProblemLine& line) {

@@ -22,7 +22,7 @@ std::string UpperFirstByCLocale(std::string_view text);
 // been processed without errors." or "..., but with errors:"), then for every problem counter
 // that is not 0 a line break (CR LF), "- " and its text. `writeProtectedOption` is
 // OptWriteProtected as the Options menu shows it; it picks the wording of the write-protection
-// line. ExifWriteErrors has no line. Counts are plain decimal numbers.
+// line. Counts are plain decimal numbers.
 std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
                               const UpperFirstLetter& upperFirst = UpperFirstByCLocale);
 

@@ -69,6 +69,8 @@ void TimgData::Reset() {
   m_fromJpeg = false;
   m_exifAsRead.clear();
   m_patched.clear();
+  m_tiffStart = 1;
+  m_saveRefused = false;
   bigEndian = false;
   buffer = {};
 }
@@ -170,6 +172,7 @@ bool TimgData::takeApp1Section() {
 
 bool TimgData::takeExifSection(int number) {
   m_exifSection = number;
+  m_tiffStart = kExifBase;
   m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode);
   buffer = slot(number).bytes;
   return runExifHeaderStep();
@@ -262,7 +265,7 @@ std::vector<platform::BytePatch> TimgData::plannedPatches() const {
 }
 
 bool TimgData::SaveJpegWithExif(const std::string& path) {
-  if (!m_fromJpeg || path != m_sourcePath) return false;
+  if (!m_fromJpeg || path != m_sourcePath || m_saveRefused) return false;
   if (!jpegHeaderDecodes(m_fs, path)) return false;
   return m_fs.patchFile(path, plannedPatches());
 }

@@ -95,6 +95,10 @@ class TimgData : public tEndInd {
   TImageInfo* exifInfo() const { return m_exifInfo.get(); }
   // The bytes of the EXIF section, patches included; empty without one.
   std::span<const std::uint8_t> exifBytes() const;
+  // Position of the TIFF header's first byte in the EXIF section.
+  std::int64_t tiffStart() const { return m_tiffStart; }
+  // Keeps SaveJpegWithExif from writing anything of this file.
+  void refuseSave() { m_saveRefused = true; }
 
  private:
   friend class TImageInfo;
@@ -132,6 +136,8 @@ class TimgData : public tEndInd {
   // (first and last position of each).
   std::vector<std::uint8_t> m_exifAsRead;
   std::vector<std::pair<std::int64_t, std::int64_t>> m_patched;
+  std::int64_t m_tiffStart = 1;
+  bool m_saveRefused = false;
 };
 
 }  // namespace tavik::exif

@@ -29,6 +29,8 @@ bool TImageInfo::WalkDirectory(std::int64_t start, std::int64_t base, int dirTyp
     owner.setErrorText(kTextIllegalDirectory);
     return true;
   }
+  // The table, its count and the link to the next directory after it.
+  m_regions.push_back({start, start + 2 + kEntrySize * count + 4 - 1, true});
   for (std::int64_t i = 0; i < count; ++i) {
     if (!m_budget.takeEntry()) return true;
     const std::int64_t e = start + 2 + kEntrySize * i;
@@ -45,6 +47,11 @@ bool TImageInfo::WalkDirectory(std::int64_t start, std::int64_t base, int dirTyp
     entry.valuePos = size > 4 ? std::int64_t{Read32(e + 8)} + base : e + 8;
     entry.raw = bytesFrom(owner.exifBytes(), entry.valuePos, size);
     if (!m_budget.takeValueBytes(entry.raw.size())) return true;
+    if (size > 4 && !entry.raw.empty()) {
+      m_regions.push_back({entry.valuePos,
+                           entry.valuePos + static_cast<std::int64_t>(entry.raw.size()) - 1,
+                           false});
+    }
 
     // Positions inside the section always fit an int; one outside it denotes no byte.
     const int valuePos = holds(entry.valuePos, 0) ? static_cast<int>(entry.valuePos) : 0;
@@ -79,14 +86,17 @@ void TImageInfo::applyTagEffect(const RawEntry& entry, std::uint64_t size, std::
     case kTagDateTime:
       dateTimePos = entry.valuePos;
       dateTimeSize = size;
+      dateTimeCopies.push_back({entry.valuePos, size});
       break;
     case kTagDateTimeOriginal:
       originalPos = entry.valuePos;
       originalSize = size;
+      originalCopies.push_back({entry.valuePos, size});
       break;
     case kTagDateTimeDigitized:
       digitizedPos = entry.valuePos;
       digitizedSize = size;
+      digitizedCopies.push_back({entry.valuePos, size});
       break;
     case kTagExifVersion:
       versionText.assign(entry.raw.begin(),

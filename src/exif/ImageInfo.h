@@ -74,11 +74,13 @@ class TImageInfo : public tEndInd {
   double FetchDateTimeOriginal() const;
   double FetchDateTimeDigitized() const;
 
-  // Write the value's date text over the tag's 19 characters in the owner's copy of the
-  // section; nothing reaches the file before the owner's SaveJpegWithExif. True when written,
-  // and when the file has no such tag (then nothing happens). False, with nothing changed,
-  // when the value has no date text (outside years 1 to 9999) or the tag's value is too short
-  // to take 19 characters or runs past the end of the section.
+  // Write the value's date text over the 19 characters of every copy of the tag in the owner's
+  // copy of the section; nothing reaches the file before the owner's SaveJpegWithExif. True
+  // when written, and when the file has no such tag (then nothing happens). False, with
+  // nothing changed, when the value has no date text (outside years 1 to 9999) or a copy's
+  // value is too short to take 19 characters or runs past the end of the section. When a copy's
+  // text would land outside the TIFF data or on a directory or another entry's value (a crafted
+  // file), the owner refuses to save anything at all.
   bool PatchDateTime(double value);
   bool PatchDateTimeOriginal(double value);
   bool PatchDateTimeDigitized(double value);
@@ -101,6 +103,16 @@ class TImageInfo : public tEndInd {
   std::uint64_t originalSize = 0;
   std::uint64_t digitizedSize = 0;
 
+  // Every value of a date tag the walk met (a tag may stand in more than one directory); a
+  // patch changes them all, so no reader sees the old date.
+  struct DateCopy {
+    std::int64_t pos = 0;
+    std::uint64_t size = 0;
+  };
+  std::vector<DateCopy> dateTimeCopies;
+  std::vector<DateCopy> originalCopies;
+  std::vector<DateCopy> digitizedCopies;
+
  private:
   bool decodes() const;  // build modes 2, 4 and 255: entries are looked up and given a text
   bool keeps() const;    // build modes 4 and 255: decoded entries are kept in the tag list
@@ -113,7 +125,19 @@ class TImageInfo : public tEndInd {
                       std::int64_t base);
   void walkSubDirectory(std::int64_t valuePos, std::int64_t base, int dirType);
   double fetchDate(std::int64_t pos) const;
-  bool patchDate(std::int64_t pos, std::uint64_t size, double value);
+  bool patchDate(const std::vector<DateCopy>& copies, double value);
+  // A date text of 19 bytes at `pos` may be written: it lies inside the TIFF data and overlaps
+  // no directory and no value of another entry the walk has seen.
+  bool patchable(const DateCopy& copy) const;
+
+  // The position ranges (first, last) the walk found taken: entry tables with their counts and
+  // next-directory links, and each value longer than four bytes.
+  struct Region {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool table = false;
+  };
+  std::vector<Region> m_regions;
 
   std::vector<TTagEntry> m_tagList;
   std::set<std::pair<std::int64_t, std::int64_t>> m_visited;  // (base, start) of each directory

@@ -32,7 +32,8 @@ struct ItemTimes {
   friend bool operator==(const ItemTimes&, const ItemTimes&) = default;
 };
 
-// Attribute bits, with the values of the Windows attribute set.
+// Attribute bits, with the values of the Windows attribute set. Where the file system keeps DOS
+// attributes, their read-only bit makes an item read-only as its mode does.
 inline constexpr std::uint32_t kAttrReadOnly = 0x01;
 inline constexpr std::uint32_t kAttrHidden = 0x02;
 inline constexpr std::uint32_t kAttrSystem = 0x04;
@@ -53,6 +54,7 @@ struct DirEntry {
   Attributes attributes;
   bool symlink = false;  // walks neither enter nor change symbolic links
   std::uint64_t size = 0;
+  bool special = false;  // a pipe, socket or device: walks leave it alone
 };
 
 // One in-place change of a file: the bytes expected at `offset` and their replacement, of the

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/FileTime.h"
 #include "platform/UniqueFd.h"
@@ -23,9 +25,56 @@ namespace {
 constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
 constexpr const char* kNtfsAttribXattr = "system.ntfs_attrib";
 constexpr const char* kCreationTimeXattrs[] = {"system.ntfs_crtime", "user.cifs.creationtime"};
-constexpr std::uint32_t kDosAttributeMask = kAttrHidden | kAttrSystem;
+constexpr std::uint32_t kDosAttributeMask = kAttrReadOnly | kAttrHidden | kAttrSystem;
 constexpr unsigned int kStatxMask =
     STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+
+// A path as the system takes it. Paths longer than the system allows (PATH_MAX) are reached
+// through the directories on the way: each part short enough is opened relative to the one
+// before, and the rest is named below the last one through /proc/self/fd, which every call
+// takes. So no depth of a tree is out of reach.
+class SystemPath {
+ public:
+  explicit SystemPath(const std::string& path) {
+    if (path.size() <= kMaxPart) {
+      m_path = path;
+      return;
+    }
+    std::string_view rest = path;
+    int at = AT_FDCWD;
+    while (rest.size() > kMaxPart) {
+      const std::size_t slash = rest.substr(0, kMaxPart).find_last_of('/');
+      if (slash == std::string_view::npos) {
+        errno = ENAMETOOLONG;
+        return;
+      }
+      const std::string part(rest.substr(0, slash == 0 ? 1 : slash));
+      UniqueFd next(::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!next.valid()) return;
+      m_dir = std::move(next);
+      at = m_dir.get();
+      rest.remove_prefix(slash + 1);
+    }
+    m_path = "/proc/self/fd/" + std::to_string(m_dir.get()) + "/" + std::string(rest);
+  }
+
+  // False when a directory on the way could not be opened (errno tells why).
+  bool valid() const { return !m_path.empty(); }
+  const char* c_str() const { return m_path.c_str(); }
+  const std::string& str() const { return m_path; }
+
+ private:
+  // Well below PATH_MAX, and a part always ends at a '/', as names are at most NAME_MAX long.
+  static constexpr std::size_t kMaxPart = PATH_MAX / 2;
+
+  UniqueFd m_dir;
+  std::string m_path;
+};
+
+// The name of an entry of an open directory as a short path.
+std::string entryPath(int dirFd, const char* name) {
+  return "/proc/self/fd/" + std::to_string(dirFd) + "/" + name;
+}
 
 TimeStamp toStamp(const statx_timestamp& t) { return TimeStamp{t.tv_sec, t.tv_nsec}; }
 
@@ -71,24 +120,63 @@ bool parseDosAttrib(const unsigned char* value, std::size_t size, std::uint32_t&
   return false;
 }
 
-// Hidden and system bits from the extended attributes of `path`. `tryNtfs` asks for the NTFS
-// attribute as well; `ntfsUnsupported` is set when the file system has no such attribute at all.
-std::uint32_t dosAttributes(const std::string& path, bool followLinks, bool tryNtfs,
+// Read-only, hidden and system bits from the extended attributes of `path`. `tryNtfs` asks for
+// the NTFS attribute as well; `ntfsUnsupported` is set when the file system has no such
+// attribute at all.
+std::uint32_t dosAttributes(const char* path, bool followLinks, bool tryNtfs,
                             bool& xattrsUnsupported, bool& ntfsUnsupported) {
   unsigned char value[64];
   const auto get = followLinks ? ::getxattr : ::lgetxattr;
-  ssize_t n = get(path.c_str(), kDosAttribXattr, value, sizeof value);
+  ssize_t n = get(path, kDosAttribXattr, value, sizeof value);
   if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrsUnsupported = true;
   std::uint32_t attrib = 0;
   if (n > 0 && parseDosAttrib(value, static_cast<std::size_t>(n), attrib)) {
     return attrib & kDosAttributeMask;
   }
   if (tryNtfs) {
-    n = get(path.c_str(), kNtfsAttribXattr, value, sizeof value);
+    n = get(path, kNtfsAttribXattr, value, sizeof value);
     if (n >= 4) return static_cast<std::uint32_t>(readLittleEndian(value, 4)) & kDosAttributeMask;
     if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) ntfsUnsupported = true;
   }
   return 0;
+}
+
+enum class DosWrite { Done, NoAttributes, Failed };
+
+// Sets or clears the read-only bit of the DOS attributes where the item has them (Samba's
+// user.DOSATTRIB, in its text or binary form, or NTFS's system.ntfs_attrib), leaving every other
+// bit and byte as it was.
+DosWrite writeDosReadOnly(const char* path, bool readOnly) {
+  unsigned char value[256];
+  const auto setBit = [&](std::uint32_t attrib) {
+    return readOnly ? attrib | kAttrReadOnly : attrib & ~kAttrReadOnly;
+  };
+  const auto put = [](unsigned char* at, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(word >> (8 * i));
+  };
+  const auto done = [](bool ok) { return ok ? DosWrite::Done : DosWrite::Failed; };
+  ssize_t n = ::getxattr(path, kDosAttribXattr, value, sizeof value);
+  std::uint32_t attrib = 0;
+  if (n > 0 && parseDosAttrib(value, static_cast<std::size_t>(n), attrib)) {
+    if (((attrib & kAttrReadOnly) != 0) == readOnly) return DosWrite::Done;
+    std::string text(reinterpret_cast<const char*>(value), static_cast<std::size_t>(n));
+    if (value[0] == '0') {
+      char hex[16];
+      const int length = std::snprintf(hex, sizeof hex, "0x%x", setBit(attrib));
+      text.assign(hex, static_cast<std::size_t>(length));
+    } else {
+      const std::size_t at = readLittleEndian(value, 2) == 1 ? 4 : 8;
+      put(reinterpret_cast<unsigned char*>(text.data()) + at, setBit(attrib));
+    }
+    return done(::setxattr(path, kDosAttribXattr, text.data(), text.size(), XATTR_REPLACE) == 0);
+  }
+  n = ::getxattr(path, kNtfsAttribXattr, value, sizeof value);
+  if (n < 4) return DosWrite::NoAttributes;
+  attrib = static_cast<std::uint32_t>(readLittleEndian(value, 4));
+  if (((attrib & kAttrReadOnly) != 0) == readOnly) return DosWrite::Done;
+  put(value, setBit(attrib));
+  return done(
+      ::setxattr(path, kNtfsAttribXattr, value, static_cast<std::size_t>(n), XATTR_REPLACE) == 0);
 }
 
 bool isNtfsLike(long fsType) {
@@ -99,9 +187,13 @@ bool isNtfsLike(long fsType) {
          fsType == kCifs;
 }
 
-bool statPath(const std::string& path, bool followLinks, struct statx& st) {
+bool statPath(const SystemPath& path, bool followLinks, struct statx& st) {
   const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
-  return ::statx(AT_FDCWD, path.c_str(), flags, kStatxMask, &st) == 0;
+  return path.valid() && ::statx(AT_FDCWD, path.c_str(), flags, kStatxMask, &st) == 0;
+}
+
+bool isSpecial(std::uint32_t mode) {
+  return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode);
 }
 
 Attributes attributesOf(const struct statx& st, std::uint32_t dosBits) {
@@ -113,10 +205,10 @@ Attributes attributesOf(const struct statx& st, std::uint32_t dosBits) {
   return a;
 }
 
-bool creationTimeFromXattr(const std::string& path, TimeStamp& created) {
+bool creationTimeFromXattr(const char* path, TimeStamp& created) {
   for (const char* name : kCreationTimeXattrs) {
     unsigned char value[8];
-    if (::getxattr(path.c_str(), name, value, sizeof value) == sizeof value) {
+    if (::getxattr(path, name, value, sizeof value) == sizeof value) {
       created = stampFromFileTime(readLittleEndian(value, 8));
       return true;
     }
@@ -124,7 +216,7 @@ bool creationTimeFromXattr(const std::string& path, TimeStamp& created) {
   return false;
 }
 
-ItemTimes timesOf(const std::string& path, const struct statx& st) {
+ItemTimes timesOf(const char* path, const struct statx& st) {
   ItemTimes t;
   t.modified = toStamp(st.stx_mtime);
   t.accessed = toStamp(st.stx_atime);
@@ -138,12 +230,12 @@ ItemTimes timesOf(const std::string& path, const struct statx& st) {
   return t;
 }
 
-bool writeCreationTime(const std::string& path, const TimeStamp& created) {
+bool writeCreationTime(const char* path, const TimeStamp& created) {
   const std::uint64_t ft = fileTimeFromStamp(created);
   unsigned char value[8];
   for (int i = 0; i < 8; ++i) value[i] = static_cast<unsigned char>(ft >> (8 * i));
   for (const char* name : kCreationTimeXattrs) {
-    if (::setxattr(path.c_str(), name, value, sizeof value, XATTR_REPLACE) == 0) return true;
+    if (::setxattr(path, name, value, sizeof value, XATTR_REPLACE) == 0) return true;
   }
   return false;
 }
@@ -177,11 +269,21 @@ bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::
   return true;
 }
 
+// Opens a regular file for reading. Never blocks: a pipe, socket or device is refused, not
+// waited on.
 UniqueFd openReadOnly(const std::string& path) {
+  const SystemPath p(path);
+  if (!p.valid()) return UniqueFd();
   // O_NOATIME keeps reading from touching the access time where we own the file.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  return UniqueFd(fd);
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  UniqueFd fd(::open(p.c_str(), kFlags | O_NOATIME));
+  if (!fd.valid() && errno == EPERM) fd = UniqueFd(::open(p.c_str(), kFlags));
+  struct stat st {};
+  if (fd.valid() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    errno = EINVAL;
+    return UniqueFd();
+  }
+  return fd;
 }
 
 std::string withoutTrailingSlash(const std::string& path) {
@@ -192,16 +294,39 @@ std::string withoutTrailingSlash(const std::string& path) {
 
 }  // namespace
 
+std::uint32_t PosixFileSystem::dosBits(const char* path, const struct statx& st, bool followLinks,
+                                       bool onNtfsLike) {
+  const std::uint64_t device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
+  if (m_withoutXattrs.contains(device)) return 0;
+  bool xattrsUnsupported = false;
+  bool ntfsUnsupported = false;
+  // A device that said once it has no NTFS attributes is not asked again.
+  const bool tryNtfs = onNtfsLike && !m_withoutNtfsAttributes.contains(device);
+  const std::uint32_t bits =
+      dosAttributes(path, followLinks, tryNtfs, xattrsUnsupported, ntfsUnsupported);
+  if (xattrsUnsupported) m_withoutXattrs.insert(device);
+  if (ntfsUnsupported) m_withoutNtfsAttributes.insert(device);
+  return bits;
+}
+
+bool PosixFileSystem::refusesWrites(const char* path, const struct statx& st) {
+  if (S_ISDIR(st.stx_mode)) return false;
+  if ((st.stx_mode & S_IWUSR) == 0) return true;
+  return (dosBits(path, st, true, true) & kAttrReadOnly) != 0;
+}
+
 bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   entries.clear();
+  const SystemPath path(dir);
+  if (!path.valid()) return false;
   // O_NOATIME keeps listing from touching the directory's access time where we own it.
-  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME));
+  UniqueFd dirFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME));
   if (!dirFd.valid() && errno == EPERM) {
-    dirFd = UniqueFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    dirFd = UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
   if (!dirFd.valid()) return false;
   struct statfs fs {};
-  const bool tryNtfs = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
+  const bool ntfsLike = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
 
   const int streamFd = ::dup(dirFd.get());
   if (streamFd < 0) return false;
@@ -210,9 +335,6 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     ::close(streamFd);
     return false;
   }
-  std::string base = withoutTrailingSlash(dir);
-  if (base != "/") base += '/';
-  bool xattrsUnsupported = false;
   errno = 0;
   while (const dirent* d = ::readdir(stream.get())) {
     const char* name = d->d_name;
@@ -221,16 +343,17 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     // An entry that vanished between readdir and statx is simply not listed.
     if (::statx(dirFd.get(), name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW,
                 STATX_TYPE | STATX_MODE | STATX_SIZE, &st) != 0) {
+      errno = 0;
       continue;
     }
     DirEntry e;
     e.name = name;
     e.symlink = S_ISLNK(st.stx_mode);
+    e.special = isSpecial(st.stx_mode);
     e.size = st.stx_size;
-    bool ntfsUnsupported = false;
-    const std::uint32_t dos = xattrsUnsupported ? 0
-                                                : dosAttributes(base + name, false, tryNtfs,
-                                                                xattrsUnsupported, ntfsUnsupported);
+    const std::uint32_t dos =
+        e.symlink || e.special ? 0
+                               : dosBits(entryPath(dirFd.get(), name).c_str(), st, false, ntfsLike);
     e.attributes = attributesOf(st, dos);
     entries.push_back(std::move(e));
     errno = 0;
@@ -239,70 +362,84 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
 }
 
 bool PosixFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
+  const SystemPath p(path);
   struct statx st {};
-  if (!statPath(path, true, st)) return false;
-  // A device that said once it has no NTFS attributes is not asked again.
-  const std::uint64_t device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
-  bool unsupported = false;
-  bool ntfsUnsupported = false;
-  attributes = attributesOf(st, dosAttributes(path, true, !m_withoutNtfsAttributes.contains(device),
-                                              unsupported, ntfsUnsupported));
-  if (ntfsUnsupported) m_withoutNtfsAttributes.insert(device);
+  if (!statPath(p, true, st)) return false;
+  attributes = attributesOf(st, dosBits(p.c_str(), st, true, true));
   return true;
 }
 
 bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
+  const SystemPath p(path);
   struct statx st {};
-  if (!statPath(path, true, st)) return false;
+  if (!statPath(p, true, st)) return false;
+  const bool dosReadOnly = (dosBits(p.c_str(), st, true, true) & kAttrReadOnly) != 0;
   std::uint32_t mode = attributes.mode != 0 ? attributes.mode : (st.stx_mode & 07777);
-  if (attributes.readOnly()) {
-    mode &= ~static_cast<std::uint32_t>(S_IWUSR);
-  } else {
+  if (!attributes.readOnly()) {
     mode |= S_IWUSR;
+    if (::chmod(p.c_str(), static_cast<mode_t>(mode)) != 0) return false;
+    return !dosReadOnly || writeDosReadOnly(p.c_str(), false) == DosWrite::Done;
   }
-  return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+  // A mode without the owner write bit locks the item by itself. Otherwise the DOS attributes
+  // keep the lock where the item has them, and the owner write bit where it has none.
+  if ((mode & S_IWUSR) != 0) {
+    switch (writeDosReadOnly(p.c_str(), true)) {
+      case DosWrite::Done:
+        break;
+      case DosWrite::NoAttributes:
+        mode &= ~static_cast<std::uint32_t>(S_IWUSR);
+        break;
+      case DosWrite::Failed:
+        return false;
+    }
+  }
+  return ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool PosixFileSystem::readTimes(const std::string& path, ItemTimes& times) {
+  const SystemPath p(path);
   struct statx st {};
-  if (!statPath(path, true, st)) return false;
-  times = timesOf(path, st);
+  if (!statPath(p, true, st)) return false;
+  times = timesOf(p.c_str(), st);
   return true;
 }
 
 bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
+  const SystemPath p(path);
   struct statx st {};
-  if (!statPath(path, true, st)) return false;
-  if (!S_ISDIR(st.stx_mode) && (st.stx_mode & S_IWUSR) == 0) {
+  if (!statPath(p, true, st)) return false;
+  if (refusesWrites(p.c_str(), st)) {
     errno = EACCES;
     return false;
   }
-  const ItemTimes present = timesOf(path, st);
-  if (times.created != present.created && !writeCreationTime(path, times.created)) return false;
+  const ItemTimes present = timesOf(p.c_str(), st);
+  if (times.created != present.created && !writeCreationTime(p.c_str(), times.created)) {
+    return false;
+  }
   // Times that stay as they are are not written, so the item keeps even its change time.
   if (times.modified == present.modified && times.accessed == present.accessed) return true;
   const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
-  return ::utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
+  return ::utimensat(AT_FDCWD, p.c_str(), ts, 0) == 0;
 }
 
 bool PosixFileSystem::exists(const std::string& path) {
   struct statx st {};
-  return statPath(path, true, st);
+  return statPath(SystemPath(path), true, st);
 }
 
 bool PosixFileSystem::isFile(const std::string& path) {
   struct statx st {};
-  return statPath(path, true, st) && S_ISREG(st.stx_mode);
+  return statPath(SystemPath(path), true, st) && S_ISREG(st.stx_mode);
 }
 
 bool PosixFileSystem::isDirectory(const std::string& path) {
   struct statx st {};
-  return statPath(path, true, st) && S_ISDIR(st.stx_mode);
+  return statPath(SystemPath(path), true, st) && S_ISDIR(st.stx_mode);
 }
 
 bool PosixFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
   struct statx st {};
-  if (!statPath(path, true, st) || S_ISDIR(st.stx_mode)) return false;
+  if (!statPath(SystemPath(path), true, st) || S_ISDIR(st.stx_mode)) return false;
   size = st.stx_size;
   return true;
 }
@@ -335,14 +472,20 @@ std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& pa
 }
 
 bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
-  const UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  const SystemPath name(path);
+  if (!name.valid()) return false;
+  const UniqueFd fd(::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return false;
   struct statx st {};
   if (::statx(fd.get(), "", AT_EMPTY_PATH, kStatxMask, &st) != 0) return false;
-  if (!S_ISREG(st.stx_mode) || (st.stx_mode & S_IWUSR) == 0) {
+  if (!S_ISREG(st.stx_mode) || refusesWrites(name.c_str(), st)) {
     errno = EACCES;
     return false;
   }
+  const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
+  // Whoever may write a file may not always set its times (that takes its owner): a patch
+  // whose times could not be put back afterwards is not begun.
+  if (st.stx_uid != ::geteuid() && ::futimens(fd.get(), ts) != 0) return false;
   std::vector<std::uint8_t> present;
   for (const BytePatch& p : patches) {
     if (p.expected.size() != p.replacement.size()) return false;
@@ -364,7 +507,6 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
     }
   }
   // The times go back even after a failed write, so a partial change does not show as new.
-  const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
   const bool timesBack = ::futimens(fd.get(), ts) == 0;
   return written && timesBack;
 }
@@ -375,8 +517,14 @@ namespace {
 // on publish, after which the file stays open under its own name).
 class PosixOutputFile final : public OutputFile {
  public:
-  PosixOutputFile(std::string path, std::string temp, UniqueFd fd, mode_t mode)
-      : m_path(std::move(path)), m_temp(std::move(temp)), m_fd(std::move(fd)), m_mode(mode) {}
+  // `folder` is the target's folder as the system takes it; `name` and `temp` lie inside it.
+  PosixOutputFile(std::shared_ptr<const SystemPath> folder, std::string name, std::string temp,
+                  UniqueFd fd, mode_t mode)
+      : m_folder(std::move(folder)),
+        m_path(m_folder->str() + "/" + name),
+        m_temp(m_folder->str() + "/" + temp),
+        m_fd(std::move(fd)),
+        m_mode(mode) {}
   ~PosixOutputFile() override {
     if (!m_committed && !m_published) ::unlink(m_temp.c_str());
   }
@@ -414,6 +562,7 @@ class PosixOutputFile final : public OutputFile {
  private:
   static constexpr std::size_t kFlushSize = 1 << 16;
 
+  std::shared_ptr<const SystemPath> m_folder;  // holds the folder open for long paths
   std::string m_path;
   std::string m_temp;
   UniqueFd m_fd;
@@ -430,10 +579,11 @@ std::string followLinks(const std::string& path) {
   constexpr int kMaxLinks = 40;  // the system's own limit on a path's links
   std::string p = path;
   for (int i = 0; i < kMaxLinks; ++i) {
+    const SystemPath name(p);
     struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (!name.valid() || ::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
     target.resize(static_cast<std::size_t>(n));
     const auto slash = p.find_last_of('/');
@@ -446,9 +596,16 @@ std::string followLinks(const std::string& path) {
 
 std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name) {
   const std::string path = followLinks(name);
+  const auto slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto folderPath = std::make_shared<const SystemPath>(folder);
+  if (!folderPath->valid() || base.empty()) return nullptr;
+  const std::string target = folderPath->str() + "/" + base;
   mode_t mode = 0;
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
+  if (::stat(target.c_str(), &old) == 0) {
     // A read-only file is not replaced, as it could not be overwritten either; nor is anything
     // but a regular file (a directory, a pipe, a device).
     if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
@@ -463,16 +620,18 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name)
   }
   // A name beginning with "." beside the target: walks skip it, so a file written into the
   // tree being walked never lists itself.
-  const auto slash = path.find_last_of('/');
-  std::string temp = slash == std::string::npos
-                         ? "." + path + ".XXXXXX"
-                         : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+  const std::string tempName = "." + base + ".XXXXXX";
+  std::string temp = folderPath->str() + "/" + tempName;
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return nullptr;
-  return std::make_unique<PosixOutputFile>(path, std::move(temp), std::move(fd), mode);
+  return std::make_unique<PosixOutputFile>(
+      std::move(folderPath), base, temp.substr(temp.size() - tempName.size()), std::move(fd), mode);
 }
 
-bool PosixFileSystem::deleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool PosixFileSystem::deleteFile(const std::string& path) {
+  const SystemPath p(path);
+  return p.valid() && ::unlink(p.c_str()) == 0;
+}
 
 bool PosixFileSystem::createDirectories(const std::string& path) {
   const std::string p = withoutTrailingSlash(path);
@@ -481,7 +640,8 @@ bool PosixFileSystem::createDirectories(const std::string& path) {
   if (slash != std::string::npos && slash > 0 && !createDirectories(p.substr(0, slash))) {
     return false;
   }
-  return ::mkdir(p.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(p));
+  const SystemPath name(p);
+  return name.valid() && (::mkdir(name.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(p)));
 }
 
 }  // namespace tavik::platform

@@ -10,6 +10,8 @@
 //   (system.ntfs_attrib) where present.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <unordered_set>
 
@@ -37,8 +39,17 @@ class PosixFileSystem final : public FileSystem {
   bool createDirectories(const std::string& path) override;
 
  private:
-  // Devices known to have no NTFS attribute, so reading attributes there skips that lookup.
+  // The DOS attribute bits of the item `st` describes; `onNtfsLike` allows the NTFS attribute.
+  std::uint32_t dosBits(const char* path, const struct statx& st, bool followLinks,
+                        bool onNtfsLike);
+  // The item refuses writes as on Windows: its owner write bit is clear, or its DOS attributes
+  // say read-only. Directories take their times whatever they say.
+  bool refusesWrites(const char* path, const struct statx& st);
+
+  // Devices known to have no NTFS attribute, or no extended attributes at all, so reading
+  // attributes there skips those lookups.
   std::unordered_set<std::uint64_t> m_withoutNtfsAttributes;
+  std::unordered_set<std::uint64_t> m_withoutXattrs;
 };
 
 }  // namespace tavik::platform

@@ -85,7 +85,7 @@ TEST_F(ExitStatusTest, ErrorsOfTheRunEndWithStatusOne) {
   EXPECT_EQ(modifiedOf("a.txt"), utc(2021, 5, 6, 2, 4, 5));
 }
 
-TEST_F(ExitStatusTest, AnExifDateThatCannotBeWrittenFailsTheRunThoughTheSummaryHasNoLineForIt) {
+TEST_F(ExitStatusTest, AnExifDateThatCannotBeWrittenFailsTheRunAndTheSummarySaysSo) {
   // A quantisation table with a table number libjpeg refuses: the EXIF section reads, but the
   // header check before a write fails, so the photo is left as it was.
   Bytes broken = exifJpeg();
@@ -97,7 +97,9 @@ TEST_F(ExitStatusTest, AnExifDateThatCannotBeWrittenFailsTheRunThoughTheSummaryH
   const CliResult result =
       run({"set", "broken.jpg", "--date", "2021-05-06", "--target", "exifdto"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "One file and 0 directories have been processed without errors.\n");
+  EXPECT_EQ(result.out,
+            "One file and 0 directories have been processed, but with errors:\n"
+            "- The EXIF dates of one file could not be written.\n");
   EXPECT_THAT(result.err, HasSubstr("ERR:EXIFWRITE " + (m_work / "broken.jpg")));
   EXPECT_EQ(readWholeFile(m_work / "broken.jpg"), broken);
 }

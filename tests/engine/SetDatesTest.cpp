@@ -141,11 +141,12 @@ TEST_F(SetDates, FaultsAreCountedAndTheRunGoesOn) {
   EXPECT_EQ(counters.Files, 3);
   EXPECT_EQ(counters.Dirs, 3);
   EXPECT_EQ(counters.FileAccessErrors, 2);
+  EXPECT_EQ(counters.DirAccessErrors, 1);  // what lies below it was never reached
   EXPECT_EQ(shown("/r/a/ok"), "01.01.2010 00:00:00");
   EXPECT_EQ(shown("/r/unlistable/"), "01.01.2010 00:00:00");  // its own date is still set
   EXPECT_EQ(shown("/r/unlistable/never"), "01.01.2000 00:00:00");
-  const std::vector<std::string> errors = {"ERR:FILEACCESS /r/a/gone",
-                                           "ERR:FILEACCESS /r/a/locked"};
+  const std::vector<std::string> errors = {"ERR:FILEACCESS /r/a/gone", "ERR:FILEACCESS /r/a/locked",
+                                           "ERR:DIRACCESS /r/unlistable/"};
   EXPECT_EQ(engine.run.log.lines(), errors);
 }
 
