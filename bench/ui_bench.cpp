@@ -19,9 +19,9 @@
 #include "platform/MemoryFileSystem.h"
 #include "settings/Settings.h"
 #include "ui/EngineUserInterface.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
 #include "ui/ScriptedDialogService.h"
-#include "ui/Unit1.h"
-#include "ui/Unit4.h"
 
 namespace {
 
@@ -86,20 +86,20 @@ void BM_SetTreeThroughTheWindow(benchmark::State& state, Pump pump) {
   ChosenPump chosen(windows, pump);
   engine::Engine engine(*fs, chosen);
   settings::Settings settings(*fs, engine.options);
-  ui::TForm1 form({engine, settings, translator, dialogs, "/Tavik.ini"});
-  ui::TForm4 progress;
+  ui::MainWindow mainWindow({engine, settings, translator, dialogs, "/Tavik.ini"});
+  ui::ProgressWindow progress;
   progress.attach(engine.run, dialogs);
-  windows.setParentWindow(&form);
+  windows.setParentWindow(&mainWindow);
   windows.setShowProgress([&progress] { progress.show(); });
-  form.setCompanionWindows({nullptr, nullptr, &progress});
-  form.DateTimePicker_Date->setDate(QDate(2001, 2, 3));
-  form.show();
+  mainWindow.setCompanionWindows({nullptr, nullptr, &progress});
+  mainWindow.DateTimePicker_Date->setDate(QDate(2001, 2, 3));
+  mainWindow.show();
   QCoreApplication::processEvents();
 
   for (auto _ : state) {
     dialogs.clear();
     dialogs.answerPath(QStringLiteral("/tree"));
-    form.SetDatesRecursiveClick();
+    mainWindow.SetDatesRecursiveClick();
     state.PauseTiming();
     if (engine.run.counters.Files != kItems) state.SkipWithError("the run missed items");
     // The undo entry is part of the run's memory, as in the program; it is not kept.

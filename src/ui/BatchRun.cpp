@@ -4,7 +4,7 @@
 
 namespace tavik::ui {
 
-BatchRun::BatchRun(QWidget& mainWindow, TForm4* progress, ProgressStart start)
+BatchRun::BatchRun(QWidget& mainWindow, ProgressWindow* progress, ProgressStart start)
     : m_mainWindow(mainWindow), m_progress(progress) {
   m_mainWindow.setEnabled(false);
   if (!m_progress) return;

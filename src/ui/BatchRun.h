@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "ui/Unit4.h"
+#include "ui/ProgressWindow.h"
 
 class QWidget;
 
@@ -20,14 +20,14 @@ enum class ProgressStart {
 class BatchRun {
  public:
   // `progress` may be null; the window is then left out. Both must outlive the run.
-  BatchRun(QWidget& mainWindow, TForm4* progress, ProgressStart start);
+  BatchRun(QWidget& mainWindow, ProgressWindow* progress, ProgressStart start);
   ~BatchRun();
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
  private:
   QWidget& m_mainWindow;
-  QPointer<TForm4> m_progress;
+  QPointer<ProgressWindow> m_progress;
 };
 
 }  // namespace tavik::ui

@@ -9,14 +9,14 @@
 #include "platform/ProgramLocation.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
+#include "ui/AboutWindow.h"
 #include "ui/CatalogueTranslator.h"
 #include "ui/EngineUserInterface.h"
+#include "ui/IncreaseTimeDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
 #include "ui/QtDialogService.h"
 #include "ui/QtText.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
 
 namespace tavik::ui {
 
@@ -37,24 +37,25 @@ int RunWindows(int& argc, char** argv, const CommandLine& line, const std::strin
   engine::Engine engine(fs, userInterface);
   settings::Settings settings(fs, engine.options);
 
-  TForm1 form1({engine, settings, translator, dialogs, settings::DefaultSettingsPath(fs)});
-  userInterface.setParentWindow(&form1);
-  TForm2 form2;
-  form2.attach(translator);
-  TForm3 form3;
-  form3.attach(engine.options);
-  TForm4 form4;
-  form4.attach(engine.run, dialogs);
+  MainWindow mainWindow({engine, settings, translator, dialogs, settings::DefaultSettingsPath(fs)});
+  userInterface.setParentWindow(&mainWindow);
+  AboutWindow aboutWindow;
+  aboutWindow.attach(translator);
+  IncreaseTimeDialog increaseTimeDialog;
+  increaseTimeDialog.attach(engine.options);
+  ProgressWindow progressWindow;
+  progressWindow.attach(engine.run, dialogs);
   // Closing the main window ends the program, also while another window is open.
-  for (QWidget* window : {static_cast<QWidget*>(&form2), static_cast<QWidget*>(&form3),
-                          static_cast<QWidget*>(&form4)}) {
+  for (QWidget* window :
+       {static_cast<QWidget*>(&aboutWindow), static_cast<QWidget*>(&increaseTimeDialog),
+        static_cast<QWidget*>(&progressWindow)}) {
     window->setAttribute(Qt::WA_QuitOnClose, false);
   }
-  userInterface.setShowProgress([&form4] { form4.show(); });
-  form1.setCompanionWindows({&form2, &form3, &form4});
+  userInterface.setShowProgress([&progressWindow] { progressWindow.show(); });
+  mainWindow.setCompanionWindows({&aboutWindow, &increaseTimeDialog, &progressWindow});
 
-  form1.EvaluateCommandLine(line, pathText(programName));
-  form1.show();
+  mainWindow.EvaluateCommandLine(line, pathText(programName));
+  mainWindow.show();
   return QApplication::exec();
 }
 

@@ -9,7 +9,7 @@
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
 #include "platform/MemoryFileSystem.h"
-#include "ui/Unit2.h"
+#include "ui/AboutWindow.h"
 
 using namespace tavik;
 
@@ -31,7 +31,7 @@ struct About {
   platform::MemoryFileSystem fs;
   i18n::Translator translator;
   i18n::ScopedTranslator active;
-  ui::TForm2 form;
+  ui::AboutWindow form;
 };
 
 bool isGermanText(const QString& text) {

@@ -26,7 +26,7 @@
 #include "platform/MemoryFileSystem.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
-#include "ui/Unit4.h"
+#include "ui/ProgressWindow.h"
 
 using namespace tavik;
 using tavik::testing::TempDir;
@@ -97,7 +97,7 @@ class ShowCounter final : public QObject {
 // and by the engine.
 struct Program {
   MainWindowHarness h;
-  ui::TForm4 progress;
+  ui::ProgressWindow progress;
   ShowCounter counter;
 
   Program(platform::FileSystem& fs, const std::string& settingsPath) : h(fs, settingsPath) {
@@ -108,7 +108,7 @@ struct Program {
     form().DateTimePicker_Date->setDate(kPickerDate);
     form().DateTimePicker_Time->setTime(kPickerTime);
   }
-  ui::TForm1& form() { return h.form(); }
+  ui::MainWindow& form() { return h.form(); }
   ui::ScriptedDialogService& dialogs() { return h.dialogs; }
   // Forgets what was shown so far.
   void startWatching() {
@@ -131,7 +131,7 @@ QStringList trail(const ui::ScriptedDialogService& dialogs) {
   return seen;
 }
 
-QList<bool> rememberGroup(ui::TForm1& f) {
+QList<bool> rememberGroup(ui::MainWindow& f) {
   return {f.RememberDates->isEnabled(), f.RememberDatesRecursive->isEnabled(),
           f.SaveDates->isEnabled(), f.ExportRemDatesCSV->isEnabled(), f.ForgetDates->isEnabled()};
 }
@@ -247,7 +247,7 @@ class HookedFileSystem final : public platform::FileSystem {
 // A command with inputs that end it before anything runs.
 struct CancelCase {
   const char* name;
-  void (ui::TForm1::*command)();
+  void (ui::MainWindow::*command)();
   std::function<void(ui::ScriptedDialogService&, const Files&)> answer;
   std::function<QStringList(const Files&)> expectedTrail;
   bool remembered = false;  // dates were remembered before
@@ -256,7 +256,7 @@ struct CancelCase {
 
 const std::vector<CancelCase>& cancelCases() {
   using D = ui::ScriptedDialogService;
-  using F = ui::TForm1;
+  using F = ui::MainWindow;
   const auto none = [](D&, const Files&) {};
   const auto only = [](QStringList seen) { return [seen](const Files&) { return seen; }; };
   static const std::vector<CancelCase> cases = {
@@ -378,7 +378,7 @@ void EditCommandsTest::cancelledInputChangesNothingAndShowsNoProgress() {
   const Files files;
   platform::PosixFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   if (c.remembered) rememberA(p, files);
   if (c.eachTarget) f.OptSource_EachTargetClick();
   const TreeState before = treeState(files.dir.path());
@@ -453,7 +453,7 @@ void EditCommandsTest::declinedEngineQuestionLeavesProgressHiddenAndShowsNoSumma
   Files files;
   platform::PosixFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   const std::string csv = files.dir.writeFile("in.csv", [&] {
     const std::string text = "\"file\",\"modified\"\r\n\"" + files.a + "\",\"20100101000000\"\r\n";
     return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -513,7 +513,7 @@ void EditCommandsTest::rememberingSwitchesTheGroupAndForgetSwitchesItBack() {
   const Files files;
   platform::PosixFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   QCOMPARE(rememberGroup(f), kNoListState);
 
   if (tree) {
@@ -582,7 +582,7 @@ void EditCommandsTest::csvExportNamesTheFileAndAsksBeforeOverwriting() {
   const Files files;
   platform::PosixFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   if (remembered) rememberA(p, files);
   const auto exportTo = [&](const QString& name) {
     if (remembered) {
@@ -627,7 +627,7 @@ void EditCommandsTest::aSecondCommandStartsWithAClearedLog() {
   const Files files;
   platform::PosixFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   p.dialogs().answerPaths({qs(files.a), qs(files.b)});
   f.SetDatesClick();
   QCOMPARE(tavik::testing::statTimes(files.a).modified, kPickerUtc);
@@ -659,7 +659,7 @@ void EditCommandsTest::afterAnUndoTheMenusAndTheNextSaveUseTheUsersTargets() {
                                    utc(2012, 1, 1, 0, 0, 0)};
   fs.addFile("/d/a.txt", {'x'}, old);
   Program p(fs, "/cfg/Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   f.OptTarget_SourceClick();
   f.OptTarget_AccessClick();  // targets: modified and last access
   p.dialogs().answerPaths({QStringLiteral("/d/a.txt")});
@@ -700,7 +700,7 @@ void EditCommandsTest::afterACopyByNameAndSizeTheNextSaveWritesTheUsersTargets()
   fs.addFile("/src/deep/x.txt", {'a', 'b', 'c'}, source);
   fs.addFile("/dst/x.txt", {'x', 'y', 'z'}, target);
   Program p(fs, "/cfg/Tavik.ini");
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   f.OptTarget_SourceClick();
   f.OptTarget_CreatedClick();
   f.OptTarget_ModifiedClick();  // source modified, target created
@@ -739,7 +739,7 @@ void EditCommandsTest::anUnexpectedErrorFinishesTheRunAndLeavesTheWindowUsable()
   });
   Program p(fs, "/cfg/Tavik.ini");
   program = &p;
-  ui::TForm1& f = p.form();
+  ui::MainWindow& f = p.form();
   f.show();
   p.dialogs().answerPath(QStringLiteral("/t"));
   f.SetDatesRecursiveClick();

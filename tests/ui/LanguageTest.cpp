@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 using namespace tavik;
+using tavik::ui::testing::child;
 using tavik::ui::testing::MainWindowHarness;
 using tavik::ui::testing::utc;
 
@@ -50,18 +51,18 @@ void LanguageTest::germanShowsAtOnceEverywhere() {
   tavik::testing::setTimes(path, utc(2021, 6, 15, 10, 20, 30), utc(2021, 6, 15, 10, 20, 30));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OpenFileDateNow(QString::fromStdString(path));
   f.OptSource_Created->trigger();
   f.OptSource_Modified->trigger();
 
   f.OptLang_DE->trigger();
-  QCOMPARE(f.FileMenu->title(), QStringLiteral("&Datei"));
-  QCOMPARE(f.ToolsMenu->title(), QStringLiteral("&Bearbeiten"));
-  QCOMPARE(f.OptionsMenu->title(), QStringLiteral("&Optionen"));
+  QCOMPARE(child<QMenu>(f, "FileMenu")->title(), QStringLiteral("&Datei"));
+  QCOMPARE(child<QMenu>(f, "ToolsMenu")->title(), QStringLiteral("&Bearbeiten"));
+  QCOMPARE(child<QMenu>(f, "OptionsMenu")->title(), QStringLiteral("&Optionen"));
   QCOMPARE(f.OpenFileDate->text(), QStringLiteral("&Datei öffnen..."));
   QCOMPARE(f.OptHidden->text(), QStringLiteral("- Versteckte Dateien bearbeiten"));
-  QCOMPARE(f.OptLang->text(), QStringLiteral("Sprache (Language):"));
+  QCOMPARE(child<QAction>(f, "OptLang")->text(), QStringLiteral("Sprache (Language):"));
   QCOMPARE(f.OptLang_DE->text(), QStringLiteral("- Deutsch"));
   QCOMPARE(f.OptLang_EN->text(), QStringLiteral("- English"));
   QCOMPARE(f.OptMainTime->text(), QStringLiteral("- ausgehend vom Datum im Hauptfenster"));
@@ -76,9 +77,9 @@ void LanguageTest::germanShowsAtOnceEverywhere() {
   QCOMPARE(f.Button_SaveDate->text(), QStringLiteral("Speichern"));
   QCOMPARE(f.Button_Refresh->text(), QStringLiteral("Neu laden"));
   QCOMPARE(f.Button_Cancel->text(), QStringLiteral("Abbruch"));
-  QCOMPARE(f.Button_DayToday->text(), QStringLiteral("Heute"));
+  QCOMPARE(child<QPushButton>(f, "Button_DayToday")->text(), QStringLiteral("Heute"));
   QCOMPARE(f.CheckBox_Time->text(), QStringLiteral("Uhrzeit ändern:"));
-  QCOMPARE(f.Label_Source->text(), QStringLiteral("Quelldatum:"));
+  QCOMPARE(child<QLabel>(f, "Label_Source")->text(), QStringLiteral("Quelldatum:"));
   QCOMPARE(f.windowTitle(), QStringLiteral("Chronwick"));
 
   // The selections, the check marks and the open item stay.
@@ -89,7 +90,9 @@ void LanguageTest::germanShowsAtOnceEverywhere() {
   QCOMPARE(f.Memo_Filename->toPlainText(), QString::fromStdString(path));
   QCOMPARE(f.Label_CurrentFiletime->text(), QStringLiteral("Originalwert: 15.06.2021 12:20:30"));
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Optionen: H UE"));
-  QVERIFY(f.Label_Options->text().startsWith(QStringLiteral("Optionen: H UE   Mem: ")));
+  QVERIFY(child<QLabel>(f, "Label_Options")
+              ->text()
+              .startsWith(QStringLiteral("Optionen: H UE   Mem: ")));
 
   f.OpenFileDate->trigger();
   QCOMPARE(h.dialogs.shown().last().title, QStringLiteral("Datum aus Datei öffnen..."));
@@ -110,7 +113,7 @@ void LanguageTest::backToEnglishRebuildsTheRunTimeCaptions() {
   tavik::testing::setTimes(path, utc(2021, 6, 15, 10, 20, 30), utc(2021, 6, 15, 10, 20, 30));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptOriginalTime->trigger();
   f.OptNewestSubdir->trigger();
   h.engine.options.SetIncreaseAmounts(30, 0, 0, 1, 0);
@@ -160,7 +163,7 @@ void LanguageTest::systemDefaultFollowsLang() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   QVERIFY(f.OptLang_DEFAULT->isChecked());
   QCOMPARE(f.Button_SaveDate->text(), save);
   QCOMPARE(f.OptionsStatusText(), status);
@@ -170,7 +173,7 @@ void LanguageTest::resetSettingsReturnsToTheSystemLanguage() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptSaveSettings->trigger();
   f.OptLang_DE->trigger();
   h.engine.options.SetIncreaseAmounts(0, 5, 0, 0, 0);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <QObject>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <string>
 
@@ -15,8 +17,8 @@
 #include "settings/Settings.h"
 #include "ui/CatalogueTranslator.h"
 #include "ui/EngineUserInterface.h"
+#include "ui/MainWindow.h"
 #include "ui/ScriptedDialogService.h"
-#include "ui/Unit1.h"
 
 namespace tavik::ui::testing {
 
@@ -29,7 +31,7 @@ class MainWindowHarness {
   MainWindowHarness(const MainWindowHarness&) = delete;
   MainWindowHarness& operator=(const MainWindowHarness&) = delete;
 
-  TForm1& form() { return *m_form; }
+  MainWindow& form() { return *m_form; }
   // Ends the window now, as closing the program does.
   void destroyWindow() { m_form.reset(); }
 
@@ -43,8 +45,18 @@ class MainWindowHarness {
   settings::Settings settings;
 
  private:
-  std::unique_ptr<TForm1> m_form;
+  std::unique_ptr<MainWindow> m_form;
 };
+
+// The child of `window` of type T whose objectName is `name`: how tests reach the controls the
+// window keeps to itself. A missing one ends the test program, since the name is what tests and
+// saved settings rely on.
+template <class T>
+T* child(const QObject& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  if (found == nullptr) qFatal("no %s named %s", T::staticMetaObject.className(), name);
+  return found;
+}
 
 // Chooses an entry of a drop-down list as the user does: the list shows it, then reports it.
 void choose(QComboBox* box, int index);

@@ -22,6 +22,7 @@
 #include "ui/CommandLine.h"
 
 using namespace tavik;
+using tavik::ui::testing::child;
 using tavik::ui::testing::choose;
 using tavik::ui::testing::MainWindowHarness;
 using tavik::ui::testing::utc;
@@ -57,7 +58,7 @@ bool ownerMayWrite(const std::string& path) {
   return (fsys::status(path).permissions() & fsys::perms::owner_write) != fsys::perms::none;
 }
 
-void setPickers(ui::TForm1& form, const QDate& date, const QTime& time) {
+void setPickers(ui::MainWindow& form, const QDate& date, const QTime& time) {
   form.DateTimePicker_Date->setDate(date);
   form.DateTimePicker_Time->setTime(time);
 }
@@ -91,14 +92,16 @@ void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Options: H UE"));
-  QVERIFY(f.Label_Options->text().startsWith(QStringLiteral("Options: H UE   Mem: ")));
-  QVERIFY(f.Label_Options->text().endsWith(QStringLiteral(" kB")) ||
-          f.Label_Options->text().endsWith(QStringLiteral(" MB")));
-  QVERIFY(f.Timer1->isActive());
-  QCOMPARE(f.Timer1->interval(), 500);
+  const QLabel* statusLine = child<QLabel>(f, "Label_Options");
+  QVERIFY(statusLine->text().startsWith(QStringLiteral("Options: H UE   Mem: ")));
+  QVERIFY(statusLine->text().endsWith(QStringLiteral(" kB")) ||
+          statusLine->text().endsWith(QStringLiteral(" MB")));
+  const QTimer* statusTimer = child<QTimer>(f, "Timer1");
+  QVERIFY(statusTimer->isActive());
+  QCOMPARE(statusTimer->interval(), 500);
 
   const std::set<QString> expectChecked = {
       "OptChangeDate",           "OptChangeTime",      "OptHidden",      "OptSource_Modified",
@@ -145,7 +148,7 @@ void MainWindowTest::openingAFileShowsItsSourceDateAndSavingWritesThePickers() {
   const std::string path = writeFileModifiedAt(dir, "a.txt", utc(2021, 6, 15, 10, 20, 30));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OpenFileDateNow(QString::fromStdString(path));
   QVERIFY(f.FileOpened() && !f.DirOpened());
@@ -184,7 +187,7 @@ void MainWindowTest::aSourceDateOfZeroShowsNaAndKeepsThePickers() {
   const platform::TimeStamp zero = utc(1899, 12, 29, 23, 0, 0);
   fs.addFile("/m/zero.txt", {'x'}, {zero, zero, zero});
   MainWindowHarness h(fs, "/m/Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   setPickers(f, QDate(2011, 11, 11), QTime(11, 11, 11));
 
   f.OpenFileDateNow(QStringLiteral("/m/zero.txt"));
@@ -201,7 +204,7 @@ void MainWindowTest::aJpegWithoutExifStaysOpenSilentlyAndItsFileDatesCanBeSaved(
       writeFileModifiedAt(dir, "plain.jpg", utc(2021, 6, 15, 10, 20, 30), kJpegWithoutExif);
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OptSource_EXIF_DateTimeOriginal->trigger();
   QCOMPARE(f.ComboBox_Source->currentText(), QStringLiteral("EXIF Date Time Original"));
@@ -227,7 +230,7 @@ void MainWindowTest::eachSelectedTargetDateRefusesTheItemButKeepsItOpen() {
   const std::string folder = dir.makeDir("folder");
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptSource_EachTarget->trigger();
 
   const QString message = QStringLiteral(
@@ -252,7 +255,7 @@ void MainWindowTest::anUnreadableItemReturnsToNoItem() {
   fs.failOpen("/m/locked.txt");
   fs.failOpen("/m/locked");
   MainWindowHarness h(fs, "/m/Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OpenFileDateNow(QStringLiteral("/m/locked.txt"));
   QCOMPARE(h.dialogs.messages(),
@@ -279,7 +282,7 @@ void MainWindowTest::saveOfAReadOnlyFileWithoutPermissionChangesNothing() {
   fsys::permissions(path, fsys::perms::owner_read | fsys::perms::group_read);
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OpenFileDateNow(QString::fromStdString(path));
   setPickers(f, QDate(2000, 1, 1), QTime(0, 0, 0));
@@ -302,7 +305,7 @@ void MainWindowTest::saveOfAReadOnlyFileWithPermissionRestoresTheProtection() {
   fsys::permissions(path, fsys::perms::owner_read);
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptWriteProtected->trigger();
   QVERIFY(h.engine.options.OptWriteProtected);
 
@@ -331,7 +334,7 @@ void MainWindowTest::droppedItemsOpenInTurn() {
   tavik::testing::setTimes(folder, utc(2002, 2, 2, 11, 0, 0), utc(2002, 2, 2, 11, 0, 0));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
@@ -356,7 +359,7 @@ void MainWindowTest::enterSavesAndEscapeClosesTheItem() {
   const std::string path = writeFileModifiedAt(dir, "a.txt", utc(2021, 6, 15, 10, 20, 30));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OpenFileDateNow(QString::fromStdString(path));
   setPickers(f, QDate(2010, 10, 10), QTime(10, 10, 10));
 
@@ -371,7 +374,7 @@ void MainWindowTest::closingAsksWhileRememberedDatesExist() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   QVERIFY(f.FormClose());
   QVERIFY(h.dialogs.shown().isEmpty());
 

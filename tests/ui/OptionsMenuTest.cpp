@@ -14,16 +14,17 @@
 #include "MainWindowHarness.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
-#include "ui/Unit4.h"
+#include "ui/ProgressWindow.h"
 
 using namespace tavik;
+using tavik::ui::testing::child;
 using tavik::ui::testing::choose;
 using tavik::ui::testing::MainWindowHarness;
 using tavik::ui::testing::utc;
 
 namespace {
 
-std::vector<QAction*> targetItems(const ui::TForm1& f) {
+std::vector<QAction*> targetItems(const ui::MainWindow& f) {
   return {f.OptTarget_Created,
           f.OptTarget_Modified,
           f.OptTarget_Access,
@@ -32,7 +33,7 @@ std::vector<QAction*> targetItems(const ui::TForm1& f) {
           f.OptTarget_EXIF_DateTimeDigitized};
 }
 
-QString checkedTargets(const ui::TForm1& f) {
+QString checkedTargets(const ui::MainWindow& f) {
   QStringList names;
   for (const QAction* item : targetItems(f)) {
     if (item->isChecked()) names << item->objectName();
@@ -95,7 +96,7 @@ void OptionsMenuTest::theOnlyTargetStaysAndSelectAllTwiceEndsWithModified() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptTarget_Source->trigger();
   QVERIFY(!h.engine.options.OptTarget_Source);
   QCOMPARE(f.ComboBox_Target->currentIndex(), 2);
@@ -120,7 +121,7 @@ void OptionsMenuTest::sameAsSourceDisablesTheTargetsAndFollowsTheSource() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   for (const QAction* item : {f.OptTarget_Created, f.OptTarget_Modified, f.OptTarget_Access,
                               f.OptTarget_EXIF, f.OptTarget_SelectAll}) {
     QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
@@ -144,7 +145,7 @@ void OptionsMenuTest::eachSelectedTargetDateDisablesTheSourcesAndReturnsToModifi
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptSource_Access->trigger();
 
   choose(f.ComboBox_Source, 6);
@@ -175,7 +176,7 @@ void OptionsMenuTest::targetListChoicesFollowTheirRules() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   const engine::OptionSet& o = h.engine.options;
 
   choose(f.ComboBox_Target, 4);  // "EXIF Date Time"
@@ -204,7 +205,7 @@ void OptionsMenuTest::switchingTheSourceReloadsTheOpenItem() {
   tavik::testing::setTimes(path, utc(2001, 1, 1, 11, 0, 0), utc(2005, 5, 5, 11, 0, 0));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OpenFileDateNow(QString::fromStdString(path));
   QCOMPARE(f.Label_CurrentFiletime->text(), QStringLiteral("Original value: 01.01.2001 12:00:00"));
@@ -219,7 +220,7 @@ void OptionsMenuTest::switchingUndoOffAsksWhetherToClearTheSteps() {
   const std::string path = dir.writeFile("a.txt", {'x'});
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OpenFileDateNow(QString::fromStdString(path));
   f.SaveDateNow();
   QVERIFY(f.ToolsUndo->isEnabled());
@@ -247,11 +248,13 @@ void OptionsMenuTest::statusLettersAndCaptionsFollowTheItems() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OptSaveSettings->trigger();
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Options: H UE Q"));
-  QVERIFY(f.Label_Options->text().startsWith(QStringLiteral("Options: H UE Q   Mem: ")));
+  QVERIFY(child<QLabel>(f, "Label_Options")
+              ->text()
+              .startsWith(QStringLiteral("Options: H UE Q   Mem: ")));
 
   f.OptOriginalTime->trigger();
   QVERIFY(f.OptOriginalTime->isChecked() && !f.OptMainTime->isChecked());
@@ -284,7 +287,7 @@ void OptionsMenuTest::increaseCaptionFollowsTheDialogsAmounts() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   AmountsDialog minusOneDay(h.engine.options, {0, 0, 0, -1, 0});
   f.setCompanionWindows({nullptr, &minusOneDay, nullptr});
@@ -306,7 +309,7 @@ void OptionsMenuTest::checkBoxesAndChangeItemsMirrorEachOther() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.CheckBox_Date->click();
   QVERIFY(!f.OptChangeDate->isChecked() && !h.engine.options.OptDate);
@@ -325,7 +328,7 @@ void OptionsMenuTest::conversionItemsChooseTheAlgorithm() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.OptFtConversion_FileTimeToLocalFileTime->trigger();
   QVERIFY(!f.OptFtConversion_DEFAULT->isChecked());
@@ -347,7 +350,7 @@ void OptionsMenuTest::loadedSettingsWithTwoSourcesShowOneSourceEntry() {
   const std::string file = dir.writeFile("two.ini", {text.begin(), text.end()});
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   h.dialogs.answerPath(QString::fromStdString(file));
   f.LoadSettingsClick();
@@ -372,10 +375,10 @@ void OptionsMenuTest::aboutAndLanguageChangesReachTheOtherWindows() {
   const tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   LanguageProbe about;
   QDialog increase;
-  ui::TForm4 progress;
+  ui::ProgressWindow progress;
   f.setCompanionWindows({&about, &increase, &progress});
 
   f.About->trigger();

@@ -17,9 +17,9 @@
 #include "engine/Engine.h"
 #include "engine/SetDates.h"
 #include "platform/MemoryFileSystem.h"
-#include "ui/ResultSummary.h"
+#include "ui/ProgressWindow.h"
 #include "ui/ScriptedDialogService.h"
-#include "ui/Unit4.h"
+#include "ui/ShowErrors.h"
 
 using namespace tavik;
 
@@ -55,7 +55,7 @@ class ProgressWindowTest : public QObject {
     PumpingUserInterface pump;
     engine::Engine engine{fs, pump};
     ui::ScriptedDialogService dialogs;
-    ui::TForm4 form;
+    ui::ProgressWindow form;
     QAction toolsUndo{nullptr};
     std::vector<std::string> files{"/photos/a.jpg", "/photos/b.jpg", "/photos/c.jpg",
                                    "/photos/d.jpg"};

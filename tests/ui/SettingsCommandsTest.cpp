@@ -53,7 +53,7 @@ void SettingsCommandsTest::savedSettingsLoadAgainUnderAnIniName() {
   tavik::testing::TempDir dir;
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptSystem->trigger();
   f.OptSource_Access->trigger();
   f.OptBreadthFirst->trigger();
@@ -92,7 +92,7 @@ void SettingsCommandsTest::invalidAndForeignSettingsFilesAreReported() {
       writeText(dir, "foreign.ini", "[Tavik Settings]\r\nVersion=1.4\r\nOptSystem=1\r\n");
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   f.OptFilesFirst->trigger();
 
   h.dialogs.answerPath(QString::fromStdString(invalid));
@@ -133,7 +133,7 @@ void SettingsCommandsTest::autoSaveSwitchAsksBeforeDeletingTheFile() {
       writeText(dir, "Tavik.ini", "[Tavik Settings]\r\nVersion=1.5\r\n");
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, defaultFile);
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
   QVERIFY(f.OptSaveSettings->isChecked());
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Options: H UE Q"));
 
@@ -196,7 +196,7 @@ void SettingsCommandsTest::settingsFromTheCommandLineApplyBeforeTheItemOpens() {
   tavik::testing::setTimes(folder, utc(2001, 1, 1, 11, 0, 0), utc(2005, 5, 5, 11, 0, 0));
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  ui::TForm1& f = h.form();
+  ui::MainWindow& f = h.form();
 
   f.EvaluateCommandLine(ui::ParseCommandLine({"/SETTINGS", file, folder}), QStringLiteral("tavik"));
   QVERIFY(h.dialogs.shown().isEmpty());

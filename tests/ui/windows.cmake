@@ -1,8 +1,6 @@
-# The progress window, the result summary, the increase-time dialog and the about window.
-tavik_test(result_summary_tests ResultSummaryTest.cpp)
-
+# The progress window, the increase-time dialog and the about window.
 tavik_ui_test(progress_window_tests ProgressWindowTest.cpp)
-tavik_ui_test(increase_dialog_tests IncreaseDialogTest.cpp)
+tavik_ui_test(increase_time_dialog_tests IncreaseTimeDialogTest.cpp)
 # The about test builds catalogues of its own with the localisation tests' MO builder.
 tavik_ui_test(about_window_tests AboutWindowTest.cpp ${PROJECT_SOURCE_DIR}/tests/i18n/MoBuilder.cpp)
 target_include_directories(about_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/i18n)

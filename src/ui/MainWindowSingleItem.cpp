@@ -14,19 +14,19 @@
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/FileFilter.h"
+#include "ui/MainWindow.h"
 #include "ui/QtText.h"
-#include "ui/Unit1.h"
 
 namespace tavik::ui {
 
-void TForm1::setItemControlsEnabled(bool enabled) {
+void MainWindow::setItemControlsEnabled(bool enabled) {
   Button_SaveDate->setEnabled(enabled);
   SaveDate->setEnabled(enabled);
   Button_Refresh->setEnabled(enabled);
   Button_Cancel->setEnabled(enabled);
 }
 
-void TForm1::showNoItem(bool hint) {
+void MainWindow::showNoItem(bool hint) {
   m_fileOpened = false;
   m_dirOpened = false;
   if (hint) {
@@ -37,16 +37,16 @@ void TForm1::showNoItem(bool hint) {
   setItemControlsEnabled(false);
 }
 
-void TForm1::showValueLine() {
+void MainWindow::showValueLine() {
   Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QLatin1Char(' ') +
                                  qtText(engine::formatDisplayDateTime(m_itemDate)));
 }
 
-void TForm1::showNaLine() {
+void MainWindow::showNaLine() {
   Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QStringLiteral(" n/a"));
 }
 
-void TForm1::showOpenedValue(engine::DateTimeValue value) {
+void MainWindow::showOpenedValue(engine::DateTimeValue value) {
   m_itemDateKnown = value != 0;
   if (!m_itemDateKnown) {
     showNaLine();
@@ -57,7 +57,7 @@ void TForm1::showOpenedValue(engine::DateTimeValue value) {
   SetInputFields(value);
 }
 
-void TForm1::beginOpening(const QString& path, bool isDir) {
+void MainWindow::beginOpening(const QString& path, bool isDir) {
   m_openedPath = path;
   Memo_Filename->setPlainText(path);
   m_fileOpened = !isDir;
@@ -65,14 +65,14 @@ void TForm1::beginOpening(const QString& path, bool isDir) {
   setItemControlsEnabled(true);
 }
 
-void TForm1::showNoSingleSourceMessage() {
+void MainWindow::showNoSingleSourceMessage() {
   showMessage(qtText(
       i18n::tr("Unspecified source date.\r\nWhen editing a single file or directory, you must "
                "always specify a single source date.\r\nPlease select a source date option "
                "different from \"Each selected target date\"!")));
 }
 
-void TForm1::OpenFileDateNow(const QString& path) {
+void MainWindow::OpenFileDateNow(const QString& path) {
   beginOpening(path, false);
 
   engine::DateTimeValue value = 0;
@@ -96,7 +96,7 @@ void TForm1::OpenFileDateNow(const QString& path) {
   showNaLine();
 }
 
-void TForm1::OpenDirDateNow(const QString& path) {
+void MainWindow::OpenDirDateNow(const QString& path) {
   beginOpening(path, true);
 
   engine::DateTimeValue value = 0;
@@ -120,7 +120,7 @@ void TForm1::OpenDirDateNow(const QString& path) {
   showNaLine();
 }
 
-void TForm1::SaveDateNow() {
+void MainWindow::SaveDateNow() {
   const engine::OptionSet& o = m_engine.options;
   if (m_fileOpened) {
     const std::string path = pathBytes(m_openedPath);
@@ -180,14 +180,14 @@ void TForm1::SaveDateNow() {
   ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
 }
 
-void TForm1::SetInputFields(engine::DateTimeValue value) {
+void MainWindow::SetInputFields(engine::DateTimeValue value) {
   const auto t = engine::decodeDateTime(value);
   if (!t) return;
   DateTimePicker_Date->setDate(QDate(t->year, t->month, t->day));
   DateTimePicker_Time->setTime(QTime(t->hour, t->minute, t->second, t->millisecond));
 }
 
-engine::DateTimeValue TForm1::GetInputFields() const {
+engine::DateTimeValue MainWindow::GetInputFields() const {
   const QDate date = DateTimePicker_Date->date();
   const QTime time = DateTimePicker_Time->time();
   return engine::encodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(),
@@ -195,41 +195,41 @@ engine::DateTimeValue TForm1::GetInputFields() const {
       .value_or(0);
 }
 
-void TForm1::OpenFileDateClick() {
+void MainWindow::OpenFileDateClick() {
   const QString file = m_dialogs.openFile(this, m_titles.openFile,
                                           QtFileFilter(qtText(i18n::tr("All files (*.*)|*.*"))));
   if (!file.isEmpty()) OpenFileDateNow(file);
 }
 
-void TForm1::OpenDirDateClick() {
+void MainWindow::OpenDirDateClick() {
   const QString folder =
       m_dialogs.chooseFolder(this, qtText(i18n::tr("Open date from directory...")));
   if (!folder.isEmpty()) OpenDirDateNow(folder);
 }
 
-void TForm1::SaveDateClick() { SaveDateNow(); }
-void TForm1::Button_LoadFileClick() { OpenFileDateClick(); }
-void TForm1::Button_SaveDateClick() { SaveDateNow(); }
-void TForm1::Button_RefreshClick() { reloadOpenItem(); }
+void MainWindow::SaveDateClick() { SaveDateNow(); }
+void MainWindow::Button_LoadFileClick() { OpenFileDateClick(); }
+void MainWindow::Button_SaveDateClick() { SaveDateNow(); }
+void MainWindow::Button_RefreshClick() { reloadOpenItem(); }
 
-void TForm1::Button_CancelClick() {
+void MainWindow::Button_CancelClick() {
   showNoItem(true);
   Label_CurrentFiletime->clear();
 }
 
-void TForm1::Button_DayTodayClick() {
+void MainWindow::Button_DayTodayClick() {
   if (const auto now = engine::decodeDateTime(engine::localNow())) {
     DateTimePicker_Date->setDate(QDate(now->year, now->month, now->day));
   }
 }
 
-void TForm1::Button_TimeNowClick() {
+void MainWindow::Button_TimeNowClick() {
   if (const auto now = engine::decodeDateTime(engine::localNow())) {
     DateTimePicker_Time->setTime(QTime(now->hour, now->minute, now->second, now->millisecond));
   }
 }
 
-void TForm1::ComboBox_SourceChange(int index) {
+void MainWindow::ComboBox_SourceChange(int index) {
   if (m_engine.options.OptSource_EachTarget && index != -1 && index != 6) {
     OptSource_EachTargetClick();
     ComboBox_Source->setCurrentIndex(index);
@@ -250,7 +250,7 @@ void TForm1::ComboBox_SourceChange(int index) {
   }
 }
 
-void TForm1::ComboBox_TargetChange(int index) {
+void MainWindow::ComboBox_TargetChange(int index) {
   const engine::OptionSet& o = m_engine.options;
   if (index == 0) {
     if (o.OptSource_EachTarget) {
@@ -274,7 +274,7 @@ void TForm1::ComboBox_TargetChange(int index) {
   }
 }
 
-void TForm1::FormDropFiles(const QStringList& paths) {
+void MainWindow::FormDropFiles(const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isFile()) {

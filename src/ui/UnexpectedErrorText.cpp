@@ -1,4 +1,4 @@
-#include "ui/EditCommands.h"
+#include "ui/UnexpectedErrorText.h"
 
 #include "i18n/Tr.h"
 

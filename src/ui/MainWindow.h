@@ -24,7 +24,7 @@
 #include "ui/CommandLine.h"
 #include "ui/DesignTexts.h"
 #include "ui/DialogService.h"
-#include "ui/Unit4.h"
+#include "ui/ProgressWindow.h"
 
 class QAction;
 class QCheckBox;
@@ -53,21 +53,21 @@ struct MainWindowServices {
 // The other windows, created after the main window. Any of them may be missing; what refers to
 // a missing one skips it.
 struct CompanionWindows {
-  QPointer<QWidget> about;         // shown, not modal, by "a&bout..."
-  QPointer<QDialog> increaseTime;  // run modally by the increase-time item
-  QPointer<TForm4> progress;       // shown by the batch commands, retranslated with the others
+  QPointer<QWidget> about;            // shown, not modal, by "a&bout..."
+  QPointer<QDialog> increaseTime;     // run modally by the increase-time item
+  QPointer<ProgressWindow> progress;  // shown by the batch commands, retranslated with the others
 };
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // Builds the window and runs the creation steps: empty undo history, design texts in the
   // current language, the no-item state, "now" in the pickers, the default settings file read
   // and shown on the menus. The command line is evaluated separately, before the window shows.
-  explicit TForm1(const MainWindowServices& services, QWidget* parent = nullptr);
+  explicit MainWindow(const MainWindowServices& services, QWidget* parent = nullptr);
   // Runs FormDestroy when it has not run yet.
-  ~TForm1() override;
+  ~MainWindow() override;
 
   void setCompanionWindows(const CompanionWindows& windows) { m_companions = windows; }
 
@@ -75,17 +75,10 @@ class TForm1 : public QMainWindow {
   // box. The forms handled without a window ("/sm", "--help") do nothing here.
   void EvaluateCommandLine(const CommandLine& line, const QString& programName);
 
-  // Titles of the file dialogs, fetched at creation and at every language switch.
-  struct DialogTitles {
-    QString openFile, openRemember, openSet, openIni, saveIni, openCsv, saveCsv;
-  };
-  const DialogTitles& dialogTitles() const { return m_titles; }
-
   // The open item.
   bool FileOpened() const { return m_fileOpened; }
   bool DirOpened() const { return m_dirOpened; }
   const QString& OpenedPath() const { return m_openedPath; }
-  engine::DateTimeValue ItemDate() const { return m_itemDate; }
   bool ItemDateKnown() const { return m_itemDateKnown; }
 
   void OpenFileDateNow(const QString& path);
@@ -118,8 +111,10 @@ class TForm1 : public QMainWindow {
   // summary of `counters` to the progress log and shows it, returning when the user closed it.
   void ShowErrors(const engine::RunCounters& counters);
 
-  // Menu items and controls, named as their handlers and the option set name them.
-  QMenu* FileMenu = nullptr;
+  // The menu items and the controls of the open item, named as their handlers and the option
+  // set name them, each with that name as its objectName. They are public so that tests drive
+  // the window through them as a user does; the menus, section headers, captions and the status
+  // line belong to the window alone.
   QAction* OpenFileDate = nullptr;
   QAction* OpenDirDate = nullptr;
   QAction* SaveDate = nullptr;
@@ -128,43 +123,32 @@ class TForm1 : public QMainWindow {
   QAction* DefaultSettings = nullptr;
   QAction* Quit = nullptr;
 
-  QMenu* ToolsMenu = nullptr;
   QAction* ToolsUndo = nullptr;
-  QAction* ToolsRemember = nullptr;
   QAction* RememberDates = nullptr;
   QAction* RememberDatesRecursive = nullptr;
   QAction* SaveDates = nullptr;
   QAction* ExportRemDatesCSV = nullptr;
   QAction* ForgetDates = nullptr;
-  QAction* ToolsEdit = nullptr;
   QAction* SetDates = nullptr;
   QAction* SetDatesRecursive = nullptr;
-  QAction* OptAdvanced = nullptr;
   QAction* OptMainTime = nullptr;
   QAction* OptOriginalTime = nullptr;
   QAction* OptIncreaseTime = nullptr;
-  QAction* ToolsCSV = nullptr;
   QAction* ImportCSV = nullptr;
   QAction* ExportCSV = nullptr;
-  QAction* ToolsDir = nullptr;
   QAction* SetDirDatesNewestFile = nullptr;
   QAction* SetDirDatesOldestFile = nullptr;
-  QAction* OptAdvanced2 = nullptr;
   QAction* OptNewestSubdir = nullptr;
   QAction* OptMainTime2 = nullptr;
-  QAction* ToolsCopy = nullptr;
   QAction* CopyDates = nullptr;
   QAction* CopyDatesNameSize = nullptr;
 
-  QMenu* OptionsMenu = nullptr;
-  QAction* OptBasic = nullptr;
   QAction* OptChangeDate = nullptr;
   QAction* OptChangeTime = nullptr;
   QAction* OptHidden = nullptr;
   QAction* OptSystem = nullptr;
   QAction* OptWriteProtected = nullptr;
   QAction* OptSetDirCreateTime = nullptr;
-  QAction* OptSource = nullptr;
   QAction* OptSource_Created = nullptr;
   QAction* OptSource_Modified = nullptr;
   QAction* OptSource_Access = nullptr;
@@ -173,7 +157,6 @@ class TForm1 : public QMainWindow {
   QAction* OptSource_EXIF_DateTimeOriginal = nullptr;
   QAction* OptSource_EXIF_DateTimeDigitized = nullptr;
   QAction* OptSource_EachTarget = nullptr;
-  QAction* OptTarget = nullptr;
   QAction* OptTarget_Source = nullptr;
   QAction* OptTarget_Created = nullptr;
   QAction* OptTarget_Modified = nullptr;
@@ -183,12 +166,9 @@ class TForm1 : public QMainWindow {
   QAction* OptTarget_EXIF_DateTimeOriginal = nullptr;
   QAction* OptTarget_EXIF_DateTimeDigitized = nullptr;
   QAction* OptTarget_SelectAll = nullptr;
-  QAction* OptAdvanced3 = nullptr;
   QAction* OptUndo = nullptr;
   QAction* OptErrDetails = nullptr;
   QAction* OptLogDetails = nullptr;
-  QAction* OptExpert = nullptr;
-  QAction* OptFtConversion = nullptr;  // the submenu's own item
   QAction* OptFtConversion_DEFAULT = nullptr;
   QAction* OptFtConversion_FileTimeToLocalFileTime = nullptr;
   QAction* OptFtConversion_SystemTimeToTzSpecificLocalTime = nullptr;
@@ -197,31 +177,22 @@ class TForm1 : public QMainWindow {
   QAction* OptBreadthFirst = nullptr;
   QAction* OptSaveSettings = nullptr;
 
-  QMenu* HelpMenu = nullptr;
-  QAction* OptLang = nullptr;
   QAction* OptLang_DEFAULT = nullptr;
   QAction* OptLang_EN = nullptr;
   QAction* OptLang_DE = nullptr;
   QAction* About = nullptr;
 
   QPlainTextEdit* Memo_Filename = nullptr;
-  QPushButton* Button_LoadFile = nullptr;
-  QLabel* Label_Source = nullptr;
   QComboBox* ComboBox_Source = nullptr;
-  QLabel* Label_Target = nullptr;
   QComboBox* ComboBox_Target = nullptr;
   QLabel* Label_CurrentFiletime = nullptr;
   QCheckBox* CheckBox_Date = nullptr;
   QDateEdit* DateTimePicker_Date = nullptr;
-  QPushButton* Button_DayToday = nullptr;
   QCheckBox* CheckBox_Time = nullptr;
   QTimeEdit* DateTimePicker_Time = nullptr;
-  QPushButton* Button_TimeNow = nullptr;
   QPushButton* Button_SaveDate = nullptr;
   QPushButton* Button_Refresh = nullptr;
   QPushButton* Button_Cancel = nullptr;
-  QLabel* Label_Options = nullptr;
-  QTimer* Timer1 = nullptr;
 
  public slots:
   void OpenFileDateClick();
@@ -242,7 +213,6 @@ class TForm1 : public QMainWindow {
   void CheckBox_TimeClick();
   void ComboBox_SourceChange(int index);
   void ComboBox_TargetChange(int index);
-  void Timer1Timer();
 
   void OptChangeDateClick();
   void OptChangeTimeClick();
@@ -320,15 +290,18 @@ class TForm1 : public QMainWindow {
   void createHelpMenu();
   QAction* addItem(QMenu* menu, const char* name, std::string_view caption,
                    const QKeySequence& shortcut = {});
-  QAction* addHeader(QMenu* menu, const char* name, std::string_view caption);
+  // A disabled item that heads a section of `menu`.
+  void addHeader(QMenu* menu, const char* name, std::string_view caption);
   QAction* addCheckItem(QMenu* menu, const char* name, std::string_view caption,
-                        void (TForm1::*handler)(), const QKeySequence& shortcut = {});
+                        void (MainWindow::*handler)(), const QKeySequence& shortcut = {});
   QMenu* addSubmenu(QMenu* menu, const char* name, std::string_view caption);
   // The radio groups, and the items that carry an option of their own name.
   void defineItemGroups();
   std::array<QAction*, 6> sourceItems() const;
   std::array<QAction*, 6> targetItems() const;
   void setDialogTitles();
+  // The options summary and the heap figure, refreshed by the status timer.
+  void refreshStatusLine();
   // Reads a settings file the user named (without the language), reports an invalid or foreign
   // file, and shows the options.
   void loadUserSettings(const std::string& fileName);
@@ -395,6 +368,9 @@ class TForm1 : public QMainWindow {
   std::string m_defaultSettingsPath;
   CompanionWindows m_companions;
 
+  QLabel* m_statusLine = nullptr;   // objectName "Label_Options"
+  QTimer* m_statusTimer = nullptr;  // objectName "Timer1"
+
   bool m_fileOpened = false;
   bool m_dirOpened = false;
   QString m_openedPath;
@@ -405,6 +381,10 @@ class TForm1 : public QMainWindow {
   bool m_optionsBusy = false;
   QString m_optionsStatusText;
 
+  // Titles of the file dialogs, fetched at creation and at every language switch.
+  struct DialogTitles {
+    QString openFile, openRemember, openSet, openIni, saveIni, openCsv, saveCsv;
+  };
   DialogTitles m_titles;
   // The name the CSV save dialog proposes: the file the last export wrote.
   QString m_csvSaveName;

@@ -25,11 +25,11 @@ namespace tavik::ui {
 // hours read "1d 02:00:00". A negative time reads as 0.
 QString ElapsedText(std::int64_t milliseconds);
 
-class TForm4 : public QWidget {
+class ProgressWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm4(QWidget* parent = nullptr);
+  explicit ProgressWindow(QWidget* parent = nullptr);
 
   // The run state this window shows and cancels (counters, current item, cancel flag, log) and
   // the dialogs it asks "Really cancel?" through. Both must outlive the window; until attached
@@ -43,7 +43,7 @@ class TForm4 : public QWidget {
   // Switches the bar between its continuous animation and showing its position.
   void setMarquee(bool on);
   void FormRetranslate();
-  // Brings Memo1 up to date with the progress log: appends the lines added since the last
+  // Brings the log box up to date with the progress log: appends the lines added since the last
   // call, or starts again when the log was cleared. Runs by itself while the window is
   // visible.
   void followLog();
@@ -62,8 +62,10 @@ class TForm4 : public QWidget {
  private:
   void FormShow();
   void FormClose();
-  void Timer1Timer();
-  void Button1Click();
+  // Moves the bar and shows the counts, the current item, the elapsed time and the memory use.
+  void refreshFigures();
+  // Asks whether to cancel the run; once the run has ended, clears the log and closes.
+  void cancelButtonClick();
 
   void setApplicationTitle(const QString& title);
   void playAnimation(int first, int last);  // frames counted from 1
@@ -87,14 +89,14 @@ class TForm4 : public QWidget {
   std::uint64_t m_shownGeneration = 0;
 
   QGridLayout m_layout{this};
-  QLabel m_animate1{this};
-  QLabel m_labelNumFiles{this};
-  QLabel m_labelCurFile{this};
-  QProgressBar m_progressBar1{this};
-  QLabel m_labelMemUsed{this};
-  QPlainTextEdit m_memo1{this};
-  QPushButton m_button1{this};
-  QTimer m_timer1{this};
+  QLabel m_animation{this};
+  QLabel m_countsLabel{this};
+  QLabel m_currentItemLabel{this};
+  QProgressBar m_progressBar{this};
+  QLabel m_timeAndMemoryLabel{this};
+  QPlainTextEdit m_logMemo{this};
+  QPushButton m_cancelButton{this};  // reads "Close" once the run has ended
+  QTimer m_refreshTimer{this};       // runs refreshFigures during a run
   QTimer m_animationTimer{this};
   QTimer m_logFollower{this};
 };

@@ -1,9 +1,10 @@
 // The about window: what the program does, its features and its versions, in the language in
 // force. Non-modal; closes on OK, Enter and Escape.
 //
-// The text is the catalogue's translation of the marker "<AboutThisSoftware1.7.1>" when it has
-// one, else the built-in German text for the language "de" and every "de_..." code, else the
-// built-in English text.
+// The text is the catalogue's translation of the marker "<AboutThisSoftware" followed by the
+// program's version and ">" (for example "<AboutThisSoftware1.7.1>") when it has one, else the
+// built-in German text for the language "de" and every "de_..." code, else the built-in English
+// text. "%version%" in the text reads as the program's version.
 #pragma once
 
 #include <QDialog>
@@ -15,11 +16,11 @@
 
 namespace tavik::ui {
 
-class TForm2 : public QDialog {
+class AboutWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit AboutWindow(QWidget* parent = nullptr);
 
   // The translator whose language picks the built-in text; it must outlive the window. Until
   // one is attached, the system's language does.
@@ -38,8 +39,8 @@ class TForm2 : public QDialog {
   const i18n::Translator* m_translator = nullptr;
 
   QGridLayout m_layout{this};
-  QPlainTextEdit m_g{this};
-  QPushButton m_button1{this};
+  QPlainTextEdit m_text{this};
+  QPushButton m_okButton{this};
 };
 
 }  // namespace tavik::ui

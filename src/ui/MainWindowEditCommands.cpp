@@ -11,12 +11,12 @@
 #include "engine/RememberedDates.h"
 #include "engine/SetDates.h"
 #include "i18n/Tr.h"
-#include "ui/EditCommands.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/FileFilter.h"
+#include "ui/MainWindow.h"
 #include "ui/QtText.h"
-#include "ui/ResultSummary.h"
-#include "ui/Unit1.h"
+#include "ui/ShowErrors.h"
+#include "ui/UnexpectedErrorText.h"
 
 namespace tavik::ui {
 namespace {
@@ -59,31 +59,31 @@ std::vector<std::string> pathList(const QStringList& paths) {
 
 }  // namespace
 
-void TForm1::connectEditCommands() {
-  const std::pair<QAction*, void (TForm1::*)()> commands[] = {
-      {ToolsUndo, &TForm1::ToolsUndoClick},
-      {RememberDates, &TForm1::RememberDatesClick},
-      {RememberDatesRecursive, &TForm1::RememberDatesRecursiveClick},
-      {SaveDates, &TForm1::SaveDatesClick},
-      {ExportRemDatesCSV, &TForm1::ExportRemDatesCSVClick},
-      {ForgetDates, &TForm1::ForgetDatesClick},
-      {SetDates, &TForm1::SetDatesClick},
-      {SetDatesRecursive, &TForm1::SetDatesRecursiveClick},
-      {ImportCSV, &TForm1::ImportCSVClick},
-      {ExportCSV, &TForm1::ExportCSVClick},
-      {SetDirDatesNewestFile, &TForm1::SetDirDatesNewestFileClick},
-      {SetDirDatesOldestFile, &TForm1::SetDirDatesOldestFileClick},
-      {CopyDates, &TForm1::CopyDatesClick},
-      {CopyDatesNameSize, &TForm1::CopyDatesNameSizeClick},
+void MainWindow::connectEditCommands() {
+  const std::pair<QAction*, void (MainWindow::*)()> commands[] = {
+      {ToolsUndo, &MainWindow::ToolsUndoClick},
+      {RememberDates, &MainWindow::RememberDatesClick},
+      {RememberDatesRecursive, &MainWindow::RememberDatesRecursiveClick},
+      {SaveDates, &MainWindow::SaveDatesClick},
+      {ExportRemDatesCSV, &MainWindow::ExportRemDatesCSVClick},
+      {ForgetDates, &MainWindow::ForgetDatesClick},
+      {SetDates, &MainWindow::SetDatesClick},
+      {SetDatesRecursive, &MainWindow::SetDatesRecursiveClick},
+      {ImportCSV, &MainWindow::ImportCSVClick},
+      {ExportCSV, &MainWindow::ExportCSVClick},
+      {SetDirDatesNewestFile, &MainWindow::SetDirDatesNewestFileClick},
+      {SetDirDatesOldestFile, &MainWindow::SetDirDatesOldestFileClick},
+      {CopyDates, &MainWindow::CopyDatesClick},
+      {CopyDatesNameSize, &MainWindow::CopyDatesNameSizeClick},
   };
   for (const auto& [item, handler] : commands) connect(item, &QAction::triggered, this, handler);
 }
 
-void TForm1::ShowErrors(const engine::RunCounters& counters) {
+void MainWindow::ShowErrors(const engine::RunCounters& counters) {
   ui::ShowErrors(counters, m_engine, *ToolsUndo, isChecked(OptWriteProtected), m_dialogs, this);
 }
 
-std::optional<engine::RunCounters> TForm1::runEngine(
+std::optional<engine::RunCounters> MainWindow::runEngine(
     ProgressStart start, const std::function<engine::RunCounters()>& operation) {
   std::optional<engine::RunCounters> counters;
   std::string failure;
@@ -111,7 +111,7 @@ std::optional<engine::RunCounters> TForm1::runEngine(
   return counters;
 }
 
-void TForm1::setRememberGroup(bool listState) {
+void MainWindow::setRememberGroup(bool listState) {
   RememberDates->setEnabled(!listState);
   RememberDatesRecursive->setEnabled(!listState);
   SaveDates->setEnabled(listState);
@@ -119,19 +119,19 @@ void TForm1::setRememberGroup(bool listState) {
   ForgetDates->setEnabled(listState);
 }
 
-bool TForm1::progressShown() const {
+bool MainWindow::progressShown() const {
   return m_companions.progress && m_companions.progress->isVisible();
 }
 
-bool TForm1::askBatchWarning(std::string_view question) {
+bool MainWindow::askBatchWarning(std::string_view question) {
   return askWarning(qtText(i18n::tr(question)));
 }
 
-std::string TForm1::chooseFolder(std::string_view prompt) {
+std::string MainWindow::chooseFolder(std::string_view prompt) {
   return pathBytes(m_dialogs.chooseFolder(this, qtText(i18n::tr(prompt))));
 }
 
-std::optional<std::string> TForm1::chooseCsvExportName() {
+std::optional<std::string> MainWindow::chooseCsvExportName() {
   const QString chosen = m_dialogs.saveFile(this, m_titles.saveCsv, csvFilter(), m_csvSaveName);
   if (chosen.isEmpty()) return std::nullopt;
   std::string name = engine::CsvTargetName(m_engine.fs, pathBytes(chosen));
@@ -140,7 +140,7 @@ std::optional<std::string> TForm1::chooseCsvExportName() {
   return name;
 }
 
-void TForm1::ToolsUndoClick() {
+void MainWindow::ToolsUndoClick() {
   if (!isEnabled()) return;
   const auto counters =
       runEngine(ProgressStart::ByEngine, [this] { return engine::UndoLastEntry(m_engine); });
@@ -148,7 +148,7 @@ void TForm1::ToolsUndoClick() {
   if (counters && progressShown()) ShowErrors(*counters);
 }
 
-void TForm1::RememberDatesClick() {
+void MainWindow::RememberDatesClick() {
   if (!isEnabled()) return;
   const QStringList files = m_dialogs.openFiles(this, m_titles.openRemember, allFilesFilter());
   if (files.isEmpty()) return;
@@ -162,7 +162,7 @@ void TForm1::RememberDatesClick() {
   ShowOptions(true);
 }
 
-void TForm1::RememberDatesRecursiveClick() {
+void MainWindow::RememberDatesRecursiveClick() {
   if (!isEnabled()) return;
   const std::string folder =
       chooseFolder(trNoop("Which directory's dates shall be remembered recursively?"));
@@ -176,7 +176,7 @@ void TForm1::RememberDatesRecursiveClick() {
   ShowOptions(true);
 }
 
-void TForm1::SaveDatesClick() {
+void MainWindow::SaveDatesClick() {
   if (!isEnabled()) return;
   const auto counters =
       runEngine(ProgressStart::ByEngine, [this] { return engine::WriteBackRemembered(m_engine); });
@@ -184,7 +184,7 @@ void TForm1::SaveDatesClick() {
   if (counters && progressShown()) ShowErrors(*counters);
 }
 
-void TForm1::ExportRemDatesCSVClick() {
+void MainWindow::ExportRemDatesCSVClick() {
   if (!isEnabled()) return;
   const std::optional<std::string> name = chooseCsvExportName();
   if (!name) return;
@@ -193,13 +193,13 @@ void TForm1::ExportRemDatesCSVClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void TForm1::ForgetDatesClick() {
+void MainWindow::ForgetDatesClick() {
   if (!isEnabled() || !askBatchWarning(kForgetQuestion)) return;
   engine::ForgetRemembered(m_engine);
   setRememberGroup(false);
 }
 
-void TForm1::SetDatesClick() {
+void MainWindow::SetDatesClick() {
   if (!isEnabled()) return;
   const QStringList files = m_dialogs.openFiles(this, m_titles.openSet, allFilesFilter());
   if (files.isEmpty() || !askBatchWarning(kChangeFilesQuestion)) return;
@@ -211,7 +211,7 @@ void TForm1::SetDatesClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void TForm1::SetDatesRecursiveClick() {
+void MainWindow::SetDatesRecursiveClick() {
   if (!isEnabled()) return;
   const std::string folder = chooseFolder(kSetTreePrompt);
   if (folder.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
@@ -225,7 +225,7 @@ void TForm1::SetDatesRecursiveClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void TForm1::ImportCSVClick() {
+void MainWindow::ImportCSVClick() {
   if (!isEnabled()) return;
   const QString file = m_dialogs.openFile(this, m_titles.openCsv, csvFilter());
   if (file.isEmpty()) return;
@@ -236,7 +236,7 @@ void TForm1::ImportCSVClick() {
   if (counters && progressShown()) ShowErrors(*counters);
 }
 
-void TForm1::ExportCSVClick() {
+void MainWindow::ExportCSVClick() {
   if (!isEnabled()) return;
   const std::string folder =
       chooseFolder(trNoop("Which directory's dates shall be saved to CSV file recursively?"));
@@ -248,7 +248,7 @@ void TForm1::ExportCSVClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void TForm1::setDirDatesFromFiles(bool newest) {
+void MainWindow::setDirDatesFromFiles(bool newest) {
   if (!isEnabled()) return;
   if (m_engine.options.OptSource_EachTarget) {
     m_dialogs.message(
@@ -267,10 +267,10 @@ void TForm1::setDirDatesFromFiles(bool newest) {
   if (counters) ShowErrors(*counters);
 }
 
-void TForm1::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }
-void TForm1::SetDirDatesOldestFileClick() { setDirDatesFromFiles(false); }
+void MainWindow::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }
+void MainWindow::SetDirDatesOldestFileClick() { setDirDatesFromFiles(false); }
 
-void TForm1::CopyDatesClick() {
+void MainWindow::CopyDatesClick() {
   if (!isEnabled()) return;
   const std::string source =
       chooseFolder(trNoop("Which directory's file dates shall be copied recursively?"));
@@ -283,7 +283,7 @@ void TForm1::CopyDatesClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void TForm1::CopyDatesNameSizeClick() {
+void MainWindow::CopyDatesNameSizeClick() {
   if (!isEnabled()) return;
   const std::string source =
       chooseFolder(trNoop("Which directory's file dates shall be copied by filename/size?"));

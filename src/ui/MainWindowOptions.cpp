@@ -13,15 +13,15 @@
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/IncreaseCaption.h"
+#include "ui/MainWindow.h"
 #include "ui/OptionsStatusText.h"
 #include "ui/QtText.h"
-#include "ui/Unit1.h"
 
 namespace tavik::ui {
 
-bool TForm1::isChecked(const QAction* item) { return item->isChecked(); }
+bool MainWindow::isChecked(const QAction* item) { return item->isChecked(); }
 
-void TForm1::check(QAction* item, bool checked) {
+void MainWindow::check(QAction* item, bool checked) {
   item->setChecked(checked);
   if (!checked) return;
   if (const auto group = m_radioGroups.find(item); group != m_radioGroups.end()) {
@@ -31,7 +31,7 @@ void TForm1::check(QAction* item, bool checked) {
   }
 }
 
-void TForm1::setCheckBox(QCheckBox* box, bool checked) {
+void MainWindow::setCheckBox(QCheckBox* box, bool checked) {
   if (box->isChecked() == checked) return;
   box->setChecked(checked);
   if (box == CheckBox_Date) {
@@ -41,7 +41,7 @@ void TForm1::setCheckBox(QCheckBox* box, bool checked) {
   }
 }
 
-void TForm1::ShowOptions(bool commit) {
+void MainWindow::ShowOptions(bool commit) {
   const std::lock_guard lock(m_optionsLock);
   // A run further up the call chain triggered this one through a handler it ran itself.
   if (m_optionsBusy) return;
@@ -59,7 +59,7 @@ void TForm1::ShowOptions(bool commit) {
   updateDependentItems();
 }
 
-void TForm1::commitOptions() {
+void MainWindow::commitOptions() {
   engine::OptionSet& o = m_engine.options;
   o.OptTime = CheckBox_Time->isChecked();
   o.OptDate = CheckBox_Date->isChecked();
@@ -90,7 +90,7 @@ void TForm1::commitOptions() {
   o.OptLatestSubdir = isChecked(OptNewestSubdir);
 }
 
-void TForm1::showOptionSet() {
+void MainWindow::showOptionSet() {
   const engine::OptionSet& o = m_engine.options;
   setCheckBox(CheckBox_Time, o.OptTime);
   setCheckBox(CheckBox_Date, o.OptDate);
@@ -124,7 +124,7 @@ void TForm1::showOptionSet() {
   }
 }
 
-void TForm1::updateDependentItems() {
+void MainWindow::updateDependentItems() {
   setListsFromOptions();
 
   OptMainTime->setText(qtText(isChecked(OptMainTime)
@@ -162,10 +162,10 @@ void TForm1::updateDependentItems() {
   }
 
   buildOptionsStatusText();
-  Timer1Timer();
+  refreshStatusLine();
 }
 
-void TForm1::setListsFromOptions() {
+void MainWindow::setListsFromOptions() {
   const engine::OptionSet& o = m_engine.options;
   const std::array<bool, 7> sources = {o.OptSource_Created,
                                        o.OptSource_Modified,
@@ -190,7 +190,7 @@ void TForm1::setListsFromOptions() {
   ComboBox_Target->setCurrentIndex(target);
 }
 
-void TForm1::buildOptionsStatusText() {
+void MainWindow::buildOptionsStatusText() {
   OptionChecks checks;
   checks.OptOriginalTime = isChecked(OptOriginalTime);
   checks.OptIncreaseTime = isChecked(OptIncreaseTime);
@@ -208,18 +208,18 @@ void TForm1::buildOptionsStatusText() {
   m_optionsStatusText = qtText(ui::OptionsStatusText(OptionLetters(checks)));
 }
 
-void TForm1::UpdateIncTime() {
+void MainWindow::UpdateIncTime() {
   const engine::IncreaseAmounts amounts = m_engine.options.GetIncreaseAmounts();
   check(OptIncreaseTime, amounts.any());
   OptIncreaseTime->setText(qtText(IncreaseTimeCaption(amounts)));
 }
 
-QString TForm1::systemDefaultCaption() const {
+QString MainWindow::systemDefaultCaption() const {
   return qtText(engine::ReplacePlaceholder(i18n::tr("- System default (%default%)"), "%default%",
                                            engine::DefaultConversion()));
 }
 
-void TForm1::reloadOpenItem() {
+void MainWindow::reloadOpenItem() {
   if (m_fileOpened) {
     OpenFileDateNow(m_openedPath);
   } else if (m_dirOpened) {
@@ -229,50 +229,50 @@ void TForm1::reloadOpenItem() {
 
 // Item handlers. Each ends by committing the menus into the option set.
 
-void TForm1::invertAndCommit(QAction* item) {
+void MainWindow::invertAndCommit(QAction* item) {
   invert(item);
   ShowOptions(true);
 }
 
-void TForm1::OptHiddenClick() { invertAndCommit(OptHidden); }
-void TForm1::OptSystemClick() { invertAndCommit(OptSystem); }
-void TForm1::OptWriteProtectedClick() { invertAndCommit(OptWriteProtected); }
-void TForm1::OptSetDirCreateTimeClick() { invertAndCommit(OptSetDirCreateTime); }
-void TForm1::OptErrDetailsClick() { invertAndCommit(OptErrDetails); }
-void TForm1::OptLogDetailsClick() { invertAndCommit(OptLogDetails); }
-void TForm1::OptToolsSetDirTimeClick() { invertAndCommit(OptToolsSetDirTime); }
-void TForm1::OptFilesFirstClick() { invertAndCommit(OptFilesFirst); }
-void TForm1::OptBreadthFirstClick() { invertAndCommit(OptBreadthFirst); }
-void TForm1::OptNewestSubdirClick() { invertAndCommit(OptNewestSubdir); }
-void TForm1::OptMainTime2Click() { invertAndCommit(OptMainTime2); }
+void MainWindow::OptHiddenClick() { invertAndCommit(OptHidden); }
+void MainWindow::OptSystemClick() { invertAndCommit(OptSystem); }
+void MainWindow::OptWriteProtectedClick() { invertAndCommit(OptWriteProtected); }
+void MainWindow::OptSetDirCreateTimeClick() { invertAndCommit(OptSetDirCreateTime); }
+void MainWindow::OptErrDetailsClick() { invertAndCommit(OptErrDetails); }
+void MainWindow::OptLogDetailsClick() { invertAndCommit(OptLogDetails); }
+void MainWindow::OptToolsSetDirTimeClick() { invertAndCommit(OptToolsSetDirTime); }
+void MainWindow::OptFilesFirstClick() { invertAndCommit(OptFilesFirst); }
+void MainWindow::OptBreadthFirstClick() { invertAndCommit(OptBreadthFirst); }
+void MainWindow::OptNewestSubdirClick() { invertAndCommit(OptNewestSubdir); }
+void MainWindow::OptMainTime2Click() { invertAndCommit(OptMainTime2); }
 
-void TForm1::OptChangeDateClick() {
+void MainWindow::OptChangeDateClick() {
   invert(OptChangeDate);
   setCheckBox(CheckBox_Date, isChecked(OptChangeDate));
   DateTimePicker_Date->setEnabled(isChecked(OptChangeDate));
   ShowOptions(true);
 }
 
-void TForm1::OptChangeTimeClick() {
+void MainWindow::OptChangeTimeClick() {
   invert(OptChangeTime);
   setCheckBox(CheckBox_Time, isChecked(OptChangeTime));
   DateTimePicker_Time->setEnabled(isChecked(OptChangeTime));
   ShowOptions(true);
 }
 
-void TForm1::CheckBox_DateClick() {
+void MainWindow::CheckBox_DateClick() {
   DateTimePicker_Date->setEnabled(CheckBox_Date->isChecked());
   OptChangeDate->setChecked(CheckBox_Date->isChecked());
   ShowOptions(true);
 }
 
-void TForm1::CheckBox_TimeClick() {
+void MainWindow::CheckBox_TimeClick() {
   DateTimePicker_Time->setEnabled(CheckBox_Time->isChecked());
   OptChangeTime->setChecked(CheckBox_Time->isChecked());
   ShowOptions(true);
 }
 
-void TForm1::selectSource(QAction* clicked) {
+void MainWindow::selectSource(QAction* clicked) {
   const auto sources = sourceItems();
   for (QAction* item : sources) {
     if (item != clicked) check(item, false);
@@ -292,18 +292,18 @@ void TForm1::selectSource(QAction* clicked) {
   reloadOpenItem();
 }
 
-void TForm1::OptSource_CreatedClick() { selectSource(OptSource_Created); }
-void TForm1::OptSource_ModifiedClick() { selectSource(OptSource_Modified); }
-void TForm1::OptSource_AccessClick() { selectSource(OptSource_Access); }
-void TForm1::OptSource_EXIF_DateTimeClick() { selectSource(OptSource_EXIF_DateTime); }
-void TForm1::OptSource_EXIF_DateTimeOriginalClick() {
+void MainWindow::OptSource_CreatedClick() { selectSource(OptSource_Created); }
+void MainWindow::OptSource_ModifiedClick() { selectSource(OptSource_Modified); }
+void MainWindow::OptSource_AccessClick() { selectSource(OptSource_Access); }
+void MainWindow::OptSource_EXIF_DateTimeClick() { selectSource(OptSource_EXIF_DateTime); }
+void MainWindow::OptSource_EXIF_DateTimeOriginalClick() {
   selectSource(OptSource_EXIF_DateTimeOriginal);
 }
-void TForm1::OptSource_EXIF_DateTimeDigitizedClick() {
+void MainWindow::OptSource_EXIF_DateTimeDigitizedClick() {
   selectSource(OptSource_EXIF_DateTimeDigitized);
 }
 
-void TForm1::OptSource_EachTargetClick() {
+void MainWindow::OptSource_EachTargetClick() {
   invert(OptSource_EachTarget);
   if (isChecked(OptSource_EachTarget)) {
     for (QAction* item : sourceItems()) check(item, false);
@@ -320,7 +320,7 @@ void TForm1::OptSource_EachTargetClick() {
   reloadOpenItem();
 }
 
-void TForm1::OptTarget_SourceClick() {
+void MainWindow::OptTarget_SourceClick() {
   invert(OptTarget_Source);
   if (isChecked(OptTarget_Source)) {
     const auto sources = sourceItems();
@@ -331,7 +331,7 @@ void TForm1::OptTarget_SourceClick() {
   ShowOptions(true);
 }
 
-void TForm1::toggleTarget(QAction* clicked) {
+void MainWindow::toggleTarget(QAction* clicked) {
   const auto targets = targetItems();
   const auto checkedCount = std::count_if(targets.begin(), targets.end(), isChecked);
   // At least one target date always remains.
@@ -339,25 +339,25 @@ void TForm1::toggleTarget(QAction* clicked) {
   ShowOptions(true);
 }
 
-void TForm1::OptTarget_CreatedClick() { toggleTarget(OptTarget_Created); }
-void TForm1::OptTarget_ModifiedClick() { toggleTarget(OptTarget_Modified); }
-void TForm1::OptTarget_AccessClick() { toggleTarget(OptTarget_Access); }
-void TForm1::OptTarget_EXIF_DateTimeClick() { toggleTarget(OptTarget_EXIF_DateTime); }
-void TForm1::OptTarget_EXIF_DateTimeOriginalClick() {
+void MainWindow::OptTarget_CreatedClick() { toggleTarget(OptTarget_Created); }
+void MainWindow::OptTarget_ModifiedClick() { toggleTarget(OptTarget_Modified); }
+void MainWindow::OptTarget_AccessClick() { toggleTarget(OptTarget_Access); }
+void MainWindow::OptTarget_EXIF_DateTimeClick() { toggleTarget(OptTarget_EXIF_DateTime); }
+void MainWindow::OptTarget_EXIF_DateTimeOriginalClick() {
   toggleTarget(OptTarget_EXIF_DateTimeOriginal);
 }
-void TForm1::OptTarget_EXIF_DateTimeDigitizedClick() {
+void MainWindow::OptTarget_EXIF_DateTimeDigitizedClick() {
   toggleTarget(OptTarget_EXIF_DateTimeDigitized);
 }
 
-void TForm1::OptTarget_SelectAllClick() {
+void MainWindow::OptTarget_SelectAllClick() {
   const auto targets = targetItems();
   const bool all = std::all_of(targets.begin(), targets.end(), isChecked);
   for (QAction* item : targets) check(item, !all || item == OptTarget_Modified);
   ShowOptions(true);
 }
 
-void TForm1::OptUndoClick() {
+void MainWindow::OptUndoClick() {
   if (isChecked(OptUndo) && m_engine.undo.UndoAvailable() &&
       m_dialogs.message(this, QString::fromLatin1(kApplicationTitle),
                         qtText(i18n::tr("Undo has been disabled. Shall the current undo buffer "
@@ -370,20 +370,20 @@ void TForm1::OptUndoClick() {
   ShowOptions(true);
 }
 
-void TForm1::selectConversion(QAction* clicked) {
+void MainWindow::selectConversion(QAction* clicked) {
   check(clicked, true);
   ShowOptions(true);
 }
 
-void TForm1::OptFtConversion_DEFAULTClick() { selectConversion(OptFtConversion_DEFAULT); }
-void TForm1::OptFtConversion_FileTimeToLocalFileTimeClick() {
+void MainWindow::OptFtConversion_DEFAULTClick() { selectConversion(OptFtConversion_DEFAULT); }
+void MainWindow::OptFtConversion_FileTimeToLocalFileTimeClick() {
   selectConversion(OptFtConversion_FileTimeToLocalFileTime);
 }
-void TForm1::OptFtConversion_SystemTimeToTzSpecificLocalTimeClick() {
+void MainWindow::OptFtConversion_SystemTimeToTzSpecificLocalTimeClick() {
   selectConversion(OptFtConversion_SystemTimeToTzSpecificLocalTime);
 }
 
-void TForm1::swapBatchBase(QAction* clicked) {
+void MainWindow::swapBatchBase(QAction* clicked) {
   QAction* other = clicked == OptMainTime ? OptOriginalTime : OptMainTime;
   const bool wasChecked = isChecked(clicked);
   check(clicked, !wasChecked);
@@ -391,15 +391,15 @@ void TForm1::swapBatchBase(QAction* clicked) {
   ShowOptions(true);
 }
 
-void TForm1::OptMainTimeClick() { swapBatchBase(OptMainTime); }
-void TForm1::OptOriginalTimeClick() { swapBatchBase(OptOriginalTime); }
+void MainWindow::OptMainTimeClick() { swapBatchBase(OptMainTime); }
+void MainWindow::OptOriginalTimeClick() { swapBatchBase(OptOriginalTime); }
 
-void TForm1::OptIncreaseTimeClick() {
+void MainWindow::OptIncreaseTimeClick() {
   if (m_companions.increaseTime) m_companions.increaseTime->exec();
   ShowOptions(false);
 }
 
-void TForm1::OptSaveSettingsClick() {
+void MainWindow::OptSaveSettingsClick() {
   if (isChecked(OptSaveSettings)) {
     const std::string fileName =
         pathBytes(QFileInfo(pathText(m_settings.defaultPath())).fileName());
@@ -417,7 +417,7 @@ void TForm1::OptSaveSettingsClick() {
   ShowOptions(true);
 }
 
-void TForm1::switchLanguage(QAction* clicked, std::string_view code) {
+void MainWindow::switchLanguage(QAction* clicked, std::string_view code) {
   m_translator.setLanguage(code);
   FormRetranslate();
   for (QWidget* window :
@@ -431,11 +431,11 @@ void TForm1::switchLanguage(QAction* clicked, std::string_view code) {
   ShowOptions(true);
 }
 
-void TForm1::OptLang_DEFAULTClick() { switchLanguage(OptLang_DEFAULT, ""); }
-void TForm1::OptLang_ENClick() { switchLanguage(OptLang_EN, "en_US"); }
-void TForm1::OptLang_DEClick() { switchLanguage(OptLang_DE, "de_DE"); }
+void MainWindow::OptLang_DEFAULTClick() { switchLanguage(OptLang_DEFAULT, ""); }
+void MainWindow::OptLang_ENClick() { switchLanguage(OptLang_EN, "en_US"); }
+void MainWindow::OptLang_DEClick() { switchLanguage(OptLang_DE, "de_DE"); }
 
-void TForm1::AboutClick() {
+void MainWindow::AboutClick() {
   if (!m_companions.about) return;
   m_companions.about->show();
   m_companions.about->raise();

@@ -34,11 +34,11 @@ engine::IncreaseAmounts NormaliseIncrease(std::int32_t seconds, std::int32_t min
                                           std::int32_t hours, std::int32_t days,
                                           std::int32_t years);
 
-class TForm3 : public QDialog {
+class IncreaseTimeDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit IncreaseTimeDialog(QWidget* parent = nullptr);
 
   // The option set whose increase amounts the dialog shows and stores. It must outlive the
   // dialog; until attached the dialog stores nothing.
@@ -58,28 +58,39 @@ class TForm3 : public QDialog {
 
  private:
   void FormShow();
-  void Button1Click();
-  void Button3Click();
+  void okButtonClick();
+  // Fills the fields with the difference from the actual to the target date and time; run by
+  // the calculate button and by every change of the pickers.
+  void calculateDifference();
 
   engine::OptionSet* m_options = nullptr;
 
   QGridLayout m_layout{this};
-  QLabel m_label1{this}, m_label2{this}, m_label3{this}, m_label4{this}, m_label5{this};
-  QLineEdit m_edit1{this}, m_edit2{this}, m_edit3{this}, m_edit4{this}, m_edit5{this};
-  QPushButton m_button1{this};
-  QPushButton m_button2{this};
-  QGroupBox m_groupBox1{this};
-  QGridLayout m_calculatorLayout{&m_groupBox1};
-  QLabel m_label6{&m_groupBox1};
-  QDateEdit m_dateTimePickerDate{&m_groupBox1};
-  QTimeEdit m_dateTimePickerTime{&m_groupBox1};
-  QLabel m_label7{&m_groupBox1};
-  QDateEdit m_dateTimePicker2Date{&m_groupBox1};
-  QTimeEdit m_dateTimePicker2Time{&m_groupBox1};
-  QPushButton m_button3{&m_groupBox1};
+  QLabel m_secondsLabel{this};
+  QLabel m_minutesLabel{this};
+  QLabel m_hoursLabel{this};
+  QLabel m_daysLabel{this};
+  QLabel m_yearsLabel{this};
+  QLineEdit m_secondsEdit{this};
+  QLineEdit m_minutesEdit{this};
+  QLineEdit m_hoursEdit{this};
+  QLineEdit m_daysEdit{this};
+  QLineEdit m_yearsEdit{this};
+  QPushButton m_okButton{this};
+  QPushButton m_resetButton{this};
+  QGroupBox m_calculatorBox{this};
+  QGridLayout m_calculatorLayout{&m_calculatorBox};
+  QLabel m_actualLabel{&m_calculatorBox};
+  QDateEdit m_actualDate{&m_calculatorBox};
+  QTimeEdit m_actualTime{&m_calculatorBox};
+  QLabel m_targetLabel{&m_calculatorBox};
+  QDateEdit m_targetDate{&m_calculatorBox};
+  QTimeEdit m_targetTime{&m_calculatorBox};
+  QPushButton m_calculateButton{&m_calculatorBox};
 
   // The five fields in the order S, M, H, D, A.
-  const std::array<QLineEdit*, 5> m_fields{&m_edit1, &m_edit2, &m_edit3, &m_edit4, &m_edit5};
+  const std::array<QLineEdit*, 5> m_fields{&m_secondsEdit, &m_minutesEdit, &m_hoursEdit,
+                                           &m_daysEdit, &m_yearsEdit};
 };
 
 }  // namespace tavik::ui

@@ -4,14 +4,14 @@
 #include <QMenuBar>
 
 #include "i18n/Tr.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace tavik::ui {
 
 using i18n::trNoop;
 
-QAction* TForm1::addItem(QMenu* menu, const char* name, std::string_view caption,
-                         const QKeySequence& shortcut) {
+QAction* MainWindow::addItem(QMenu* menu, const char* name, std::string_view caption,
+                             const QKeySequence& shortcut) {
   QAction* item = menu->addAction(QString());
   item->setObjectName(QString::fromLatin1(name));
   m_design.add(item, "text", caption);
@@ -19,14 +19,12 @@ QAction* TForm1::addItem(QMenu* menu, const char* name, std::string_view caption
   return item;
 }
 
-QAction* TForm1::addHeader(QMenu* menu, const char* name, std::string_view caption) {
-  QAction* header = addItem(menu, name, caption);
-  header->setEnabled(false);
-  return header;
+void MainWindow::addHeader(QMenu* menu, const char* name, std::string_view caption) {
+  addItem(menu, name, caption)->setEnabled(false);
 }
 
-QAction* TForm1::addCheckItem(QMenu* menu, const char* name, std::string_view caption,
-                              void (TForm1::*handler)(), const QKeySequence& shortcut) {
+QAction* MainWindow::addCheckItem(QMenu* menu, const char* name, std::string_view caption,
+                                  void (MainWindow::*handler)(), const QKeySequence& shortcut) {
   QAction* item = addItem(menu, name, caption, shortcut);
   item->setCheckable(true);
   connect(item, &QAction::triggered, this, [this, item, handler] {
@@ -37,7 +35,7 @@ QAction* TForm1::addCheckItem(QMenu* menu, const char* name, std::string_view ca
   return item;
 }
 
-QMenu* TForm1::addSubmenu(QMenu* menu, const char* name, std::string_view caption) {
+QMenu* MainWindow::addSubmenu(QMenu* menu, const char* name, std::string_view caption) {
   QMenu* submenu = menu->addMenu(QString());
   submenu->setObjectName(QString::fromLatin1(name));
   submenu->menuAction()->setObjectName(QString::fromLatin1(name));
@@ -45,38 +43,37 @@ QMenu* TForm1::addSubmenu(QMenu* menu, const char* name, std::string_view captio
   return submenu;
 }
 
-void TForm1::createFileMenu() {
-  FileMenu = menuBar()->addMenu(QString());
-  FileMenu->setObjectName(QStringLiteral("FileMenu"));
-  m_design.add(FileMenu->menuAction(), "text", trNoop("&File"));
-  OpenFileDate = addItem(FileMenu, "OpenFileDate", trNoop("Open &file..."), QKeySequence("Ctrl+O"));
+void MainWindow::createFileMenu() {
+  QMenu* m = menuBar()->addMenu(QString());
+  m->setObjectName(QStringLiteral("FileMenu"));
+  m_design.add(m->menuAction(), "text", trNoop("&File"));
+  OpenFileDate = addItem(m, "OpenFileDate", trNoop("Open &file..."), QKeySequence("Ctrl+O"));
   OpenDirDate =
-      addItem(FileMenu, "OpenDirDate", trNoop("Open &directory..."), QKeySequence("Ctrl+Shift+O"));
-  SaveDate = addItem(FileMenu, "SaveDate", trNoop("&Save date"), QKeySequence("Ctrl+S"));
-  FileMenu->addSeparator();
-  LoadSettings = addItem(FileMenu, "LoadSettings", trNoop("Load settings..."));
-  SaveSettings = addItem(FileMenu, "SaveSettings", trNoop("Save settings..."));
-  DefaultSettings = addItem(FileMenu, "DefaultSettings", trNoop("Reset settings to default"));
-  FileMenu->addSeparator();
-  Quit = addItem(FileMenu, "Quit", trNoop("&Exit"), QKeySequence("Alt+F4"));
+      addItem(m, "OpenDirDate", trNoop("Open &directory..."), QKeySequence("Ctrl+Shift+O"));
+  SaveDate = addItem(m, "SaveDate", trNoop("&Save date"), QKeySequence("Ctrl+S"));
+  m->addSeparator();
+  LoadSettings = addItem(m, "LoadSettings", trNoop("Load settings..."));
+  SaveSettings = addItem(m, "SaveSettings", trNoop("Save settings..."));
+  DefaultSettings = addItem(m, "DefaultSettings", trNoop("Reset settings to default"));
+  m->addSeparator();
+  Quit = addItem(m, "Quit", trNoop("&Exit"), QKeySequence("Alt+F4"));
 
-  connect(OpenFileDate, &QAction::triggered, this, &TForm1::OpenFileDateClick);
-  connect(OpenDirDate, &QAction::triggered, this, &TForm1::OpenDirDateClick);
-  connect(SaveDate, &QAction::triggered, this, &TForm1::SaveDateClick);
-  connect(LoadSettings, &QAction::triggered, this, &TForm1::LoadSettingsClick);
-  connect(SaveSettings, &QAction::triggered, this, &TForm1::SaveSettingsClick);
-  connect(DefaultSettings, &QAction::triggered, this, &TForm1::DefaultSettingsClick);
-  connect(Quit, &QAction::triggered, this, &TForm1::QuitClick);
+  connect(OpenFileDate, &QAction::triggered, this, &MainWindow::OpenFileDateClick);
+  connect(OpenDirDate, &QAction::triggered, this, &MainWindow::OpenDirDateClick);
+  connect(SaveDate, &QAction::triggered, this, &MainWindow::SaveDateClick);
+  connect(LoadSettings, &QAction::triggered, this, &MainWindow::LoadSettingsClick);
+  connect(SaveSettings, &QAction::triggered, this, &MainWindow::SaveSettingsClick);
+  connect(DefaultSettings, &QAction::triggered, this, &MainWindow::DefaultSettingsClick);
+  connect(Quit, &QAction::triggered, this, &MainWindow::QuitClick);
 }
 
-void TForm1::createEditMenu() {
-  ToolsMenu = menuBar()->addMenu(QString());
-  ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
-  m_design.add(ToolsMenu->menuAction(), "text", trNoop("&Edit"));
-  QMenu* m = ToolsMenu;
+void MainWindow::createEditMenu() {
+  QMenu* m = menuBar()->addMenu(QString());
+  m->setObjectName(QStringLiteral("ToolsMenu"));
+  m_design.add(m->menuAction(), "text", trNoop("&Edit"));
   ToolsUndo = addItem(m, "ToolsUndo", trNoop("Undo..."), QKeySequence("Ctrl+Z"));
   m->addSeparator();
-  ToolsRemember = addHeader(m, "ToolsRemember", trNoop("Remember functions:"));
+  addHeader(m, "ToolsRemember", trNoop("Remember functions:"));
   RememberDates = addItem(m, "RememberDates", trNoop("Remember dates for &multiple files..."),
                           QKeySequence("Ctrl+Shift+M"));
   RememberDatesRecursive =
@@ -91,46 +88,46 @@ void TForm1::createEditMenu() {
   ForgetDates =
       addItem(m, "ForgetDates", trNoop("Forget remembered &dates"), QKeySequence("Ctrl+Shift+D"));
   m->addSeparator();
-  ToolsEdit = addHeader(m, "ToolsEdit", trNoop("Edit functions:"));
+  addHeader(m, "ToolsEdit", trNoop("Edit functions:"));
   SetDates =
       addItem(m, "SetDates", trNoop("Set dates for multiple files..."), QKeySequence("Ctrl+M"));
   SetDatesRecursive =
       addItem(m, "SetDatesRecursive", trNoop("Set dates for directory contents (recursively)..."),
               QKeySequence("Ctrl+R"));
-  OptAdvanced = addHeader(m, "OptAdvanced", trNoop("Advanced settings (choose before):"));
+  addHeader(m, "OptAdvanced", trNoop("Advanced settings (choose before):"));
   OptMainTime = addCheckItem(m, "OptMainTime", trNoop("- based on main window date"),
-                             &TForm1::OptMainTimeClick);
+                             &MainWindow::OptMainTimeClick);
   OptOriginalTime =
       addCheckItem(m, "OptOriginalTime", trNoop("- based on &original file date (disabled)"),
-                   &TForm1::OptOriginalTimeClick, QKeySequence("Ctrl+T"));
+                   &MainWindow::OptOriginalTimeClick, QKeySequence("Ctrl+T"));
   OptIncreaseTime =
       addCheckItem(m, "OptIncreaseTime", trNoop("- increase timestamp per file (disabled)..."),
-                   &TForm1::OptIncreaseTimeClick, QKeySequence("Ctrl+I"));
+                   &MainWindow::OptIncreaseTimeClick, QKeySequence("Ctrl+I"));
   m->addSeparator();
-  ToolsCSV = addHeader(m, "ToolsCSV", trNoop("CSV file functions (comma-separated values):"));
+  addHeader(m, "ToolsCSV", trNoop("CSV file functions (comma-separated values):"));
   ImportCSV = addItem(m, "ImportCSV", trNoop("Import dates for multiple files from CSV file..."),
                       QKeySequence("Ctrl+Shift+I"));
   ExportCSV = addItem(m, "ExportCSV",
                       trNoop("Export dates for directory contents (recursively) to CSV file..."),
                       QKeySequence("Ctrl+Shift+X"));
   m->addSeparator();
-  ToolsDir = addHeader(m, "ToolsDir", trNoop("Directory functions:"));
+  addHeader(m, "ToolsDir", trNoop("Directory functions:"));
   SetDirDatesNewestFile =
       addItem(m, "SetDirDatesNewestFile",
               trNoop("Set directory dates (recursively), each to its newest file..."));
   SetDirDatesOldestFile =
       addItem(m, "SetDirDatesOldestFile",
               trNoop("Set directory dates (recursively), each to its oldest file..."));
-  OptAdvanced2 = addHeader(m, "OptAdvanced2", trNoop("Advanced settings (choose before):"));
+  addHeader(m, "OptAdvanced2", trNoop("Advanced settings (choose before):"));
   OptNewestSubdir =
       addCheckItem(m, "OptNewestSubdir",
                    trNoop("- also consider subdirs when looking for newest/oldest file (disabled)"),
-                   &TForm1::OptNewestSubdirClick);
+                   &MainWindow::OptNewestSubdirClick);
   OptMainTime2 = addCheckItem(m, "OptMainTime2",
                               trNoop("- if no file present, set main window date (disabled)"),
-                              &TForm1::OptMainTime2Click);
+                              &MainWindow::OptMainTime2Click);
   m->addSeparator();
-  ToolsCopy = addHeader(m, "ToolsCopy", trNoop("Copy functions:"));
+  addHeader(m, "ToolsCopy", trNoop("Copy functions:"));
   CopyDates =
       addItem(m, "CopyDates", trNoop("Copy dates from one directory (recursively) to another..."));
   CopyDatesNameSize =
@@ -140,116 +137,114 @@ void TForm1::createEditMenu() {
   OptMainTime->setChecked(true);
 }
 
-void TForm1::createOptionsMenu() {
-  OptionsMenu = menuBar()->addMenu(QString());
-  OptionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
-  m_design.add(OptionsMenu->menuAction(), "text", trNoop("&Options"));
-  QMenu* m = OptionsMenu;
+void MainWindow::createOptionsMenu() {
+  QMenu* m = menuBar()->addMenu(QString());
+  m->setObjectName(QStringLiteral("OptionsMenu"));
+  m_design.add(m->menuAction(), "text", trNoop("&Options"));
 
-  OptBasic = addHeader(m, "OptBasic", trNoop("Basic settings:"));
+  addHeader(m, "OptBasic", trNoop("Basic settings:"));
   OptChangeDate =
-      addCheckItem(m, "OptChangeDate", trNoop("- Change date"), &TForm1::OptChangeDateClick);
+      addCheckItem(m, "OptChangeDate", trNoop("- Change date"), &MainWindow::OptChangeDateClick);
   OptChangeTime =
-      addCheckItem(m, "OptChangeTime", trNoop("- Change time"), &TForm1::OptChangeTimeClick);
+      addCheckItem(m, "OptChangeTime", trNoop("- Change time"), &MainWindow::OptChangeTimeClick);
   OptHidden = addCheckItem(m, "OptHidden", trNoop("- Process hidden files"),
-                           &TForm1::OptHiddenClick, QKeySequence("Ctrl+H"));
+                           &MainWindow::OptHiddenClick, QKeySequence("Ctrl+H"));
   OptSystem = addCheckItem(m, "OptSystem", trNoop("- Process system files"),
-                           &TForm1::OptSystemClick, QKeySequence("Ctrl+Y"));
+                           &MainWindow::OptSystemClick, QKeySequence("Ctrl+Y"));
   OptWriteProtected =
       addCheckItem(m, "OptWriteProtected", trNoop("- Process write-protected files"),
-                   &TForm1::OptWriteProtectedClick, QKeySequence("Ctrl+W"));
+                   &MainWindow::OptWriteProtectedClick, QKeySequence("Ctrl+W"));
   OptSetDirCreateTime =
       addCheckItem(m, "OptSetDirCreateTime", trNoop("- Directories: Additionally set created date"),
-                   &TForm1::OptSetDirCreateTimeClick, QKeySequence("Ctrl+Shift+C"));
+                   &MainWindow::OptSetDirCreateTimeClick, QKeySequence("Ctrl+Shift+C"));
   m->addSeparator();
 
-  OptSource = addHeader(m, "OptSource", trNoop("Source date:"));
-  OptSource_Created =
-      addCheckItem(m, "OptSource_Created", trNoop("- Created"), &TForm1::OptSource_CreatedClick);
-  OptSource_Modified =
-      addCheckItem(m, "OptSource_Modified", trNoop("- Modified"), &TForm1::OptSource_ModifiedClick);
-  OptSource_Access =
-      addCheckItem(m, "OptSource_Access", trNoop("- Last access"), &TForm1::OptSource_AccessClick);
+  addHeader(m, "OptSource", trNoop("Source date:"));
+  OptSource_Created = addCheckItem(m, "OptSource_Created", trNoop("- Created"),
+                                   &MainWindow::OptSource_CreatedClick);
+  OptSource_Modified = addCheckItem(m, "OptSource_Modified", trNoop("- Modified"),
+                                    &MainWindow::OptSource_ModifiedClick);
+  OptSource_Access = addCheckItem(m, "OptSource_Access", trNoop("- Last access"),
+                                  &MainWindow::OptSource_AccessClick);
   QMenu* sourceExif = addSubmenu(m, "OptSource_EXIF", trNoop("- EXIF image date"));
   OptSource_EXIF = sourceExif->menuAction();
   OptSource_EXIF->setCheckable(true);
   OptSource_EXIF_DateTime =
       addCheckItem(sourceExif, "OptSource_EXIF_DateTime", trNoop("- Date Time"),
-                   &TForm1::OptSource_EXIF_DateTimeClick);
+                   &MainWindow::OptSource_EXIF_DateTimeClick);
   OptSource_EXIF_DateTimeOriginal =
       addCheckItem(sourceExif, "OptSource_EXIF_DateTimeOriginal", trNoop("- Date Time Original"),
-                   &TForm1::OptSource_EXIF_DateTimeOriginalClick);
+                   &MainWindow::OptSource_EXIF_DateTimeOriginalClick);
   OptSource_EXIF_DateTimeDigitized =
       addCheckItem(sourceExif, "OptSource_EXIF_DateTimeDigitized", trNoop("- Date Time Digitized"),
-                   &TForm1::OptSource_EXIF_DateTimeDigitizedClick);
+                   &MainWindow::OptSource_EXIF_DateTimeDigitizedClick);
   OptSource_EachTarget = addCheckItem(m, "OptSource_EachTarget",
                                       trNoop("- Each selected target date (allows multi-select)"),
-                                      &TForm1::OptSource_EachTargetClick);
+                                      &MainWindow::OptSource_EachTargetClick);
   m->addSeparator();
 
-  OptTarget = addHeader(m, "OptTarget", trNoop("Target date:"));
+  addHeader(m, "OptTarget", trNoop("Target date:"));
   OptTarget_Source = addCheckItem(m, "OptTarget_Source", trNoop("- Same as source date"),
-                                  &TForm1::OptTarget_SourceClick);
-  OptTarget_Created =
-      addCheckItem(m, "OptTarget_Created", trNoop("- Created"), &TForm1::OptTarget_CreatedClick);
-  OptTarget_Modified =
-      addCheckItem(m, "OptTarget_Modified", trNoop("- Modified"), &TForm1::OptTarget_ModifiedClick);
-  OptTarget_Access =
-      addCheckItem(m, "OptTarget_Access", trNoop("- Last access"), &TForm1::OptTarget_AccessClick);
+                                  &MainWindow::OptTarget_SourceClick);
+  OptTarget_Created = addCheckItem(m, "OptTarget_Created", trNoop("- Created"),
+                                   &MainWindow::OptTarget_CreatedClick);
+  OptTarget_Modified = addCheckItem(m, "OptTarget_Modified", trNoop("- Modified"),
+                                    &MainWindow::OptTarget_ModifiedClick);
+  OptTarget_Access = addCheckItem(m, "OptTarget_Access", trNoop("- Last access"),
+                                  &MainWindow::OptTarget_AccessClick);
   QMenu* targetExif = addSubmenu(m, "OptTarget_EXIF", trNoop("- EXIF image date"));
   OptTarget_EXIF = targetExif->menuAction();
   OptTarget_EXIF->setCheckable(true);
   OptTarget_EXIF_DateTime =
       addCheckItem(targetExif, "OptTarget_EXIF_DateTime", trNoop("- Date Time"),
-                   &TForm1::OptTarget_EXIF_DateTimeClick);
+                   &MainWindow::OptTarget_EXIF_DateTimeClick);
   OptTarget_EXIF_DateTimeOriginal =
       addCheckItem(targetExif, "OptTarget_EXIF_DateTimeOriginal", trNoop("- Date Time Original"),
-                   &TForm1::OptTarget_EXIF_DateTimeOriginalClick);
+                   &MainWindow::OptTarget_EXIF_DateTimeOriginalClick);
   OptTarget_EXIF_DateTimeDigitized =
       addCheckItem(targetExif, "OptTarget_EXIF_DateTimeDigitized", trNoop("- Date Time Digitized"),
-                   &TForm1::OptTarget_EXIF_DateTimeDigitizedClick);
+                   &MainWindow::OptTarget_EXIF_DateTimeDigitizedClick);
   OptTarget_SelectAll = addCheckItem(m, "OptTarget_SelectAll", trNoop("- Select all target dates"),
-                                     &TForm1::OptTarget_SelectAllClick);
+                                     &MainWindow::OptTarget_SelectAllClick);
   m->addSeparator();
 
-  OptAdvanced3 = addHeader(m, "OptAdvanced3", trNoop("Advanced settings:"));
-  OptUndo = addCheckItem(m, "OptUndo", trNoop("- Enable undo"), &TForm1::OptUndoClick,
+  addHeader(m, "OptAdvanced3", trNoop("Advanced settings:"));
+  OptUndo = addCheckItem(m, "OptUndo", trNoop("- Enable undo"), &MainWindow::OptUndoClick,
                          QKeySequence("Ctrl+U"));
   OptErrDetails =
       addCheckItem(m, "OptErrDetails", trNoop("- Enable detailed error logging (log each file)"),
-                   &TForm1::OptErrDetailsClick, QKeySequence("Ctrl+E"));
+                   &MainWindow::OptErrDetailsClick, QKeySequence("Ctrl+E"));
   OptLogDetails =
       addCheckItem(m, "OptLogDetails", trNoop("- Enable detailed process logging (log each file)"),
-                   &TForm1::OptLogDetailsClick, QKeySequence("Ctrl+L"));
+                   &MainWindow::OptLogDetailsClick, QKeySequence("Ctrl+L"));
   m->addSeparator();
 
-  OptExpert = addHeader(m, "OptExpert", trNoop("Expert settings:"));
+  addHeader(m, "OptExpert", trNoop("Expert settings:"));
   QMenu* conversion =
       addSubmenu(m, "OptFtConversion", trNoop("- File time conversion algorithm..."));
-  OptFtConversion = conversion->menuAction();
   OptFtConversion_DEFAULT =
       addCheckItem(conversion, "OptFtConversion_DEFAULT", trNoop("- System default"),
-                   &TForm1::OptFtConversion_DEFAULTClick);
+                   &MainWindow::OptFtConversion_DEFAULTClick);
   OptFtConversion_FileTimeToLocalFileTime =
       addCheckItem(conversion, "OptFtConversion_FileTimeToLocalFileTime",
                    trNoop("- FileTimeToLocalFileTime (Win95-Vista)"),
-                   &TForm1::OptFtConversion_FileTimeToLocalFileTimeClick);
+                   &MainWindow::OptFtConversion_FileTimeToLocalFileTimeClick);
   OptFtConversion_SystemTimeToTzSpecificLocalTime =
       addCheckItem(conversion, "OptFtConversion_SystemTimeToTzSpecificLocalTime",
                    trNoop("- SystemTimeToTzSpecificLocalTime (Win7+)"),
-                   &TForm1::OptFtConversion_SystemTimeToTzSpecificLocalTimeClick);
+                   &MainWindow::OptFtConversion_SystemTimeToTzSpecificLocalTimeClick);
   OptToolsSetDirTime = addCheckItem(m, "OptToolsSetDirTime",
                                     trNoop("- On all edit functions, also set directory date"),
-                                    &TForm1::OptToolsSetDirTimeClick, QKeySequence("Ctrl+D"));
+                                    &MainWindow::OptToolsSetDirTimeClick, QKeySequence("Ctrl+D"));
   OptFilesFirst =
       addCheckItem(m, "OptFilesFirst", trNoop("- Increase: Files first, then subdirectories"),
-                   &TForm1::OptFilesFirstClick, QKeySequence("Ctrl+F"));
+                   &MainWindow::OptFilesFirstClick, QKeySequence("Ctrl+F"));
   OptBreadthFirst = addCheckItem(
       m, "OptBreadthFirst", trNoop("- Increase: Breadth first search (instead of depth first)"),
-      &TForm1::OptBreadthFirstClick, QKeySequence("Ctrl+B"));
+      &MainWindow::OptBreadthFirstClick, QKeySequence("Ctrl+B"));
   m->addSeparator();
   OptSaveSettings = addCheckItem(m, "OptSaveSettings", trNoop("- Save settings on exit"),
-                                 &TForm1::OptSaveSettingsClick, QKeySequence("Ctrl+Q"));
+                                 &MainWindow::OptSaveSettingsClick, QKeySequence("Ctrl+Q"));
 
   // The marks of the design; the loaded options replace them at start.
   for (QAction* item : {OptChangeDate, OptChangeTime, OptHidden, OptSource_Modified,
@@ -258,23 +253,23 @@ void TForm1::createOptionsMenu() {
   }
 }
 
-void TForm1::createHelpMenu() {
-  HelpMenu = menuBar()->addMenu(QString());
-  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  m_design.add(HelpMenu->menuAction(), "text", trNoop("&?"));
-  OptLang = addHeader(HelpMenu, "OptLang", trNoop("Language:"));
-  OptLang_DEFAULT = addCheckItem(HelpMenu, "OptLang_DEFAULT", trNoop("- System default"),
-                                 &TForm1::OptLang_DEFAULTClick);
-  OptLang_EN = addCheckItem(HelpMenu, "OptLang_EN", trNoop("- English"), &TForm1::OptLang_ENClick);
-  OptLang_DE = addCheckItem(HelpMenu, "OptLang_DE", trNoop("- German"), &TForm1::OptLang_DEClick);
-  HelpMenu->addSeparator();
-  About = addItem(HelpMenu, "About", trNoop("a&bout..."), QKeySequence(Qt::Key_F1));
-  connect(About, &QAction::triggered, this, &TForm1::AboutClick);
+void MainWindow::createHelpMenu() {
+  QMenu* m = menuBar()->addMenu(QString());
+  m->setObjectName(QStringLiteral("HelpMenu"));
+  m_design.add(m->menuAction(), "text", trNoop("&?"));
+  addHeader(m, "OptLang", trNoop("Language:"));
+  OptLang_DEFAULT = addCheckItem(m, "OptLang_DEFAULT", trNoop("- System default"),
+                                 &MainWindow::OptLang_DEFAULTClick);
+  OptLang_EN = addCheckItem(m, "OptLang_EN", trNoop("- English"), &MainWindow::OptLang_ENClick);
+  OptLang_DE = addCheckItem(m, "OptLang_DE", trNoop("- German"), &MainWindow::OptLang_DEClick);
+  m->addSeparator();
+  About = addItem(m, "About", trNoop("a&bout..."), QKeySequence(Qt::Key_F1));
+  connect(About, &QAction::triggered, this, &MainWindow::AboutClick);
 
   OptLang_DEFAULT->setChecked(true);
 }
 
-void TForm1::defineItemGroups() {
+void MainWindow::defineItemGroups() {
   const std::vector<std::vector<QAction*>> groups = {
       {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF},
       {OptSource_EXIF_DateTime, OptSource_EXIF_DateTimeOriginal, OptSource_EXIF_DateTimeDigitized},
@@ -313,7 +308,7 @@ void TForm1::defineItemGroups() {
   };
 }
 
-std::array<QAction*, 6> TForm1::sourceItems() const {
+std::array<QAction*, 6> MainWindow::sourceItems() const {
   return {OptSource_Created,
           OptSource_Modified,
           OptSource_Access,
@@ -322,7 +317,7 @@ std::array<QAction*, 6> TForm1::sourceItems() const {
           OptSource_EXIF_DateTimeDigitized};
 }
 
-std::array<QAction*, 6> TForm1::targetItems() const {
+std::array<QAction*, 6> MainWindow::targetItems() const {
   return {OptTarget_Created,
           OptTarget_Modified,
           OptTarget_Access,

@@ -1,4 +1,4 @@
-#include "ui/Unit4.h"
+#include "ui/ProgressWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -69,45 +69,45 @@ QString ElapsedText(std::int64_t milliseconds) {
   return text;
 }
 
-TForm4::TForm4(QWidget* parent)
+ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   initProgressResource();
   setObjectName(QStringLiteral("Form4"));
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  m_animate1.setObjectName(QStringLiteral("Animate1"));
-  m_labelNumFiles.setObjectName(QStringLiteral("Label_numFiles"));
-  m_labelCurFile.setObjectName(QStringLiteral("Label_curFile"));
-  m_progressBar1.setObjectName(QStringLiteral("ProgressBar1"));
-  m_labelMemUsed.setObjectName(QStringLiteral("Label_memUsed"));
-  m_memo1.setObjectName(QStringLiteral("Memo1"));
-  m_button1.setObjectName(QStringLiteral("Button1"));
-  m_timer1.setObjectName(QStringLiteral("Timer1"));
+  m_animation.setObjectName(QStringLiteral("Animate1"));
+  m_countsLabel.setObjectName(QStringLiteral("Label_numFiles"));
+  m_currentItemLabel.setObjectName(QStringLiteral("Label_curFile"));
+  m_progressBar.setObjectName(QStringLiteral("ProgressBar1"));
+  m_timeAndMemoryLabel.setObjectName(QStringLiteral("Label_memUsed"));
+  m_logMemo.setObjectName(QStringLiteral("Memo1"));
+  m_cancelButton.setObjectName(QStringLiteral("Button1"));
+  m_refreshTimer.setObjectName(QStringLiteral("Timer1"));
 
-  m_animate1.setFixedSize(kFrameSize, kFrameSize);
-  for (QLabel* label : {&m_labelNumFiles, &m_labelCurFile, &m_labelMemUsed}) {
+  m_animation.setFixedSize(kFrameSize, kFrameSize);
+  for (QLabel* label : {&m_countsLabel, &m_currentItemLabel, &m_timeAndMemoryLabel}) {
     // Paths and counts are shown as they are, never read as markup; a long path is cut off
     // instead of widening the window.
     label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   }
-  m_progressBar1.setRange(0, 100);
-  m_progressBar1.setTextVisible(false);
-  m_memo1.setReadOnly(true);
-  m_memo1.setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_memo1.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_progressBar.setRange(0, 100);
+  m_progressBar.setTextVisible(false);
+  m_logMemo.setReadOnly(true);
+  m_logMemo.setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_logMemo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   m_layout.setContentsMargins(8, 8, 8, 8);
   m_layout.setHorizontalSpacing(8);
   m_layout.setVerticalSpacing(4);
-  m_layout.addWidget(&m_animate1, 0, 0, 2, 1, Qt::AlignTop);
-  m_layout.addWidget(&m_labelNumFiles, 0, 1);
-  m_layout.addWidget(&m_labelCurFile, 1, 1);
-  m_layout.addWidget(&m_progressBar1, 2, 0, 1, 2);
-  m_layout.addWidget(&m_labelMemUsed, 3, 0, 1, 2);
-  m_layout.addWidget(&m_memo1, 4, 0, 1, 2);
+  m_layout.addWidget(&m_animation, 0, 0, 2, 1, Qt::AlignTop);
+  m_layout.addWidget(&m_countsLabel, 0, 1);
+  m_layout.addWidget(&m_currentItemLabel, 1, 1);
+  m_layout.addWidget(&m_progressBar, 2, 0, 1, 2);
+  m_layout.addWidget(&m_timeAndMemoryLabel, 3, 0, 1, 2);
+  m_layout.addWidget(&m_logMemo, 4, 0, 1, 2);
   // The layout keeps the button horizontally centred whatever the width.
-  m_layout.addWidget(&m_button1, 5, 0, 1, 2, Qt::AlignHCenter);
+  m_layout.addWidget(&m_cancelButton, 5, 0, 1, 2, Qt::AlignHCenter);
   m_layout.setColumnStretch(1, 1);
   m_layout.setRowStretch(4, 1);
 
@@ -117,16 +117,16 @@ TForm4::TForm4(QWidget* parent)
     move(shown->availableGeometry().center() - rect().center());
   }
 
-  m_timer1.setInterval(kTimerInterval);
+  m_refreshTimer.setInterval(kTimerInterval);
   m_animationTimer.setInterval(kFrameInterval);
   m_logFollower.setInterval(kLogFollowInterval);
-  connect(&m_timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
+  connect(&m_refreshTimer, &QTimer::timeout, this, &ProgressWindow::refreshFigures);
   connect(&m_animationTimer, &QTimer::timeout, this, [this] {
     m_frame = m_frame >= m_lastFrame ? m_firstFrame : m_frame + 1;
     showFrame();
   });
-  connect(&m_logFollower, &QTimer::timeout, this, &TForm4::followLog);
-  connect(&m_button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+  connect(&m_logFollower, &QTimer::timeout, this, &ProgressWindow::followLog);
+  connect(&m_cancelButton, &QPushButton::clicked, this, &ProgressWindow::cancelButtonClick);
 
   // FormCreate
   FormRetranslate();
@@ -138,24 +138,24 @@ TForm4::TForm4(QWidget* parent)
   m_savedTitle = QGuiApplication::applicationDisplayName();
 }
 
-void TForm4::attach(engine::RunState& run, DialogService& dialogs) {
+void ProgressWindow::attach(engine::RunState& run, DialogService& dialogs) {
   m_run = &run;
   m_dialogs = &dialogs;
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void ProgressWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // A show from the window system (restoring a minimised window) is no new run.
   if (!event->spontaneous()) FormShow();
   m_logFollower.start();
 }
 
-void TForm4::hideEvent(QHideEvent* event) {
+void ProgressWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   m_logFollower.stop();
 }
 
-void TForm4::closeEvent(QCloseEvent* event) {
+void ProgressWindow::closeEvent(QCloseEvent* event) {
   // The window has no close box; a close from the window system while a run goes on would
   // hide the only way to cancel it.
   if (event->spontaneous() && isVisible() && !m_progressFinished) {
@@ -166,28 +166,28 @@ void TForm4::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm4::changeEvent(QEvent* event) {
+void ProgressWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) FormRetranslate();
   QWidget::changeEvent(event);
 }
 
-void TForm4::FormRetranslate() {
+void ProgressWindow::FormRetranslate() {
   setWindowTitle(qtText(i18n::tr("Progress...")));
-  m_button1.setText(qtText(m_progressFinished ? i18n::tr("Close") : i18n::tr("Cancel")));
+  m_cancelButton.setText(qtText(m_progressFinished ? i18n::tr("Close") : i18n::tr("Cancel")));
 }
 
-void TForm4::FormShow() {
+void ProgressWindow::FormShow() {
   m_progressFinished = false;
   setApplicationTitle(m_savedTitle + u':');
   playAnimation(1, kFrameCount);
   m_barPosition = 0;
-  m_progressBar1.setValue(0);
-  m_timer1.start();
+  m_progressBar.setValue(0);
+  m_refreshTimer.start();
   setMarquee(true);
-  m_button1.setEnabled(true);
-  m_labelNumFiles.clear();
-  m_labelCurFile.clear();
-  m_labelMemUsed.clear();
+  m_cancelButton.setEnabled(true);
+  m_countsLabel.clear();
+  m_currentItemLabel.clear();
+  m_timeAndMemoryLabel.clear();
   m_progressStartTime = QDateTime::currentDateTime();
   m_elapsed.start();
   if (m_run != nullptr) {
@@ -197,29 +197,29 @@ void TForm4::FormShow() {
     m_run->log.AppendLog(stampedLine(m_progressStartTime, i18n::tr("Process started.")));
   }
   followLog();
-  m_button1.setText(qtText(i18n::tr("Cancel")));
+  m_cancelButton.setText(qtText(i18n::tr("Cancel")));
 }
 
-void TForm4::Timer1Timer() {
+void ProgressWindow::refreshFigures() {
   m_barPosition = m_barPosition > 97 ? 0 : m_barPosition + 3;
-  if (!m_marquee) m_progressBar1.setValue(m_barPosition);
+  if (!m_marquee) m_progressBar.setValue(m_barPosition);
   if (m_run == nullptr) return;
 
   const QLocale locale;
   const std::string numFiles =
       engine::ReplacePlaceholder(i18n::tr("%n% files + %m% dirs processed."), "%n%",
                                  locale.toString(m_run->counters.Files).toStdString());
-  m_labelNumFiles.setText(replaced(numFiles, "%m%", locale.toString(m_run->counters.Dirs)));
-  m_labelCurFile.setText(pathText(m_run->CurrentItemText));
+  m_countsLabel.setText(replaced(numFiles, "%m%", locale.toString(m_run->counters.Dirs)));
+  m_currentItemLabel.setText(pathText(m_run->CurrentItemText));
 
   const QString elapsed = ElapsedText(m_elapsed.isValid() ? m_elapsed.elapsed() : 0);
-  m_labelMemUsed.setText(replaced(i18n::tr("Time elapsed: %s%."), "%s%", elapsed) +
-                         QStringLiteral("   ") +
-                         replaced(i18n::tr("Memory usage: %s%."), "%s%", FormatMemoryUsage()));
+  m_timeAndMemoryLabel.setText(
+      replaced(i18n::tr("Time elapsed: %s%."), "%s%", elapsed) + QStringLiteral("   ") +
+      replaced(i18n::tr("Memory usage: %s%."), "%s%", FormatMemoryUsage()));
   setApplicationTitle(m_savedTitle + QStringLiteral(": ") + elapsed);
 }
 
-void TForm4::Button1Click() {
+void ProgressWindow::cancelButtonClick() {
   if (m_run == nullptr) return;
   if (m_progressFinished) {
     m_run->log.clear();
@@ -227,21 +227,21 @@ void TForm4::Button1Click() {
     close();
     return;
   }
-  m_timer1.stop();
+  m_refreshTimer.stop();
   setMarquee(false);
-  Timer1Timer();
+  refreshFigures();
   if (m_dialogs != nullptr &&
       m_dialogs->message(this, m_savedTitle, qtText(i18n::tr("Really cancel?")),
                          MessageKind::Warning, Buttons::YesNo)) {
     m_run->CancelRequested = true;
   }
-  m_timer1.start();
+  m_refreshTimer.start();
   setMarquee(true);
 }
 
-void TForm4::Finish() {
+void ProgressWindow::Finish() {
   stopAnimation(1);
-  m_timer1.stop();
+  m_refreshTimer.stop();
   setMarquee(false);
   if (m_run != nullptr) {
     if (m_run->CancelRequested) {
@@ -253,34 +253,34 @@ void TForm4::Finish() {
       m_run->CurrentItemText = i18n::tr("Process finished.");
     }
   }
-  Timer1Timer();
+  refreshFigures();
   setApplicationTitle(m_savedTitle);
   m_progressFinished = true;
-  m_button1.setText(qtText(i18n::tr("Close")));
+  m_cancelButton.setText(qtText(i18n::tr("Close")));
   m_barPosition = 100;
-  m_progressBar1.setValue(100);
+  m_progressBar.setValue(100);
   followLog();
 }
 
-void TForm4::FormClose() {
+void ProgressWindow::FormClose() {
   setApplicationTitle(m_savedTitle);
   stopAnimation(1);
-  m_timer1.stop();
+  m_refreshTimer.stop();
   setMarquee(false);
 }
 
-void TForm4::setMarquee(bool on) {
+void ProgressWindow::setMarquee(bool on) {
   m_marquee = on;
   // A bar whose range is empty shows Qt's busy indicator, which moves by itself.
-  m_progressBar1.setRange(0, on ? 0 : 100);
-  if (!on) m_progressBar1.setValue(m_barPosition);
+  m_progressBar.setRange(0, on ? 0 : 100);
+  if (!on) m_progressBar.setValue(m_barPosition);
 }
 
-void TForm4::followLog() {
+void ProgressWindow::followLog() {
   if (m_run == nullptr) return;
   const engine::ProgressLog& log = m_run->log;
   if (log.generation() != m_shownGeneration) {
-    m_memo1.clear();
+    m_logMemo.clear();
     m_shownLines = 0;
     m_shownGeneration = log.generation();
   }
@@ -290,15 +290,15 @@ void TForm4::followLog() {
   QStringList added;
   added.reserve(static_cast<qsizetype>(lines.size() - m_shownLines));
   for (std::size_t i = m_shownLines; i < lines.size(); ++i) added.append(pathText(lines[i]));
-  m_memo1.appendPlainText(added.join(u'\n'));
+  m_logMemo.appendPlainText(added.join(u'\n'));
   m_shownLines = lines.size();
 }
 
-void TForm4::setApplicationTitle(const QString& title) {
+void ProgressWindow::setApplicationTitle(const QString& title) {
   QGuiApplication::setApplicationDisplayName(title);
 }
 
-void TForm4::playAnimation(int first, int last) {
+void ProgressWindow::playAnimation(int first, int last) {
   m_firstFrame = first - 1;
   m_lastFrame = std::max(last - 1, m_firstFrame);
   m_frame = m_firstFrame;
@@ -306,15 +306,15 @@ void TForm4::playAnimation(int first, int last) {
   m_animationTimer.start();
 }
 
-void TForm4::stopAnimation(int frame) {
+void ProgressWindow::stopAnimation(int frame) {
   m_animationTimer.stop();
   m_frame = frame - 1;
   showFrame();
 }
 
-void TForm4::showFrame() {
+void ProgressWindow::showFrame() {
   if (m_frame >= 0 && m_frame < static_cast<int>(m_frames.size())) {
-    m_animate1.setPixmap(m_frames[static_cast<std::size_t>(m_frame)]);
+    m_animation.setPixmap(m_frames[static_cast<std::size_t>(m_frame)]);
   }
 }
 

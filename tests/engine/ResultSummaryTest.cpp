@@ -65,8 +65,10 @@ TEST(ResultSummaryText, HeaderAndLinesFollowTheCounters) {
        "One file and 0 directories" + kWithErrors +
            "\r\n- One time, the write-protection could not be disabled (medium was "
            "write-protected)."},
-      {"EXIF write errors have no line", with(counters(4, 0), &RunCounters::ExifWriteErrors, 4),
-       false, "4 files and 0 directories" + kWithoutErrors},
+      {"EXIF write errors have their line", with(counters(4, 0), &RunCounters::ExifWriteErrors, 4),
+       false,
+       "4 files and 0 directories" + kWithErrors +
+           "\r\n- The EXIF dates of 4 files could not be written."},
       {"large counts have no thousands separator",
        with(counters(1000, 2000), &RunCounters::FileAccessErrors, 1000), false,
        "1000 files and 2000 directories" + kWithErrors +
@@ -87,7 +89,8 @@ TEST(ResultSummaryText, HeaderAndLinesFollowTheCounters) {
            "\r\n- One file had no matching source file to copy from."
            "\r\n- One directory date could not be accessed (maybe in use by another program, "
            "stored on a write-protected medium or invalid filename)."
-           "\r\n- One file had no EXIF data."},
+           "\r\n- One file had no EXIF data."
+           "\r\n- The EXIF dates of one file could not be written."},
   };
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/Options.h"
-#include "ui/Unit3.h"
+#include "ui/IncreaseTimeDialog.h"
 
 using namespace tavik;
 
@@ -26,13 +26,13 @@ Amounts stored(const engine::OptionSet& options) {
 
 Q_DECLARE_METATYPE(Amounts)
 
-class IncreaseDialogTest : public QObject {
+class IncreaseTimeDialogTest : public QObject {
   Q_OBJECT
 
  private:
   struct Dialog {
     engine::OptionSet options;
-    ui::TForm3 form;
+    ui::IncreaseTimeDialog form;
 
     Dialog() { form.attach(options); }
     QLineEdit* field(int number) {
@@ -205,5 +205,5 @@ class IncreaseDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(IncreaseDialogTest)
-#include "IncreaseDialogTest.moc"
+QTEST_MAIN(IncreaseTimeDialogTest)
+#include "IncreaseTimeDialogTest.moc"

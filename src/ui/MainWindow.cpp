@@ -1,4 +1,6 @@
-#include "ui/Unit1.h"
+// The main window: its controls, the status line, closing, drops and keys, the language switch
+// of its own texts, and the command line.
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,7 +31,6 @@
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/MemoryUsage.h"
-#include "ui/OwnedBy.h"
 #include "ui/QtText.h"
 
 namespace tavik::ui {
@@ -79,14 +80,14 @@ QString dateFormat() {
 
 }  // namespace
 
-TForm1::TForm1(const MainWindowServices& services, QWidget* parent)
+MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       m_engine(services.engine),
       m_settings(services.settings),
       m_translator(services.translator),
       m_dialogs(services.dialogs),
       m_defaultSettingsPath(services.defaultSettingsPath),
-      m_design("TForm1", services.translator.language()) {
+      m_design("MainWindow", services.translator.language()) {
   setObjectName(QStringLiteral("Form1"));
   m_optionsStatusText.clear();
   m_engine.undo.DiscardUndoHistory();
@@ -117,21 +118,22 @@ TForm1::TForm1(const MainWindowServices& services, QWidget* parent)
   ShowOptions(false);
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+MainWindow::~MainWindow() { FormDestroy(); }
 
-void TForm1::createControls() {
+void MainWindow::createControls() {
   m_design.add(this, "windowTitle", i18n::trNoop("Chronwick"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
 
-  auto* central = ownedBy<QWidget>(this);
+  // Every control is created with its parent, which owns and deletes it (Qt's object tree).
+  auto* central = new QWidget(this);
   setCentralWidget(central);
-  auto* grid = ownedBy<QGridLayout>(central);
+  auto* grid = new QGridLayout(central);
   grid->setContentsMargins(8, 6, 8, 6);
   grid->setVerticalSpacing(4);
 
-  Memo_Filename = ownedBy<QPlainTextEdit>(central);
+  Memo_Filename = new QPlainTextEdit(central);
   Memo_Filename->setObjectName(QStringLiteral("Memo_Filename"));
   Memo_Filename->setReadOnly(true);
   Memo_Filename->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -142,88 +144,88 @@ void TForm1::createControls() {
                                 2 * Memo_Filename->frameWidth() +
                                 2 * static_cast<int>(Memo_Filename->document()->documentMargin()));
 
-  Button_LoadFile = ownedBy<QPushButton>(QStringLiteral("..."), central);
-  Button_LoadFile->setObjectName(QStringLiteral("Button_LoadFile"));
-  Button_LoadFile->setFixedWidth(
-      Button_LoadFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+  auto* loadFileButton = new QPushButton(QStringLiteral("..."), central);
+  loadFileButton->setObjectName(QStringLiteral("Button_LoadFile"));
+  loadFileButton->setFixedWidth(
+      loadFileButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
 
-  Label_Source = ownedBy<QLabel>(central);
-  Label_Source->setObjectName(QStringLiteral("Label_Source"));
-  m_design.add(Label_Source, "text", i18n::trNoop("Source date:"));
-  ComboBox_Source = ownedBy<QComboBox>(central);
+  auto* sourceCaption = new QLabel(central);
+  sourceCaption->setObjectName(QStringLiteral("Label_Source"));
+  m_design.add(sourceCaption, "text", i18n::trNoop("Source date:"));
+  ComboBox_Source = new QComboBox(central);
   ComboBox_Source->setObjectName(QStringLiteral("ComboBox_Source"));
   addItems(ComboBox_Source, kSourceItems, m_design);
 
-  Label_Target = ownedBy<QLabel>(central);
-  Label_Target->setObjectName(QStringLiteral("Label_Target"));
-  m_design.add(Label_Target, "text", i18n::trNoop("Target date:"));
-  ComboBox_Target = ownedBy<QComboBox>(central);
+  auto* targetCaption = new QLabel(central);
+  targetCaption->setObjectName(QStringLiteral("Label_Target"));
+  m_design.add(targetCaption, "text", i18n::trNoop("Target date:"));
+  ComboBox_Target = new QComboBox(central);
   ComboBox_Target->setObjectName(QStringLiteral("ComboBox_Target"));
   addItems(ComboBox_Target, kTargetItems, m_design);
 
-  Label_CurrentFiletime = ownedBy<QLabel>(central);
+  Label_CurrentFiletime = new QLabel(central);
   Label_CurrentFiletime->setObjectName(QStringLiteral("Label_CurrentFiletime"));
 
-  CheckBox_Date = ownedBy<QCheckBox>(central);
+  CheckBox_Date = new QCheckBox(central);
   CheckBox_Date->setObjectName(QStringLiteral("CheckBox_Date"));
   m_design.add(CheckBox_Date, "text", i18n::trNoop("Change date:"));
   CheckBox_Date->setChecked(true);
-  DateTimePicker_Date = ownedBy<QDateEdit>(central);
+  DateTimePicker_Date = new QDateEdit(central);
   DateTimePicker_Date->setObjectName(QStringLiteral("DateTimePicker_Date"));
   DateTimePicker_Date->setCalendarPopup(true);
   DateTimePicker_Date->setDisplayFormat(dateFormat());
   DateTimePicker_Date->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-  Button_DayToday = ownedBy<QPushButton>(central);
-  Button_DayToday->setObjectName(QStringLiteral("Button_DayToday"));
-  m_design.add(Button_DayToday, "text", i18n::trNoop("Today"));
+  auto* todayButton = new QPushButton(central);
+  todayButton->setObjectName(QStringLiteral("Button_DayToday"));
+  m_design.add(todayButton, "text", i18n::trNoop("Today"));
 
-  CheckBox_Time = ownedBy<QCheckBox>(central);
+  CheckBox_Time = new QCheckBox(central);
   CheckBox_Time->setObjectName(QStringLiteral("CheckBox_Time"));
   m_design.add(CheckBox_Time, "text", i18n::trNoop("Change time:"));
   CheckBox_Time->setChecked(true);
-  DateTimePicker_Time = ownedBy<QTimeEdit>(central);
+  DateTimePicker_Time = new QTimeEdit(central);
   DateTimePicker_Time->setObjectName(QStringLiteral("DateTimePicker_Time"));
   DateTimePicker_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-  Button_TimeNow = ownedBy<QPushButton>(central);
-  Button_TimeNow->setObjectName(QStringLiteral("Button_TimeNow"));
-  m_design.add(Button_TimeNow, "text", i18n::trNoop("Now"));
+  auto* nowButton = new QPushButton(central);
+  nowButton->setObjectName(QStringLiteral("Button_TimeNow"));
+  m_design.add(nowButton, "text", i18n::trNoop("Now"));
 
-  Button_SaveDate = ownedBy<QPushButton>(central);
+  Button_SaveDate = new QPushButton(central);
   Button_SaveDate->setObjectName(QStringLiteral("Button_SaveDate"));
   m_design.add(Button_SaveDate, "text", i18n::trNoop("Save"));
   Button_SaveDate->setDefault(true);
-  Button_Refresh = ownedBy<QPushButton>(central);
+  Button_Refresh = new QPushButton(central);
   Button_Refresh->setObjectName(QStringLiteral("Button_Refresh"));
   m_design.add(Button_Refresh, "text", i18n::trNoop("Reload"));
-  Button_Cancel = ownedBy<QPushButton>(central);
+  Button_Cancel = new QPushButton(central);
   Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
   m_design.add(Button_Cancel, "text", i18n::trNoop("Cancel"));
 
-  Label_Options = ownedBy<QLabel>(central);
-  Label_Options->setObjectName(QStringLiteral("Label_Options"));
+  m_statusLine = new QLabel(central);
+  m_statusLine->setObjectName(QStringLiteral("Label_Options"));
   // The figure changes every half second; its length must not resize the window.
-  Label_Options->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   grid->addWidget(Memo_Filename, 0, 0, 1, 2);
-  grid->addWidget(Button_LoadFile, 0, 2, Qt::AlignTop);
-  grid->addWidget(Label_Source, 1, 0);
+  grid->addWidget(loadFileButton, 0, 2, Qt::AlignTop);
+  grid->addWidget(sourceCaption, 1, 0);
   grid->addWidget(ComboBox_Source, 1, 1, 1, 2);
-  grid->addWidget(Label_Target, 2, 0);
+  grid->addWidget(targetCaption, 2, 0);
   grid->addWidget(ComboBox_Target, 2, 1, 1, 2);
   grid->addWidget(Label_CurrentFiletime, 3, 0, 1, 3);
   grid->addWidget(CheckBox_Date, 4, 0);
   grid->addWidget(DateTimePicker_Date, 4, 1);
-  grid->addWidget(Button_DayToday, 4, 2);
+  grid->addWidget(todayButton, 4, 2);
   grid->addWidget(CheckBox_Time, 5, 0);
   grid->addWidget(DateTimePicker_Time, 5, 1);
-  grid->addWidget(Button_TimeNow, 5, 2);
-  auto* buttons = ownedBy<QHBoxLayout>();
+  grid->addWidget(nowButton, 5, 2);
+  auto* buttons = new QHBoxLayout();  // the grid takes it over in addLayout
   buttons->setSpacing(6);
   buttons->addWidget(Button_SaveDate);
   buttons->addWidget(Button_Refresh);
   buttons->addWidget(Button_Cancel);
   grid->addLayout(buttons, 6, 0, 1, 3);
-  grid->addWidget(Label_Options, 7, 0, 1, 3);
+  grid->addWidget(m_statusLine, 7, 0, 1, 3);
   grid->setColumnStretch(1, 1);
 
   for (QPushButton* button : central->findChildren<QPushButton*>()) button->setAutoDefault(true);
@@ -234,38 +236,38 @@ void TForm1::createControls() {
   setTabOrder(ComboBox_Source, ComboBox_Target);
   setTabOrder(ComboBox_Target, CheckBox_Date);
   setTabOrder(CheckBox_Date, DateTimePicker_Date);
-  setTabOrder(DateTimePicker_Date, Button_DayToday);
-  setTabOrder(Button_DayToday, CheckBox_Time);
+  setTabOrder(DateTimePicker_Date, todayButton);
+  setTabOrder(todayButton, CheckBox_Time);
   setTabOrder(CheckBox_Time, DateTimePicker_Time);
-  setTabOrder(DateTimePicker_Time, Button_TimeNow);
-  setTabOrder(Button_TimeNow, Button_SaveDate);
+  setTabOrder(DateTimePicker_Time, nowButton);
+  setTabOrder(nowButton, Button_SaveDate);
   setTabOrder(Button_SaveDate, Button_Refresh);
   setTabOrder(Button_Refresh, Button_Cancel);
-  setTabOrder(Button_Cancel, Button_LoadFile);
+  setTabOrder(Button_Cancel, loadFileButton);
 
-  connect(Button_LoadFile, &QPushButton::clicked, this, &TForm1::Button_LoadFileClick);
-  connect(Button_SaveDate, &QPushButton::clicked, this, &TForm1::Button_SaveDateClick);
-  connect(Button_Refresh, &QPushButton::clicked, this, &TForm1::Button_RefreshClick);
-  connect(Button_Cancel, &QPushButton::clicked, this, &TForm1::Button_CancelClick);
-  connect(Button_DayToday, &QPushButton::clicked, this, &TForm1::Button_DayTodayClick);
-  connect(Button_TimeNow, &QPushButton::clicked, this, &TForm1::Button_TimeNowClick);
-  connect(CheckBox_Date, &QCheckBox::clicked, this, &TForm1::CheckBox_DateClick);
-  connect(CheckBox_Time, &QCheckBox::clicked, this, &TForm1::CheckBox_TimeClick);
+  connect(loadFileButton, &QPushButton::clicked, this, &MainWindow::Button_LoadFileClick);
+  connect(Button_SaveDate, &QPushButton::clicked, this, &MainWindow::Button_SaveDateClick);
+  connect(Button_Refresh, &QPushButton::clicked, this, &MainWindow::Button_RefreshClick);
+  connect(Button_Cancel, &QPushButton::clicked, this, &MainWindow::Button_CancelClick);
+  connect(todayButton, &QPushButton::clicked, this, &MainWindow::Button_DayTodayClick);
+  connect(nowButton, &QPushButton::clicked, this, &MainWindow::Button_TimeNowClick);
+  connect(CheckBox_Date, &QCheckBox::clicked, this, &MainWindow::CheckBox_DateClick);
+  connect(CheckBox_Time, &QCheckBox::clicked, this, &MainWindow::CheckBox_TimeClick);
   // `activated` comes from the user only; the lists set by the program stay quiet.
-  connect(ComboBox_Source, &QComboBox::activated, this, &TForm1::ComboBox_SourceChange);
-  connect(ComboBox_Target, &QComboBox::activated, this, &TForm1::ComboBox_TargetChange);
+  connect(ComboBox_Source, &QComboBox::activated, this, &MainWindow::ComboBox_SourceChange);
+  connect(ComboBox_Target, &QComboBox::activated, this, &MainWindow::ComboBox_TargetChange);
 
-  Timer1 = ownedBy<QTimer>(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(kStatusInterval);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  Timer1->start();
+  m_statusTimer = new QTimer(this);
+  m_statusTimer->setObjectName(QStringLiteral("Timer1"));
+  m_statusTimer->setInterval(kStatusInterval);
+  connect(m_statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatusLine);
+  m_statusTimer->start();
 
   // The window keeps the size its contents ask for; the user cannot resize it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TForm1::setDialogTitles() {
+void MainWindow::setDialogTitles() {
   m_titles.openFile = qtText(i18n::tr("Open date from file..."));
   m_titles.openRemember = qtText(i18n::tr("Which files' dates shall be remembered?"));
   m_titles.openSet = qtText(i18n::tr("Which files' dates shall be set?"));
@@ -275,30 +277,45 @@ void TForm1::setDialogTitles() {
   m_titles.saveCsv = qtText(i18n::tr("Save CSV file..."));
 }
 
-void TForm1::showMessage(const QString& text) {
+void MainWindow::FormRetranslate() {
+  m_design.retranslate(m_translator.language());
+  setDialogTitles();
+  if (!m_fileOpened && !m_dirOpened) {
+    Memo_Filename->setPlainText(qtText(i18n::tr("no file opened - drag file here")));
+    Label_CurrentFiletime->clear();
+  } else if (m_itemDateKnown) {
+    showValueLine();
+  } else {
+    showNaLine();
+  }
+  if (isChecked(OptIncreaseTime)) UpdateIncTime();
+  OptFtConversion_DEFAULT->setText(systemDefaultCaption());
+}
+
+void MainWindow::showMessage(const QString& text) {
   m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), text, MessageKind::Information,
                     Buttons::Ok);
 }
 
-bool TForm1::askWarning(const QString& text) {
+bool MainWindow::askWarning(const QString& text) {
   return m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), text, MessageKind::Warning,
                            Buttons::OkCancel);
 }
 
-void TForm1::Timer1Timer() {
-  Label_Options->setText(m_optionsStatusText + QStringLiteral("   Mem: ") + FormatMemoryUsage());
+void MainWindow::refreshStatusLine() {
+  m_statusLine->setText(m_optionsStatusText + QStringLiteral("   Mem: ") + FormatMemoryUsage());
 }
 
-void TForm1::QuitClick() { close(); }
+void MainWindow::QuitClick() { close(); }
 
-bool TForm1::FormClose() {
+bool MainWindow::FormClose() {
   if (!ForgetDates->isEnabled()) return true;
   return askWarning(qtText(
       i18n::tr("This will remove all remembered dates from memory.\r\n Afterwards, these dates "
                "cannot be written back to their files anymore.")));
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // A batch run disables the window and goes on inside its command; the window stays until the
   // run has ended and the command has shown its result.
   if (!isEnabled()) {
@@ -310,10 +327,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::FormDestroy() {
   if (m_destroyed) return;
   m_destroyed = true;
-  Timer1->stop();
+  m_statusTimer->stop();
   engine::DiscardRemembered(m_engine);
   m_engine.undo.DiscardUndoHistory();
   if (isChecked(OptSaveSettings) && !m_settings.SaveOnExit()) {
@@ -324,18 +341,18 @@ void TForm1::FormDestroy() {
   }
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   QStringList paths;
   for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
   event->acceptProposedAction();
   FormDropFiles(paths);
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
     switch (event->key()) {
       case Qt::Key_Return:
@@ -352,7 +369,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (m_centred) return;
   m_centred = true;
@@ -362,7 +379,7 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::EvaluateCommandLine(const CommandLine& line, const QString& programName) {
+void MainWindow::EvaluateCommandLine(const CommandLine& line, const QString& programName) {
   const auto openPath = [this](const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {

@@ -1,19 +1,17 @@
-// The File menu's settings commands and the retranslation of the main window.
+// The File menu's settings commands: loading, saving and resetting the option set.
 #include <QAction>
-#include <QLabel>
-#include <QPlainTextEdit>
 
 #include "i18n/Tr.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLocation.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/FileFilter.h"
+#include "ui/MainWindow.h"
 #include "ui/QtText.h"
-#include "ui/Unit1.h"
 
 namespace tavik::ui {
 
-void TForm1::loadUserSettings(const std::string& fileName) {
+void MainWindow::loadUserSettings(const std::string& fileName) {
   if (!m_settings.ReadSettingsFile(fileName, false)) {
     showMessage(
         qtText(i18n::tr("Invalid settings file!\r\nSettings have been reset to default values.")));
@@ -29,13 +27,13 @@ void TForm1::loadUserSettings(const std::string& fileName) {
   ShowOptions(false);
 }
 
-void TForm1::LoadSettingsClick() {
+void MainWindow::LoadSettingsClick() {
   const QString file = m_dialogs.openFile(
       this, m_titles.openIni, QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))));
   if (!file.isEmpty()) loadUserSettings(pathBytes(file));
 }
 
-void TForm1::SaveSettingsClick() {
+void MainWindow::SaveSettingsClick() {
   const QString file =
       m_dialogs.saveFile(this, m_titles.saveIni,
                          QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))), QString());
@@ -48,24 +46,9 @@ void TForm1::SaveSettingsClick() {
   }
 }
 
-void TForm1::DefaultSettingsClick() {
+void MainWindow::DefaultSettingsClick() {
   m_settings.ReadSettingsFile("", true);
   ShowOptions(false);
-}
-
-void TForm1::FormRetranslate() {
-  m_design.retranslate(m_translator.language());
-  setDialogTitles();
-  if (!m_fileOpened && !m_dirOpened) {
-    Memo_Filename->setPlainText(qtText(i18n::tr("no file opened - drag file here")));
-    Label_CurrentFiletime->clear();
-  } else if (m_itemDateKnown) {
-    showValueLine();
-  } else {
-    showNaLine();
-  }
-  if (isChecked(OptIncreaseTime)) UpdateIncTime();
-  OptFtConversion_DEFAULT->setText(systemDefaultCaption());
 }
 
 }  // namespace tavik::ui

@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/IncreaseTimeDialog.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -88,12 +88,12 @@ engine::IncreaseAmounts NormaliseIncrease(std::int32_t seconds, std::int32_t min
   return {clampToInt32(s), clampToInt32(m), clampToInt32(h), clampToInt32(d), years};
 }
 
-TForm3::TForm3(QWidget* parent)
+IncreaseTimeDialog::IncreaseTimeDialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form3"));
-  const std::array<QLabel*, 7> labels{&m_label1, &m_label2, &m_label3, &m_label4,
-                                      &m_label5, &m_label6, &m_label7};
+  const std::array<QLabel*, 7> labels{&m_secondsLabel, &m_minutesLabel, &m_hoursLabel, &m_daysLabel,
+                                      &m_yearsLabel,   &m_actualLabel,  &m_targetLabel};
   for (std::size_t i = 0; i < labels.size(); ++i) {
     labels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
   }
@@ -102,21 +102,21 @@ TForm3::TForm3(QWidget* parent)
     m_fields[i]->setText(QStringLiteral("0"));
     m_fields[i]->setAlignment(Qt::AlignRight);
   }
-  m_button1.setObjectName(QStringLiteral("Button1"));
-  m_button2.setObjectName(QStringLiteral("Button2"));
-  m_button3.setObjectName(QStringLiteral("Button3"));
-  m_groupBox1.setObjectName(QStringLiteral("GroupBox1"));
-  m_dateTimePickerDate.setObjectName(QStringLiteral("DateTimePicker_Date"));
-  m_dateTimePickerTime.setObjectName(QStringLiteral("DateTimePicker_Time"));
-  m_dateTimePicker2Date.setObjectName(QStringLiteral("DateTimePicker2_Date"));
-  m_dateTimePicker2Time.setObjectName(QStringLiteral("DateTimePicker2_Time"));
+  m_okButton.setObjectName(QStringLiteral("Button1"));
+  m_resetButton.setObjectName(QStringLiteral("Button2"));
+  m_calculateButton.setObjectName(QStringLiteral("Button3"));
+  m_calculatorBox.setObjectName(QStringLiteral("GroupBox1"));
+  m_actualDate.setObjectName(QStringLiteral("DateTimePicker_Date"));
+  m_actualTime.setObjectName(QStringLiteral("DateTimePicker_Time"));
+  m_targetDate.setObjectName(QStringLiteral("DateTimePicker2_Date"));
+  m_targetTime.setObjectName(QStringLiteral("DateTimePicker2_Time"));
 
-  m_button1.setDefault(true);
-  for (QDateEdit* date : {&m_dateTimePickerDate, &m_dateTimePicker2Date}) {
+  m_okButton.setDefault(true);
+  for (QDateEdit* date : {&m_actualDate, &m_targetDate}) {
     date->setDisplayFormat(pickerDateFormat());
     date->setCalendarPopup(true);
   }
-  for (QTimeEdit* time : {&m_dateTimePickerTime, &m_dateTimePicker2Time}) {
+  for (QTimeEdit* time : {&m_actualTime, &m_targetTime}) {
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   }
 
@@ -124,81 +124,82 @@ TForm3::TForm3(QWidget* parent)
     m_layout.addWidget(labels[static_cast<std::size_t>(row)], row, 0);
     m_layout.addWidget(m_fields[static_cast<std::size_t>(row)], row, 1);
   }
-  m_layout.addWidget(&m_button1, 5, 0);
-  m_layout.addWidget(&m_button2, 5, 1);
-  m_layout.addWidget(&m_groupBox1, 0, 2, 6, 1);
+  m_layout.addWidget(&m_okButton, 5, 0);
+  m_layout.addWidget(&m_resetButton, 5, 1);
+  m_layout.addWidget(&m_calculatorBox, 0, 2, 6, 1);
   m_layout.setSizeConstraint(QLayout::SetFixedSize);
-  m_calculatorLayout.addWidget(&m_label6, 0, 0, 1, 2);
-  m_calculatorLayout.addWidget(&m_dateTimePickerDate, 1, 0);
-  m_calculatorLayout.addWidget(&m_dateTimePickerTime, 1, 1);
-  m_calculatorLayout.addWidget(&m_label7, 2, 0, 1, 2);
-  m_calculatorLayout.addWidget(&m_dateTimePicker2Date, 3, 0);
-  m_calculatorLayout.addWidget(&m_dateTimePicker2Time, 3, 1);
-  m_calculatorLayout.addWidget(&m_button3, 4, 0, 1, 2);
+  m_calculatorLayout.addWidget(&m_actualLabel, 0, 0, 1, 2);
+  m_calculatorLayout.addWidget(&m_actualDate, 1, 0);
+  m_calculatorLayout.addWidget(&m_actualTime, 1, 1);
+  m_calculatorLayout.addWidget(&m_targetLabel, 2, 0, 1, 2);
+  m_calculatorLayout.addWidget(&m_targetDate, 3, 0);
+  m_calculatorLayout.addWidget(&m_targetTime, 3, 1);
+  m_calculatorLayout.addWidget(&m_calculateButton, 4, 0, 1, 2);
 
-  setTabOrder(&m_edit1, &m_edit2);
-  setTabOrder(&m_edit2, &m_edit3);
-  setTabOrder(&m_edit3, &m_edit4);
-  setTabOrder(&m_edit4, &m_edit5);
-  setTabOrder(&m_edit5, &m_button1);
-  setTabOrder(&m_button1, &m_button2);
-  setTabOrder(&m_button2, &m_dateTimePickerDate);
-  setTabOrder(&m_dateTimePickerDate, &m_dateTimePickerTime);
-  setTabOrder(&m_dateTimePickerTime, &m_dateTimePicker2Date);
-  setTabOrder(&m_dateTimePicker2Date, &m_dateTimePicker2Time);
-  setTabOrder(&m_dateTimePicker2Time, &m_button3);
+  setTabOrder(&m_secondsEdit, &m_minutesEdit);
+  setTabOrder(&m_minutesEdit, &m_hoursEdit);
+  setTabOrder(&m_hoursEdit, &m_daysEdit);
+  setTabOrder(&m_daysEdit, &m_yearsEdit);
+  setTabOrder(&m_yearsEdit, &m_okButton);
+  setTabOrder(&m_okButton, &m_resetButton);
+  setTabOrder(&m_resetButton, &m_actualDate);
+  setTabOrder(&m_actualDate, &m_actualTime);
+  setTabOrder(&m_actualTime, &m_targetDate);
+  setTabOrder(&m_targetDate, &m_targetTime);
+  setTabOrder(&m_targetTime, &m_calculateButton);
 
   // FormCreate: the pickers start at now, to the second, and keep what the user sets.
   FormRetranslate();
   const QDateTime now = QDateTime::currentDateTime();
   const QTime nowToTheSecond(now.time().hour(), now.time().minute(), now.time().second());
-  for (QDateEdit* date : {&m_dateTimePickerDate, &m_dateTimePicker2Date}) date->setDate(now.date());
-  for (QTimeEdit* time : {&m_dateTimePickerTime, &m_dateTimePicker2Time}) {
+  for (QDateEdit* date : {&m_actualDate, &m_targetDate}) date->setDate(now.date());
+  for (QTimeEdit* time : {&m_actualTime, &m_targetTime}) {
     time->setTime(nowToTheSecond);
   }
 
-  connect(&m_button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-  connect(&m_button2, &QPushButton::clicked, this, &TForm3::ResetInput);
-  connect(&m_button3, &QPushButton::clicked, this, &TForm3::Button3Click);
-  for (QDateEdit* date : {&m_dateTimePickerDate, &m_dateTimePicker2Date}) {
-    connect(date, &QDateEdit::dateChanged, this, &TForm3::Button3Click);
+  connect(&m_okButton, &QPushButton::clicked, this, &IncreaseTimeDialog::okButtonClick);
+  connect(&m_resetButton, &QPushButton::clicked, this, &IncreaseTimeDialog::ResetInput);
+  connect(&m_calculateButton, &QPushButton::clicked, this,
+          &IncreaseTimeDialog::calculateDifference);
+  for (QDateEdit* date : {&m_actualDate, &m_targetDate}) {
+    connect(date, &QDateEdit::dateChanged, this, &IncreaseTimeDialog::calculateDifference);
   }
-  for (QTimeEdit* time : {&m_dateTimePickerTime, &m_dateTimePicker2Time}) {
-    connect(time, &QTimeEdit::timeChanged, this, &TForm3::Button3Click);
+  for (QTimeEdit* time : {&m_actualTime, &m_targetTime}) {
+    connect(time, &QTimeEdit::timeChanged, this, &IncreaseTimeDialog::calculateDifference);
   }
 
   // The dialog sees key presses before its controls, so Escape closes it from every field.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-void TForm3::attach(engine::OptionSet& options) { m_options = &options; }
+void IncreaseTimeDialog::attach(engine::OptionSet& options) { m_options = &options; }
 
-void TForm3::FormRetranslate() {
+void IncreaseTimeDialog::FormRetranslate() {
   setWindowTitle(qtText(i18n::tr("Please enter value...")));
-  m_label1.setText(qtText(i18n::tr("Seconds:")));
-  m_label2.setText(qtText(i18n::tr("Minutes:")));
-  m_label3.setText(qtText(i18n::tr("Hours:")));
-  m_label4.setText(qtText(i18n::tr("Days:")));
-  m_label5.setText(qtText(i18n::tr("Years:")));
-  m_button1.setText(qtText(i18n::tr("&OK")));
-  m_button2.setText(qtText(i18n::tr("&Reset")));
-  m_groupBox1.setTitle(qtText(i18n::tr("Difference calculator")));
-  m_label6.setText(qtText(i18n::tr("Actual value:")));
-  m_label7.setText(qtText(i18n::tr("Target value:")));
-  m_button3.setText(qtText(i18n::tr("&Calculate!")));
+  m_secondsLabel.setText(qtText(i18n::tr("Seconds:")));
+  m_minutesLabel.setText(qtText(i18n::tr("Minutes:")));
+  m_hoursLabel.setText(qtText(i18n::tr("Hours:")));
+  m_daysLabel.setText(qtText(i18n::tr("Days:")));
+  m_yearsLabel.setText(qtText(i18n::tr("Years:")));
+  m_okButton.setText(qtText(i18n::tr("&OK")));
+  m_resetButton.setText(qtText(i18n::tr("&Reset")));
+  m_calculatorBox.setTitle(qtText(i18n::tr("Difference calculator")));
+  m_actualLabel.setText(qtText(i18n::tr("Actual value:")));
+  m_targetLabel.setText(qtText(i18n::tr("Target value:")));
+  m_calculateButton.setText(qtText(i18n::tr("&Calculate!")));
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void IncreaseTimeDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
-void TForm3::changeEvent(QEvent* event) {
+void IncreaseTimeDialog::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) FormRetranslate();
   QDialog::changeEvent(event);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool IncreaseTimeDialog::eventFilter(QObject* watched, QEvent* event) {
   // FormKeyDown: Escape is taken here, so no control sees it, and closes without storing.
   if (event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -208,7 +209,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TForm3::FormShow() {
+void IncreaseTimeDialog::FormShow() {
   if (m_options != nullptr) {
     const engine::IncreaseAmounts amounts = m_options->GetIncreaseAmounts();
     const std::array<std::int32_t, 5> values{amounts.Seconds, amounts.Minutes, amounts.Hours,
@@ -220,10 +221,10 @@ void TForm3::FormShow() {
   if (const QScreen* shown = screen()) {
     move(shown->availableGeometry().center() - rect().center());
   }
-  m_edit1.setFocus();
+  m_secondsEdit.setFocus();
 }
 
-void TForm3::ValidateInput() {
+void IncreaseTimeDialog::ValidateInput() {
   std::array<std::int32_t, 5> read{};
   for (std::size_t i = 0; i < m_fields.size(); ++i) {
     read[i] = ReadWholeNumber(m_fields[i]->text().toStdString());
@@ -241,25 +242,25 @@ void TForm3::ValidateInput() {
   }
 }
 
-void TForm3::ResetInput() {
+void IncreaseTimeDialog::ResetInput() {
   for (QLineEdit* field : m_fields) field->clear();
 }
 
-void TForm3::Button1Click() {
+void IncreaseTimeDialog::okButtonClick() {
   ValidateInput();
   accept();
 }
 
-void TForm3::Button3Click() {
-  const qint64 diff = pickedMilliseconds(m_dateTimePicker2Date, m_dateTimePicker2Time) -
-                      pickedMilliseconds(m_dateTimePickerDate, m_dateTimePickerTime);
+void IncreaseTimeDialog::calculateDifference() {
+  const qint64 diff = pickedMilliseconds(m_targetDate, m_targetTime) -
+                      pickedMilliseconds(m_actualDate, m_actualTime);
   const qint64 sign = diff >= 0 ? 1 : -1;
   const qint64 secondsOfDay = (diff < 0 ? -diff : diff) % kMsPerDay / 1000;
-  m_edit1.setText(QString::number(sign * (secondsOfDay % 60)));
-  m_edit2.setText(QString::number(sign * (secondsOfDay / 60 % 60)));
-  m_edit3.setText(QString::number(sign * (secondsOfDay / 3600)));
-  m_edit4.setText(QString::number(diff / kMsPerDay));  // truncated toward zero, with its sign
-  m_edit5.setText(QStringLiteral("0"));
+  m_secondsEdit.setText(QString::number(sign * (secondsOfDay % 60)));
+  m_minutesEdit.setText(QString::number(sign * (secondsOfDay / 60 % 60)));
+  m_hoursEdit.setText(QString::number(sign * (secondsOfDay / 3600)));
+  m_daysEdit.setText(QString::number(diff / kMsPerDay));  // truncated toward zero, with its sign
+  m_yearsEdit.setText(QStringLiteral("0"));
 }
 
 }  // namespace tavik::ui

@@ -1,4 +1,4 @@
-#include "ui/ResultSummary.h"
+#include "ui/ShowErrors.h"
 
 #include <QAction>
 #include <QGuiApplication>

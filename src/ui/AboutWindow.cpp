@@ -1,4 +1,4 @@
-#include "ui/Unit2.h"
+#include "ui/AboutWindow.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -17,7 +17,9 @@ static void initAboutResource() { Q_INIT_RESOURCE(about); }
 namespace tavik::ui {
 namespace {
 
-constexpr std::string_view kAboutMarker = "<AboutThisSoftware1.7.1>";
+// TAVIK_VERSION is the project's version, handed over by the build.
+constexpr std::string_view kVersion = TAVIK_VERSION;
+constexpr std::string_view kAboutMarker = "<AboutThisSoftware" TAVIK_VERSION ">";
 
 QString resourceText(const QString& path) {
   QFile file(path);
@@ -28,33 +30,36 @@ QString resourceText(const QString& path) {
 bool isGerman(const std::string& code) { return code == "de" || code.starts_with("de_"); }
 
 QString aboutText(const std::string& translated, const std::string& languageCode) {
-  if (translated != kAboutMarker) return qtText(translated);
-  return resourceText(isGerman(languageCode) ? QStringLiteral(":/about/AboutGerman.txt")
-                                             : QStringLiteral(":/about/AboutEnglish.txt"));
+  QString text =
+      translated != kAboutMarker
+          ? qtText(translated)
+          : resourceText(isGerman(languageCode) ? QStringLiteral(":/about/AboutGerman.txt")
+                                                : QStringLiteral(":/about/AboutEnglish.txt"));
+  return text.replace(QStringLiteral("%version%"), qtText(kVersion));
 }
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   initAboutResource();
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_QuitOnClose, false);
-  m_g.setObjectName(QStringLiteral("g"));
-  m_button1.setObjectName(QStringLiteral("Button1"));
+  m_text.setObjectName(QStringLiteral("g"));
+  m_okButton.setObjectName(QStringLiteral("Button1"));
 
   QPalette blue = palette();
   blue.setColor(QPalette::Window, QColor(0x1f, 0x4e, 0x8c));
   setPalette(blue);
   setAutoFillBackground(true);
 
-  m_g.setReadOnly(true);
-  m_g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_button1.setCursor(Qt::PointingHandCursor);
-  m_button1.setDefault(true);
-  m_layout.addWidget(&m_g, 0, 0);
-  m_layout.addWidget(&m_button1, 1, 0, Qt::AlignHCenter);
+  m_text.setReadOnly(true);
+  m_text.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_okButton.setCursor(Qt::PointingHandCursor);
+  m_okButton.setDefault(true);
+  m_layout.addWidget(&m_text, 0, 0);
+  m_layout.addWidget(&m_okButton, 1, 0, Qt::AlignHCenter);
   m_layout.setRowStretch(0, 1);
 
   setMinimumSize(441, 323);
@@ -63,41 +68,41 @@ TForm2::TForm2(QWidget* parent)
     move(shown->availableGeometry().center() - rect().center());
   }
 
-  connect(&m_button1, &QPushButton::clicked, this, &QDialog::close);
+  connect(&m_okButton, &QPushButton::clicked, this, &QDialog::close);
   // The window sees key presses before its controls, so Enter and Escape close it from the
   // text box too.
-  m_g.installEventFilter(this);
-  m_button1.installEventFilter(this);
+  m_text.installEventFilter(this);
+  m_okButton.installEventFilter(this);
 
   // FormCreate
   FormRetranslate();
 }
 
-void TForm2::attach(const i18n::Translator& translator) {
+void AboutWindow::attach(const i18n::Translator& translator) {
   m_translator = &translator;
   fillText();
 }
 
-void TForm2::FormRetranslate() {
+void AboutWindow::FormRetranslate() {
   setWindowTitle(qtText(i18n::tr("About this Software...")));
-  m_button1.setText(qtText(i18n::tr("&OK")));
+  m_okButton.setText(qtText(i18n::tr("&OK")));
   fillText();
 }
 
-void TForm2::fillText() {
+void AboutWindow::fillText() {
   const std::string language =
       m_translator != nullptr ? m_translator->language() : i18n::SystemLanguageCode();
-  m_g.clear();
-  m_g.appendPlainText(aboutText(i18n::tr("<AboutThisSoftware1.7.1>"), language));
-  m_g.moveCursor(QTextCursor::Start);
+  m_text.clear();
+  m_text.appendPlainText(aboutText(i18n::tr(kAboutMarker), language));
+  m_text.moveCursor(QTextCursor::Start);
 }
 
-void TForm2::changeEvent(QEvent* event) {
+void AboutWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) FormRetranslate();
   QDialog::changeEvent(event);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,5 +1,4 @@
-// What the Edit menu's commands decide without a window: the message for a run that ended
-// with an unexpected error.
+// The message for a batch run of the Edit menu that an unexpected error ended.
 #pragma once
 
 #include <string>
