@@ -1,0 +1,63 @@
+// Fuzz target of the container layer: the input is a file on the in-memory file system whose EXIF
+// data is located. Every block located must lie inside the file (or, for a PNG text chunk, inside
+// the profile its chunk decodes to), and a decoded profile must come back unchanged from the
+// chunk it is encoded to anew.
+//
+// The seeds in corpus/fuzz_exif_containers were written by container_seed_writer
+// (tests/exif/containers/ContainerSeedWriter.cpp).
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "bytes/ByteReader.h"
+#include "exif/ContainerKind.h"
+#include "exif/ExifLocator.h"
+#include "exif/PngChunks.h"
+#include "platform/MemoryFileSystem.h"
+
+namespace {
+
+using namespace tavik::exif;
+using tavik::bytes::fits;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void checkTextChunk(std::span<const std::uint8_t> file, const TiffBlock& block) {
+  check(block.pngChunk.has_value());
+  const PngChunkRef& chunk = *block.pngChunk;
+  check(fits(file.size(), chunk.offset, chunk.size()));
+  const auto bytes = file.subspan(chunk.offset, chunk.size());
+  const RawProfile profile = decodeRawProfileChunk(bytes);
+  check(profile.status == RawProfileStatus::Decoded);
+  check(fits(profile.bytes.size(), block.offset, block.length));
+  const RawProfile again =
+      decodeRawProfileChunk(encodeRawProfileChunk(profile.layout, profile.bytes));
+  check(again.status == RawProfileStatus::Decoded && again.bytes == profile.bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> input(data, data + size);
+  tavik::platform::MemoryFileSystem fs;
+  fs.addFile("/f/input", input);
+  const ExifLocation location = locateExif(fs, "/f/input");
+  check(location.kind == detectContainer(std::span(input).first(std::min(size, kDetectBytes))));
+  check(location.failureOffset <= size);
+  if (location.status != LocateStatus::Found) check(location.blocks.empty());
+  if (location.jpeg) check(fits(size, location.jpeg->offset, location.jpeg->length));
+  for (const TiffBlock& block : location.blocks) {
+    if (block.storage == BlockStorage::EncodedInChunk) {
+      checkTextChunk(input, block);
+    } else {
+      check(fits(size, block.offset, block.length));
+      check(block.length >= kTiffHeaderBytes);
+    }
+  }
+  check(fs.content("/f/input") == input);
+  return 0;
+}

@@ -1,0 +1,48 @@
+// The item boxes of a HEIF `meta` box, parsed from memory: which items are EXIF data (`iinf`
+// with its `infe` entries), and where an item's bytes lie (`iloc`, versions 0 to 2).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "exif/ContainerFile.h"
+
+namespace tavik::exif {
+
+// How an item location's offsets are to be taken.
+enum class ItemConstruction : std::uint8_t {
+  FileOffset = 0,     // offsets into the file
+  ItemData = 1,       // offsets into the payload of the `meta` box's `idat`
+  ItemReference = 2,  // offsets into other items
+};
+
+struct ItemExtent {
+  std::uint64_t offset = 0;  // the base offset included
+  std::uint64_t length = 0;  // 0: to the end of the file or of `idat`
+};
+
+struct ItemLocation {
+  std::uint32_t itemId = 0;
+  ItemConstruction construction = ItemConstruction::FileOffset;
+  std::uint16_t dataReferenceIndex = 0;  // 0: this file
+  std::vector<ItemExtent> extents;       // at most kMaxItemExtents
+};
+
+// The IDs of the items of type `Exif`, in the order `iinf` lists them. `box` holds the whole
+// `iinf` box, which lies at file offset `boxOffset`. False, with the failure recorded in
+// `file`, when the box or one of its entries is malformed.
+bool findExifItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+                   std::vector<std::uint32_t>& itemIds);
+
+// The first location `iloc` gives for `itemId`; nullopt in `location` when it gives none. `box`
+// holds the whole `iloc` box, which lies at file offset `boxOffset`. False, with the failure
+// recorded in `file`: BadSize when the box ends inside an entry, Unsupported for a version above
+// 2 or field sizes other than 0, 4 and 8, SplitExif when the item has more than kMaxItemExtents
+// extents.
+bool findItemLocation(ContainerFile& file, std::span<const std::uint8_t> box,
+                      std::uint64_t boxOffset, std::uint32_t itemId,
+                      std::optional<ItemLocation>& location);
+
+}  // namespace tavik::exif
