@@ -1,0 +1,225 @@
+#include "exif/QuickTimeDateText.h"
+
+#include <chrono>
+
+namespace tavik::exif {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86'400;
+constexpr int kMaxFractionDigits = 9;
+constexpr std::int32_t kMaxZoneMinutes = 23 * 60 + 59;
+// Instants beyond this many seconds from 1970 lie outside years 0 .. 9999 on every clock; the
+// bound keeps the clock arithmetic far from overflow.
+constexpr std::int64_t kMaxFormattedSeconds = 400'000'000'000;
+
+// Reads a text from its start, one fixed-width field at a time.
+class TextCursor {
+ public:
+  explicit TextCursor(std::string_view text) : m_text(text) {}
+
+  // The value of exactly `count` decimal digits.
+  std::optional<int> number(int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+      if (m_at >= m_text.size() || m_text[m_at] < '0' || m_text[m_at] > '9') return std::nullopt;
+      value = value * 10 + (m_text[m_at++] - '0');
+    }
+    return value;
+  }
+  // The number of decimal digits that follow (taken), with their value in `value`.
+  int digitRun(std::uint32_t& value) {
+    int count = 0;
+    value = 0;
+    while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9' &&
+           count <= kMaxFractionDigits) {
+      value = value * 10 + static_cast<std::uint32_t>(m_text[m_at++] - '0');
+      ++count;
+    }
+    return count;
+  }
+  bool take(char c) {
+    if (m_at >= m_text.size() || m_text[m_at] != c) return false;
+    ++m_at;
+    return true;
+  }
+  bool atEnd() const { return m_at == m_text.size(); }
+
+ private:
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
+
+std::optional<std::int64_t> daysSince1970(int year, int month, int day) {
+  const std::chrono::year_month_day date{std::chrono::year{year},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return std::nullopt;
+  return std::chrono::sys_days{date}.time_since_epoch().count();
+}
+
+// The zone after a time, or None at the end of the text.
+bool readZone(TextCursor& cursor, QuickTimeDateValue& value) {
+  if (cursor.atEnd()) return true;
+  if (cursor.take('Z')) {
+    value.shape.zone = QuickTimeZoneForm::Utc;
+    return true;
+  }
+  int sign = 0;
+  if (cursor.take('+')) {
+    sign = 1;
+  } else if (cursor.take('-')) {
+    sign = -1;
+  } else {
+    return false;
+  }
+  const auto hours = cursor.number(2);
+  const bool colon = cursor.take(':');
+  const auto minutes = cursor.number(2);
+  if (!hours || !minutes || *hours > 23 || *minutes > 59) return false;
+  value.shape.zone = colon ? QuickTimeZoneForm::Colon : QuickTimeZoneForm::Compact;
+  value.offsetSeconds = sign * (*hours * 3600 + *minutes * 60);
+  return true;
+}
+
+bool readTime(TextCursor& cursor, QuickTimeDateValue& value) {
+  const auto hour = cursor.number(2);
+  const bool colon1 = cursor.take(':');
+  const auto minute = cursor.number(2);
+  const bool colon2 = cursor.take(':');
+  const auto second = cursor.number(2);
+  if (!hour || !minute || !second || !colon1 || !colon2) return false;
+  if (*hour > 23 || *minute > 59 || *second > 59) return false;
+  value.clockSeconds += *hour * 3600 + *minute * 60 + *second;
+  if (cursor.take('.')) {
+    std::uint32_t fraction = 0;
+    const int digits = cursor.digitRun(fraction);
+    if (digits == 0 || digits > kMaxFractionDigits) return false;
+    for (int i = digits; i < kMaxFractionDigits; ++i) fraction *= 10;
+    value.shape.fractionDigits = digits;
+    value.nanoseconds = fraction;
+  }
+  return readZone(cursor, value);
+}
+
+void appendNumber(std::string& out, std::int64_t value, int width) {
+  std::string digits(static_cast<std::size_t>(width), '0');
+  for (int i = width - 1; i >= 0; --i) {
+    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out += digits;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+std::optional<QuickTimeZonedTime> QuickTimeDateValue::zonedTime() const {
+  if (shape.layout != QuickTimeDateLayout::DateTime || shape.zone == QuickTimeZoneForm::None) {
+    return std::nullopt;
+  }
+  return QuickTimeZonedTime{{clockSeconds - offsetSeconds, nanoseconds}, offsetSeconds};
+}
+
+std::optional<QuickTimeDateValue> parseQuickTimeDate(std::string_view text) {
+  TextCursor cursor(text);
+  QuickTimeDateValue value;
+  const auto year = cursor.number(4);
+  if (!year) return std::nullopt;
+  int month = 1;
+  int day = 1;
+  if (cursor.atEnd()) {
+    value.shape.layout = QuickTimeDateLayout::Year;
+  } else {
+    const bool dash1 = cursor.take('-');
+    const auto m = cursor.number(2);
+    const bool dash2 = cursor.take('-');
+    const auto d = cursor.number(2);
+    if (!dash1 || !m || !dash2 || !d) return std::nullopt;
+    month = *m;
+    day = *d;
+    value.shape.layout = QuickTimeDateLayout::Date;
+  }
+  const auto days = daysSince1970(*year, month, day);
+  if (!days) return std::nullopt;
+  value.clockSeconds = *days * kSecondsPerDay;
+  if (value.shape.layout == QuickTimeDateLayout::Date && !cursor.atEnd()) {
+    if (cursor.take('T')) {
+      value.shape.separator = 'T';
+    } else if (cursor.take(' ')) {
+      value.shape.separator = ' ';
+    } else {
+      return std::nullopt;
+    }
+    value.shape.layout = QuickTimeDateLayout::DateTime;
+    if (!readTime(cursor, value)) return std::nullopt;
+  }
+  if (!cursor.atEnd()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> formatQuickTimeDate(const QuickTimeDateShape& shape,
+                                               const QuickTimeZonedTime& time) {
+  const bool utc = shape.zone == QuickTimeZoneForm::Utc;
+  const std::int32_t offset = utc ? 0 : time.offsetSeconds;
+  const bool zoneShown =
+      shape.layout == QuickTimeDateLayout::DateTime && shape.zone != QuickTimeZoneForm::None;
+  if (zoneShown && !utc &&
+      (offset % 60 != 0 || offset / 60 > kMaxZoneMinutes || offset / 60 < -kMaxZoneMinutes)) {
+    return std::nullopt;
+  }
+  if (shape.fractionDigits < 0 || shape.fractionDigits > kMaxFractionDigits) return std::nullopt;
+  if (time.instant.seconds > kMaxFormattedSeconds || time.instant.seconds < -kMaxFormattedSeconds) {
+    return std::nullopt;
+  }
+  const std::int64_t clock = time.instant.seconds + offset;
+  const std::int64_t days = floorDiv(clock, kSecondsPerDay);
+  const std::int64_t secondOfDay = clock - days * kSecondsPerDay;
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days{std::chrono::days{static_cast<std::chrono::days::rep>(days)}}};
+  const int year = static_cast<int>(date.year());
+  if (year < 0 || year > 9999) return std::nullopt;
+
+  std::string text;
+  appendNumber(text, year, 4);
+  if (shape.layout == QuickTimeDateLayout::Year) return text;
+  text += '-';
+  appendNumber(text, static_cast<unsigned>(date.month()), 2);
+  text += '-';
+  appendNumber(text, static_cast<unsigned>(date.day()), 2);
+  if (shape.layout == QuickTimeDateLayout::Date) return text;
+  text += shape.separator;
+  appendNumber(text, secondOfDay / 3600, 2);
+  text += ':';
+  appendNumber(text, secondOfDay / 60 % 60, 2);
+  text += ':';
+  appendNumber(text, secondOfDay % 60, 2);
+  if (shape.fractionDigits > 0) {
+    std::int64_t fraction = time.instant.nanoseconds;
+    for (int i = shape.fractionDigits; i < kMaxFractionDigits; ++i) fraction /= 10;
+    text += '.';
+    appendNumber(text, fraction, shape.fractionDigits);
+  }
+  switch (shape.zone) {
+    case QuickTimeZoneForm::None:
+      break;
+    case QuickTimeZoneForm::Utc:
+      text += 'Z';
+      break;
+    case QuickTimeZoneForm::Compact:
+    case QuickTimeZoneForm::Colon: {
+      const std::int32_t minutes = offset < 0 ? -offset / 60 : offset / 60;
+      text += offset < 0 ? '-' : '+';
+      appendNumber(text, minutes / 60, 2);
+      if (shape.zone == QuickTimeZoneForm::Colon) text += ':';
+      appendNumber(text, minutes % 60, 2);
+      break;
+    }
+  }
+  return text;
+}
+
+}  // namespace tavik::exif
