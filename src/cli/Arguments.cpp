@@ -192,6 +192,7 @@ std::string checkRequest(const Request& request) {
   if (command != Command::CopyDates && request.byPath) {
     return "--by-path and --by-name-size belong to copy-dates";
   }
+  if (command != Command::ExportCsv && request.exact) return "--exact belongs to export-csv";
   if ((command == Command::Show || command == Command::ExportCsv) && request.backup) {
     return name + " writes no dates to back up";
   }
@@ -393,6 +394,8 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     } else if (name == "backup") {
       if (value->empty()) return fail("--backup needs a file name");
       request.backup = *value;
+    } else if (name == "exact") {
+      request.exact = true;
     } else if (name == "newest" || name == "oldest") {
       request.newest = name == "newest";
     } else if (name == "by-path" || name == "by-name-size") {

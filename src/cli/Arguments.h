@@ -55,6 +55,7 @@ struct Request {
   bool dryRun = false;
   bool yes = false;
   std::optional<std::string> backup;
+  bool exact = false;  // export-csv: exact instants
 
   std::optional<bool> newest;  // dir-dates: --newest or --oldest
   std::optional<bool> byPath;  // copy-dates: --by-path or --by-name-size

@@ -113,7 +113,9 @@ BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Re
     case Command::ExportCsv:
       outcome.exportedFile = engine::CsvTargetName(engine.fs, paths[1]);
       if (start(engine.fs.exists(outcome.exportedFile) ? trNoop("File exists, overwrite?") : "")) {
-        outcome.counters = engine::ExportTreeCsv(engine, paths[0], outcome.exportedFile);
+        outcome.counters = engine::ExportTreeCsv(
+            engine, paths[0], outcome.exportedFile,
+            request.exact ? engine::CsvTimes::Exact : engine::CsvTimes::Plain);
       }
       break;
     case Command::ImportCsv:

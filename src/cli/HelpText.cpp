@@ -58,7 +58,9 @@ Prints the dates of each file or directory: created, modified, last access, and 
 of a photo where present.
   --format text       one block per item (default)
   --format csv        the CSV date file format with all six kinds
-  --format json       an array with one object per item; missing dates are null
+  --format json       an array with one object per item; missing dates are null. A path
+                      whose bytes are not UTF-8 is shown with U+FFFD in "file" and given
+                      exactly in "file_bytes", its bytes as hexadecimal digits
   --exif              also the decoded EXIF tags of each photo (text and json)
 )";
 
@@ -113,13 +115,19 @@ Copies the dates of the items below SRC to the items below DST.
 constexpr const char* kExportHelp = R"(Usage: %p export-csv [OPTIONS] DIR OUT.csv
 
 Writes the target dates of DIR and everything below it to a CSV date file. A new file's
-extension becomes .csv; an existing file is replaced only after a yes (--yes).
+extension becomes .csv; an existing file is replaced only after a yes (--yes). A symbolic link
+named as OUT.csv keeps pointing to the file it names, which is replaced.
+  --exact             write the created, modified and last access dates as exact instants
+                      (20111030023000.123456789+0100: local time, fraction, offset from UTC)
+                      instead of yyyymmddhhnnss, so an import puts back the very same times
 )";
 
 constexpr const char* kImportHelp = R"(Usage: %p import-csv [OPTIONS] IN.csv
 
 Writes the dates of a CSV date file onto the items it lists, into the kinds that have a column.
-This restores a backup written with --backup.
+This restores a backup written with --backup. Dates may be yyyymmddhhnnss (local time) or
+exact instants as --backup and 'export-csv --exact' write them; an empty EXIF cell leaves that
+date alone. A path that names a directory is one, with or without a trailing '/'.
 )";
 
 std::string withProgram(std::string text, const std::string& program) {
