@@ -14,6 +14,8 @@ using Clock = std::chrono::steady_clock;
 
 // At most ten redraws a second.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+// A cancel is noticed within this time; looking for one costs a system call, so not per item.
+constexpr auto kInterruptInterval = std::chrono::milliseconds(5);
 
 std::string elapsedText(Clock::duration elapsed) {
   const auto total = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
@@ -72,12 +74,15 @@ void ConsoleUserInterface::processMessages() {
   writeLog();
   if (!m_progressShown) return;
   const auto now = Clock::now();
+  if (now - m_lastInterruptCheck >= kInterruptInterval) {
+    m_lastInterruptCheck = now;
+    if (m_interrupt && m_run != nullptr && m_interrupt->interrupted()) {
+      m_run->CancelRequested = true;
+      m_cancelled = true;
+    }
+  }
   if (now - m_lastDrawn < kRedrawInterval) return;
   m_lastDrawn = now;
-  if (m_interrupt && m_run != nullptr && m_interrupt->interrupted()) {
-    m_run->CancelRequested = true;
-    m_cancelled = true;
-  }
   drawProgress();
 }
 
@@ -110,6 +115,7 @@ void ConsoleUserInterface::showProgress() {
   m_progressStarted = true;
   m_started = Clock::now();
   m_lastDrawn = m_started - kRedrawInterval;
+  m_lastInterruptCheck = m_started;
   if (!m_interrupt) m_interrupt.emplace();
   if (m_runStartCheck && !m_runStartCheck()) {
     m_runRefused = true;

@@ -82,6 +82,7 @@ class ConsoleUserInterface final : public engine::UserInterface {
   std::function<bool()> m_runStartCheck;
   std::chrono::steady_clock::time_point m_started;
   std::chrono::steady_clock::time_point m_lastDrawn;
+  std::chrono::steady_clock::time_point m_lastInterruptCheck;
   bool m_progressShown = false;  // the run's progress is on
   bool m_progressStarted = false;
   bool m_lineDrawn = false;  // a progress line stands on the terminal

@@ -29,10 +29,11 @@ bool TImageInfo::patchDate(const std::vector<DateCopy>& copies, double value) {
   const auto text = formatDateText(value);
   if (!text) return false;
   for (const DateCopy& copy : copies) {
+    // A value too short for the text, or cut by the end of the section, is left alone.
     if (copy.size < kDateTextLength || !holds(copy.pos, kDateTextLength)) return false;
     if (!patchable(copy)) {
-      // A date whose bytes would land on the file's structure is never written, and nothing
-      // else of the file either: it stays as it is.
+      // A date whose bytes would land outside the TIFF data or on the file's structure (a
+      // crafted file) is never written, and nothing else of the file either: it stays as it is.
       owner.refuseSave();
       return false;
     }

@@ -80,7 +80,7 @@ class TImageInfo : public tEndInd {
   // nothing changed, when the value has no date text (outside years 1 to 9999) or a copy's
   // value is too short to take 19 characters or runs past the end of the section. When a copy's
   // text would land outside the TIFF data or on a directory or another entry's value (a crafted
-  // file), the owner refuses to save anything at all.
+  // file), the owner refuses to save anything at all, so the file stays exactly as it is.
   bool PatchDateTime(double value);
   bool PatchDateTimeOriginal(double value);
   bool PatchDateTimeDigitized(double value);

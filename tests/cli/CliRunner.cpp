@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,40 +37,78 @@ void PrintTo(const ItemState& item, std::ostream* os) {
   *os << "}";
 }
 
-CliResult runCli(const std::vector<std::string>& args, const std::string& workDir,
-                 const std::string& configHome) {
-  TempDir outputs;
-  const std::string outPath = outputs / "out";
-  const std::string errPath = outputs / "err";
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& workDir,
+                       const std::string& configHome, std::optional<unsigned> user) {
+  const std::string outPath = m_outputs / "out";
+  const std::string errPath = m_outputs / "err";
   std::vector<std::string> argv{TAVIK_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (auto& a : argv) pointers.push_back(a.data());
   pointers.push_back(nullptr);
 
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+  m_pid = ::fork();
+  if (m_pid < 0) throw std::runtime_error("fork failed");
+  if (m_pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0) ::_exit(127);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(126);
     ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     ::execv(pointers[0], pointers.data());
     ::_exit(127);
   }
+}
+
+CliProcess::~CliProcess() {
+  if (m_pid > 0) {
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+}
+
+void CliProcess::signal(int number) const {
+  if (m_pid > 0) ::kill(m_pid, number);
+}
+
+CliResult CliProcess::wait(std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
   int status = 0;
-  if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
+  bool timedOut = false;
+  for (;;) {
+    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid) break;
+    if (done < 0) throw std::runtime_error("waitpid failed");
+    if (Clock::now() > deadline) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, &status, 0);
+      timedOut = true;
+      break;
+    }
+    ::usleep(2000);
+  }
+  m_pid = -1;
   CliResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const auto out = readWholeFile(outPath);
-  const auto err = readWholeFile(errPath);
+  if (timedOut) {
+    result.status = kTimedOut;
+  } else {
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+  const auto out = readWholeFile(m_outputs / "out");
+  const auto err = readWholeFile(m_outputs / "err");
   result.out.assign(out.begin(), out.end());
   result.err.assign(err.begin(), err.end());
   return result;
+}
+
+CliResult runCli(const std::vector<std::string>& args, const std::string& workDir,
+                 const std::string& configHome) {
+  return CliProcess(args, workDir, configHome).wait();
 }
 
 std::map<std::string, ItemState> snapshot(const std::string& root) {

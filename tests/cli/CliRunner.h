@@ -1,12 +1,15 @@
 // Runs the real tavik-cli executable, as a script would, and snapshots trees to compare.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "support/TempDir.h"
 
 namespace tavik::testing {
 
@@ -16,9 +19,31 @@ struct CliResult {
   std::string err;
 };
 
-// Runs tavik-cli with `args` in the folder `workDir`, standard input from /dev/null (so no
-// question can be answered) and XDG_CONFIG_HOME set to `configHome`, so that no settings of the
-// machine's user come in.
+// A run of tavik-cli in the background, in the folder `workDir`, standard input from /dev/null
+// (so no question can be answered) and XDG_CONFIG_HOME set to `configHome`, so that no settings
+// of the machine's user come in. With `user`, the run takes that user and group id (which
+// needs root). A run still going when the object ends is killed.
+class CliProcess {
+ public:
+  CliProcess(const std::vector<std::string>& args, const std::string& workDir,
+             const std::string& configHome, std::optional<unsigned> user = std::nullopt);
+  ~CliProcess();
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+
+  void signal(int number) const;
+  // Waits for the end. A run that takes longer than `limit` is killed: its status is then
+  // kTimedOut. A run ended by a signal has the status -(signal number).
+  CliResult wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
+
+  static constexpr int kTimedOut = -1000;
+
+ private:
+  TempDir m_outputs;
+  int m_pid = -1;
+};
+
+// Runs tavik-cli to its end, as CliProcess does.
 CliResult runCli(const std::vector<std::string>& args, const std::string& workDir,
                  const std::string& configHome);
 

@@ -5,6 +5,7 @@
 #include "engine/DirDates.h"
 #include "engine/ItemDateIO.h"
 #include "engine/SetDates.h"
+#include "engine/SingleItem.h"
 
 namespace tavik::engine {
 namespace {
@@ -98,6 +99,63 @@ TEST_F(ExifBatch, CsvCarriesExifCellsAndAnEmptyCellLeavesTheTagAlone) {
   EXPECT_EQ(counters.errorTotal(), 0);
   EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDt), "02.02.2020 02:02:02");
   EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDto), "02.01.2004 03:04:05");
+}
+
+// IFD0 with Make, a DateTime whose value offset is given, and the pointer to an EXIF directory
+// with DateTimeOriginal. IFD0's table lies at 8 to 49, the Make text right behind it at 50.
+::tavik::testing::Bytes craftedJpeg(std::uint32_t dateTimeOffset) {
+  ::tavik::testing::TiffBuilder tiff(false);
+  const int ifd0 = tiff.addDirectory();
+  const int exif = tiff.addDirectory();
+  tiff.ascii(ifd0, 0x010F, "Tavik Camera");
+  tiff.add(ifd0, {0x0132, 2, 20, tiff.u32(dateTimeOffset)});
+  tiff.pointer(ifd0, 0x8769, exif);
+  tiff.ascii(exif, 0x9003, "2004:01:02 03:04:05");
+  return ::tavik::testing::jpegFile({::tavik::testing::exifApp1(tiff.build())});
+}
+
+TEST_F(ExifBatch, ADateWhoseBytesWouldLandOnTheStructureIsNeverWritten) {
+  struct Case {
+    const char* name;
+    std::uint32_t offset;
+  };
+  const Case cases[] = {
+      {"inside the directory", 8},
+      {"inside another value", 50},
+      {"before the TIFF header", 0xFFFFFFFE},
+  };
+  targets({false, false, false, true, true, false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ::tavik::testing::Bytes crafted = craftedJpeg(c.offset);
+    fs.addFile("/d/crafted.jpg", crafted, times(at(2000, 1, 1)));
+    engine.run.ResetRun();
+    SaveFileDate(engine, "/d/crafted.jpg", false, at(2001, 2, 3, 4, 5, 6));
+    EXPECT_EQ(engine.run.counters.ExifWriteErrors, 1);
+    EXPECT_EQ(fs.content("/d/crafted.jpg"), crafted);  // DateTimeOriginal is not written either
+  }
+}
+
+TEST_F(ExifBatch, EveryCopyOfADateTagIsWritten) {
+  ::tavik::testing::TiffBuilder tiff(true);
+  const int ifd0 = tiff.addDirectory();
+  const int exif = tiff.addDirectory();
+  tiff.ascii(ifd0, 0x9003, "2004:01:02 03:04:05");  // some cameras put it here too
+  tiff.pointer(ifd0, 0x8769, exif);
+  tiff.ascii(exif, 0x9003, "2004:01:02 03:04:05");
+  const ::tavik::testing::Bytes twice =
+      ::tavik::testing::jpegFile({::tavik::testing::exifApp1(tiff.build())});
+  fs.addFile("/d/twice.jpg", twice, times(at(2000, 1, 1)));
+  targets({false, false, false, false, true, false});
+  ASSERT_TRUE(SaveFileDate(engine, "/d/twice.jpg", true, at(2001, 2, 3, 4, 5, 6)));
+  EXPECT_EQ(engine.run.counters.ExifWriteErrors, 0);
+  ::tavik::testing::Bytes expected = twice;
+  for (std::size_t at = ::tavik::testing::find(expected, "2004:01:02 03:04:05");
+       at != std::string::npos; at = ::tavik::testing::find(expected, "2004:01:02 03:04:05")) {
+    const ::tavik::testing::Bytes text = ::tavik::testing::bytesOf("2001:02:03 04:05:06");
+    std::copy(text.begin(), text.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  EXPECT_EQ(fs.content("/d/twice.jpg"), expected);
 }
 
 }  // namespace

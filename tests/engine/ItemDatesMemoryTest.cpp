@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
+#include "engine/SetDates.h"
 #include "engine/SingleItem.h"
 #include "platform/FileTime.h"
 #include "platform/MemoryFileSystem.h"
@@ -153,6 +154,45 @@ TEST_F(ItemDatesInMemory, AFailedExifWriteStillWritesTheFileSystemTargets) {
   EXPECT_EQ(engine.run.log.lines().back(), "ERR:EXIFWRITE /p/a.jpg");
   EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), "03.02.2001 00:00:00");
   EXPECT_EQ(fs.times("/p/a.jpg").accessed, kTimes.accessed);
+}
+
+// Keeps the first `room` items it is given, then fails as a full disk would.
+class FullJournal final : public ChangeJournal {
+ public:
+  explicit FullJournal(std::size_t room) : m_room(room) {}
+  void begin(const KindFlags& kinds) override { begun = kinds; }
+  bool recordBefore(const MyDateFile& item) override {
+    if (kept.size() == m_room) return false;
+    kept.push_back(item);
+    return true;
+  }
+  KindFlags begun{};
+  std::vector<MyDateFile> kept;
+
+ private:
+  std::size_t m_room;
+};
+
+TEST_F(ItemDatesInMemory, AnItemTheJournalCannotKeepStaysAsItIsAndTheRunStops) {
+  fs.addFile("/p/b.jpg", {}, kTimes);
+  fs.addFile("/p/c.jpg", {}, kTimes);
+  FullJournal journal(1);
+  engine.journal = &journal;
+  const KindFlags modifiedOnly{false, true, false, false, false, false};
+  targets(modifiedOnly);
+  DateTimeValue base = at(2001, 2, 3);
+  const RunCounters counters =
+      SetDatesForFiles(engine, {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}, {}, base);
+  EXPECT_EQ(journal.begun, modifiedOnly);
+  ASSERT_EQ(journal.kept.size(), 1u);
+  EXPECT_EQ(journal.kept[0].FileName, "/p/a.jpg");
+  EXPECT_EQ(journal.kept[0].exact.modified, kTimes.modified);  // the exact instant before
+  EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), "03.02.2001 00:00:00");
+  EXPECT_EQ(fs.times("/p/b.jpg"), kTimes);
+  EXPECT_EQ(fs.times("/p/c.jpg"), kTimes);
+  EXPECT_EQ(counters.Files, 2);  // c was never taken up
+  EXPECT_EQ(counters.FileAccessErrors, 1);
+  EXPECT_TRUE(engine.run.CancelRequested);
 }
 
 }  // namespace
