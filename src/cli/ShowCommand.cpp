@@ -1,5 +1,6 @@
 #include "cli/ShowCommand.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "engine/CsvFormat.h"
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
+#include "engine/VideoDates.h"
 #include "exif/ImageData.h"
+#include "exif/QuickTimeReader.h"
 
 namespace tavik::cli {
 namespace {
@@ -58,11 +61,52 @@ std::string tagValue(const exif::TTagEntry& entry) {
   return text;
 }
 
+// One line of a file's tag list: a photo's EXIF tag with its number, or one of the dates and
+// names a video keeps.
+struct ShownTag {
+  std::optional<std::uint16_t> number;
+  std::string name;
+  std::string value;
+};
+
 // The tag list of a photo; empty when it has no EXIF data.
-std::vector<exif::TTagEntry> exifTags(engine::Engine& engine, const std::string& path) {
+std::vector<ShownTag> photoTags(engine::Engine& engine, const std::string& path) {
   exif::TimgData data(engine.fs, exif::kBuildModeAll);
   if (!data.ReadImageFile(path) || data.exifInfo() == nullptr) return {};
-  return data.exifInfo()->tagList();
+  std::vector<ShownTag> tags;
+  for (const exif::TTagEntry& entry : data.exifInfo()->tagList()) {
+    tags.push_back({entry.tagNumber, std::string(entry.tagName), tagValue(entry)});
+  }
+  return tags;
+}
+
+// "2017-02-22 08:20:28 UTC": header times are kept in UTC.
+std::string utcText(const std::optional<platform::TimeStamp>& instant) {
+  if (!instant) return "none";
+  const std::int64_t days = engine::floorDiv(instant->seconds, 86'400);
+  const std::int64_t second = instant->seconds - days * 86'400;
+  int year = 0, month = 0, day = 0;
+  engine::civilFromDays(days, year, month, day);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", year, month, day,
+                static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                static_cast<int>(second % 60));
+  return text;
+}
+
+// The dates a video keeps, each named so they can be told apart, and its make, model and
+// software; empty when its boxes cannot be read.
+std::vector<ShownTag> videoTags(engine::Engine& engine, const std::string& path) {
+  const exif::QuickTimeDates video = exif::readQuickTimeDates(engine.fs, path);
+  std::vector<ShownTag> tags;
+  if (video.status != exif::QuickTimeStatus::Ok) return tags;
+  for (const exif::QuickTimeHeaderTime& time : video.headerTimes) {
+    tags.push_back({std::nullopt, time.name(), utcText(time.instant())});
+  }
+  for (const exif::QuickTimeText& text : video.texts) {
+    tags.push_back({std::nullopt, text.name(), text.text});
+  }
+  return tags;
 }
 
 class Printer {
@@ -73,7 +117,7 @@ class Printer {
     if (m_format == OutputFormat::Csv) put(engine::CsvHeader(kEveryKind));
     if (m_format == OutputFormat::Json) put("[");
   }
-  void item(const MyDateFile& item, const std::vector<exif::TTagEntry>* tags) {
+  void item(const MyDateFile& item, const std::vector<ShownTag>* tags) {
     switch (m_format) {
       case OutputFormat::Text:
         text(item, tags);
@@ -93,7 +137,7 @@ class Printer {
  private:
   void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), m_out); }
 
-  void text(const MyDateFile& item, const std::vector<exif::TTagEntry>* tags) {
+  void text(const MyDateFile& item, const std::vector<ShownTag>* tags) {
     std::string block = printable(item.FileName) + "\n";
     for (DateKind kind : engine::kAllDateKinds) {
       const DateTimeValue value = item.dates[kind];
@@ -106,14 +150,14 @@ class Printer {
     if (tags != nullptr) {
       block += "  EXIF tags: " + std::to_string(tags->size()) + "\n";
       for (const auto& tag : *tags) {
-        block += "    " + tagNumber(tag.tagNumber) + " " + printable(tag.tagName) + ": " +
-                 printable(tagValue(tag)) + "\n";
+        block += "    " + (tag.number ? tagNumber(*tag.number) + " " : std::string()) +
+                 printable(tag.name) + ": " + printable(tag.value) + "\n";
       }
     }
     put(block);
   }
 
-  void json(const MyDateFile& item, const std::vector<exif::TTagEntry>* tags) {
+  void json(const MyDateFile& item, const std::vector<ShownTag>* tags) {
     std::string object = m_items++ == 0 ? "\n" : ",\n";
     object += "  {\"file\": " + jsonString(item.FileName);
     // A name that is no UTF-8 cannot travel in a JSON string; its bytes can.
@@ -126,9 +170,10 @@ class Printer {
       object += ", \"exif\": [";
       for (std::size_t i = 0; i < tags->size(); ++i) {
         const auto& tag = (*tags)[i];
-        object += std::string(i == 0 ? "" : ", ") + "{\"tag\": \"" + tagNumber(tag.tagNumber) +
-                  "\", \"name\": " + jsonString(tag.tagName) +
-                  ", \"value\": " + jsonString(tagValue(tag)) + "}";
+        object += i == 0 ? "{\"tag\": " : ", {\"tag\": ";
+        object += tag.number ? jsonString(tagNumber(*tag.number)) : "null";
+        object += ", \"name\": " + jsonString(tag.name);
+        object += ", \"value\": " + jsonString(tag.value) + "}";
       }
       object += "]";
     }
@@ -166,7 +211,8 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
     const MyDateFile item{read.dates, isDir ? engine::withSeparator(path) : path, isDir,
                           engine::ExactTimes::of(read.fileTimes.stamps)};
     if (request.exif && !isDir) {
-      const auto tags = exifTags(engine, path);
+      const auto tags =
+          engine::IsVideoFile(engine.fs, path) ? videoTags(engine, path) : photoTags(engine, path);
       printer.item(item, &tags);
     } else {
       printer.item(item, nullptr);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ItemDateIO.h"
+#include "engine/VideoDates.h"
 #include "exif/ImageData.h"
 #include "exif/ImageInfo.h"
 
@@ -37,6 +38,7 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 }  // namespace
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
+  if (IsVideoFile(engine.fs, path)) return ReadVideoDates(engine, path, dates);
   exif::TimgData reader(engine.fs, exif::kBuildModeAll);
   exif::TImageInfo* info = readExif(reader, path);
   if (info == nullptr) return false;
@@ -52,6 +54,10 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
 
 void WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
                     const ItemDates& newDates, RunCounters& counters) {
+  if (IsVideoFile(engine.fs, path)) {
+    WriteVideoDates(engine, path, current, newDates, counters);
+    return;
+  }
   bool written = false;
   {
     exif::TimgData reader(engine.fs, exif::kBuildModeAll);

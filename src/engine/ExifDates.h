@@ -1,4 +1,5 @@
-// The EXIF side of reading and writing one file's dates.
+// The EXIF side of reading and writing one file's dates: a photo's EXIF tags, or the dates a
+// video keeps in their stead (VideoDates.h), told apart by the file's content.
 #pragma once
 
 #include <string>
