@@ -277,6 +277,21 @@ std::unique_ptr<platform::OutputFile> DryRunFileSystem::createFile(const std::st
   return std::make_unique<Output>(*this, key);
 }
 
+bool DryRunFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                   ReplaceReport& report) {
+  report = {};
+  Attributes present;
+  ItemTimes times;
+  if (!isFile(path) || !readAttributes(path, present) || present.readOnly() ||
+      !readTimes(path, times)) {
+    return false;
+  }
+  const std::string key = normalise(path);
+  m_created[key] = Created{{bytes.begin(), bytes.end()}, times, present};
+  m_overlays.erase(key);
+  return true;
+}
+
 bool DryRunFileSystem::deleteFile(const std::string& path) {
   const std::string key = normalise(path);
   if (!isFile(key)) return false;

@@ -37,6 +37,8 @@ class DryRunFileSystem final : public platform::FileSystem {
                  std::vector<std::uint8_t>& bytes) override;
   bool patchFile(const std::string& path, std::span<const platform::BytePatch> patches) override;
   std::unique_ptr<platform::OutputFile> createFile(const std::string& path) override;
+  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   ReplaceReport& report) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
 

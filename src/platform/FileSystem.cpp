@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include <cerrno>
+
 namespace tavik::platform {
 namespace {
 
@@ -19,6 +21,13 @@ class ReadThroughInputFile final : public InputFile {
 
 std::unique_ptr<InputFile> FileSystem::openForReading(const std::string& path) {
   return std::make_unique<ReadThroughInputFile>(*this, path);
+}
+
+bool FileSystem::replaceFile(const std::string&, std::span<const std::uint8_t>,
+                             ReplaceReport& report) {
+  report = {};
+  errno = ENOTSUP;
+  return false;
 }
 
 }  // namespace tavik::platform

@@ -143,6 +143,23 @@ class FileSystem {
     return out && out->write(bytes) && out->commit();
   }
 
+  // What replaceFile could not carry over from the former file.
+  struct ReplaceReport {
+    bool creationTimeLost = false;            // the new file has its own creation time
+    bool groupLost = false;                   // the new file has the caller's group
+    std::vector<std::string> attributesLost;  // extended attributes the system would not copy
+  };
+
+  // Replaces the content of an existing regular file whose length must change: a new file in
+  // the same folder is written whole and flushed, takes the former file's mode, owner, modified
+  // and access times and extended attributes, and is renamed over it in one step. `report` says
+  // what could not be kept. A read-only file refuses, as do a file with several names (they
+  // would be split) and one whose owner the caller cannot give the new file. On failure the
+  // former file stays as it was. A symbolic link the path names is followed. By default a file
+  // system cannot do this and refuses.
+  virtual bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                           ReplaceReport& report);
+
   virtual bool deleteFile(const std::string& path) = 0;
 
   // Creates the directory and any missing parents; true when it exists afterwards.

@@ -286,6 +286,17 @@ std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path
   });
 }
 
+bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                   ReplaceReport& report) {
+  report = {};
+  Node* n = findWritable(path);
+  if (n == nullptr || n->directory || n->symlink || (n->bits & kAttrReadOnly) != 0) return false;
+  // Like the system this stands for, a replaced file keeps every time and attribute.
+  n->content.assign(bytes.begin(), bytes.end());
+  ++m_writes;
+  return true;
+}
+
 bool MemoryFileSystem::deleteFile(const std::string& path) {
   const Node* n = findWritable(path);
   if (n == nullptr || n->directory || (n->bits & kAttrReadOnly) != 0) return false;

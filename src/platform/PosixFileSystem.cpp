@@ -628,6 +628,74 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name)
       std::move(folderPath), base, temp.substr(temp.size() - tempName.size()), std::move(fd), mode);
 }
 
+bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                  ReplaceReport& report) {
+  report = {};
+  const std::string path = followLinks(name);
+  const SystemPath target(path);
+  if (!target.valid()) return false;
+  const UniqueFd former(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!former.valid()) return false;
+  struct statx st {};
+  if (::statx(former.get(), "", AT_EMPTY_PATH, kStatxMask | STATX_NLINK, &st) != 0) return false;
+  if (!S_ISREG(st.stx_mode) || refusesWrites(target.c_str(), st)) {
+    errno = EACCES;
+    return false;
+  }
+  if (st.stx_nlink > 1) {
+    errno = EMLINK;
+    return false;
+  }
+  const auto slash = path.find_last_of('/');
+  const SystemPath folder(slash == std::string::npos ? "."
+                                                     : (slash == 0 ? "/" : path.substr(0, slash)));
+  if (!folder.valid()) return false;
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = folder.str() + "/." + base + ".XXXXXX";
+  UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!out.valid()) return false;
+  // From here a failure takes the new file away again; the former one was not touched.
+  const auto fail = [&] {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+  };
+  if (!writeAll(out.get(), bytes.data(), bytes.size()) || ::fsync(out.get()) != 0) return fail();
+  // The new file must belong to whom the former one did: without the right to give files away
+  // only one's own file can be replaced, and its group only kept where one is a member.
+  if (::fchown(out.get(), st.stx_uid, st.stx_gid) != 0) {
+    if (st.stx_uid != ::geteuid()) return fail();
+    report.groupLost = ::fchown(out.get(), static_cast<uid_t>(-1), st.stx_gid) != 0;
+  }
+  if (::fchmod(out.get(), st.stx_mode & 07777) != 0) return fail();
+  std::vector<char> names(::flistxattr(former.get(), nullptr, 0) > 0
+                              ? static_cast<std::size_t>(::flistxattr(former.get(), nullptr, 0))
+                              : 0);
+  const ssize_t listed = names.empty() ? 0 : ::flistxattr(former.get(), names.data(), names.size());
+  for (ssize_t at = 0; at < listed;) {
+    const std::string attribute(names.data() + at);
+    at += static_cast<ssize_t>(attribute.size()) + 1;
+    std::vector<char> value(65536);
+    const ssize_t n = ::fgetxattr(former.get(), attribute.c_str(), value.data(), value.size());
+    if (n < 0 || ::fsetxattr(out.get(), attribute.c_str(), value.data(),
+                             static_cast<std::size_t>(n), 0) != 0) {
+      report.attributesLost.push_back(attribute);
+    }
+  }
+  const ItemTimes times = timesOf(target.c_str(), st);
+  struct statx made {};
+  const bool sameCreation = ::statx(out.get(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0 &&
+                            timesOf(temp.c_str(), made).created == times.created;
+  if (!sameCreation && !writeCreationTime(temp.c_str(), times.created)) {
+    report.creationTimeLost = true;
+  }
+  const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
+  if (::futimens(out.get(), ts) != 0) return fail();
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
+  return true;
+}
+
 bool PosixFileSystem::deleteFile(const std::string& path) {
   const SystemPath p(path);
   return p.valid() && ::unlink(p.c_str()) == 0;

@@ -35,6 +35,8 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<InputFile> openForReading(const std::string& path) override;
   bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   ReplaceReport& report) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
 

@@ -1,14 +1,16 @@
 // The real file system: what the engine relies on, checked on files in a temporary directory.
-#include "platform/PosixFileSystem.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::platform {
@@ -178,6 +180,56 @@ TEST(PosixFileSystem, ListingReportsLinksAndDosAttributes) {
   EXPECT_TRUE(find("sub").attributes.directory());
   EXPECT_TRUE(find("link").symlink);
   EXPECT_FALSE(fs.listDirectory(dir / "nothing", entries));
+}
+
+TEST(PosixFileSystem, AReplacedFileKeepsModeTimesAndAttributesAndSaysWhatItLost) {
+  TempDir dir;
+  const std::string file = dir.writeFile("a.png", bytes("old content"));
+  ::chmod(file.c_str(), 0640);
+  const bool withAttribute = ::setxattr(file.c_str(), "user.tavik.test", "kept", 4, 0) == 0;
+  setTimes(file, kModified, kAccessed);
+  const ino_t before = inodeOf(file);
+  // The system's clock for new files runs in ticks: the new file must come a tick later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  PosixFileSystem fs;
+  FileSystem::ReplaceReport report;
+  ASSERT_TRUE(fs.replaceFile(file, bytes("new, longer content"), report));
+  EXPECT_NE(inodeOf(file), before);
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(statTimes(file).modified, kModified);
+  EXPECT_EQ(statTimes(file).accessed, kAccessed);
+  EXPECT_EQ(readWholeFile(file), bytes("new, longer content"));
+  if (withAttribute) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.tavik.test", value, sizeof value), 4);
+  }
+  EXPECT_TRUE(report.attributesLost.empty());
+  EXPECT_FALSE(report.groupLost);
+  // A file system with birth times gives the new file its own.
+  struct statx sx {};
+  if (::statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+    EXPECT_TRUE(report.creationTimeLost);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // no temporary file left
+}
+
+TEST(PosixFileSystem, AReplaceIsRefusedWhereItWouldLoseAFileOrItsProtection) {
+  TempDir dir;
+  const std::string readOnly = dir.writeFile("ro.png", bytes("old"));
+  ::chmod(readOnly.c_str(), 0444);
+  const std::string linked = dir.writeFile("linked.png", bytes("old"));
+  ASSERT_EQ(::link(linked.c_str(), (dir / "second-name.png").c_str()), 0);
+  PosixFileSystem fs;
+  FileSystem::ReplaceReport report;
+  EXPECT_FALSE(fs.replaceFile(readOnly, bytes("new content"), report));
+  EXPECT_FALSE(fs.replaceFile(linked, bytes("new content"), report));
+  EXPECT_FALSE(fs.replaceFile(dir / "missing.png", bytes("new content"), report));
+  EXPECT_EQ(readWholeFile(readOnly), bytes("old"));
+  EXPECT_EQ(readWholeFile(dir / "second-name.png"), bytes("old"));
 }
 
 }  // namespace
