@@ -5,27 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/CommandLineDate.h"
 #include "platform/PosixFileSystem.h"
 #include "settings/SettingsLocation.h"
-#include "ui/CommandLine.h"
-#include "ui/CommandLineDate.h"
 #include "ui/ProgramWindows.h"
 
 int main(int argc, char** argv) {
   using namespace tavik;
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ui::CommandLine line = ui::ParseCommandLine(arguments);
+  const app::CommandLine line = app::ParseCommandLine(arguments);
   const std::string programName =
       argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("tavik");
 
   switch (line.action) {
-    case ui::CommandLine::Action::PrintHelp:
-      std::cout << ui::SyntaxMessage(programName) << '\n';
+    case app::CommandLine::Action::PrintHelp:
+      std::cout << app::SyntaxMessage(programName) << '\n';
       return 0;
-    case ui::CommandLine::Action::SetDate: {
+    case app::CommandLine::Action::UsageError:
+      std::cerr << app::SyntaxMessage(programName) << '\n';
+      return app::kExitUsage;
+    case app::CommandLine::Action::SetDate: {
       platform::PosixFileSystem fs;
-      return ui::RunCommandLineDate(fs, settings::DefaultSettingsPath(fs), line.dateText, line.path,
-                                    std::cerr);
+      return app::RunCommandLineDate(fs, settings::DefaultSettingsPath(fs), line.dateText,
+                                     line.path, std::cerr);
     }
     default:
       return ui::RunWindows(argc, argv, line, programName);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/DateTimeValue.h"
+#include "engine/OptionTable.h"
 
 namespace tavik::cli {
 namespace {
@@ -26,26 +27,6 @@ constexpr std::array<CommandWord, 8> kCommands{{
     {Command::CopyDates, "copy-dates"},
     {Command::ExportCsv, "export-csv"},
     {Command::ImportCsv, "import-csv"},
-}};
-
-// The switches of the option set; each also has a "--no-" form.
-struct OptionSwitch {
-  std::string_view name;
-  bool OptionSet::*field;
-};
-constexpr std::array<OptionSwitch, 12> kSwitches{{
-    {"hidden", &OptionSet::OptHidden},
-    {"system", &OptionSet::OptSystem},
-    {"write-protected", &OptionSet::OptWriteProtected},
-    {"set-dir-created", &OptionSet::OptSetDirCreateTime},
-    {"dir-times", &OptionSet::OptToolsSetDirTime},
-    {"files-first", &OptionSet::OptFilesFirst},
-    {"latest-subdir", &OptionSet::OptLatestSubdir},
-    {"main-date-fallback", &OptionSet::OptMainTime2},
-    {"log-details", &OptionSet::OptLogDetails},
-    {"error-details", &OptionSet::OptErrDetails},
-    {"breadth-first", &OptionSet::OptBreadthFirst},
-    {"original-time", &OptionSet::OptOriginalTime},
 }};
 
 constexpr std::array<std::string_view, 8> kValueOptions{
@@ -376,7 +357,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     } else if (name == "time-only") {
       request.timeOnly = true;
     } else if (name == "conversion") {
-      if (*value != "default" && *value != engine::kFileTimeToLocalFileTime &&
+      if (*value != engine::kSystemChoice && *value != engine::kFileTimeToLocalFileTime &&
           *value != engine::kSystemTimeToTzSpecificLocalTime) {
         return fail(
             "--conversion takes default, FileTimeToLocalFileTime or "
@@ -406,9 +387,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       const bool negated = name.rfind("no-", 0) == 0;
       const std::string_view base = negated ? std::string_view(name).substr(3) : name;
       bool known = false;
-      for (const auto& s : kSwitches) {
-        if (s.name == base) {
-          request.overrides.emplace_back(s.field, !negated);
+      // The switches of the option table; each also has a "--no-" form.
+      for (const engine::OptionRow& row : engine::kOptionTable) {
+        if (!row.cliSwitch.empty() && row.cliSwitch == base) {
+          request.overrides.emplace_back(row.flag, !negated);
           known = true;
         }
       }

@@ -14,8 +14,10 @@
 #include "cli/HelpText.h"
 #include "cli/OptionFlags.h"
 #include "cli/ShowCommand.h"
+#include "engine/CommandQuestions.h"
 #include "engine/Conversion.h"
 #include "engine/Engine.h"
+#include "engine/OptionChoices.h"
 #include "engine/ResultSummary.h"
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
@@ -144,7 +146,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   }
   i18n::Translator translator(disk, platform::ProgramDirectory());
   const std::string& language = engine.options.OptLanguage;
-  translator.setLanguage(language == "default" ? "" : language);
+  translator.setLanguage(engine::TranslatorCode(language));
   const i18n::ScopedTranslator translating(translator);
 
   if (const std::string problem = applyRequestOptions(request, engine.options); !problem.empty()) {
@@ -171,8 +173,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   // The undo entry tells a trial run what it would have changed; a process that ends with the
   // run has no other use for it.
   engine.options.OptUndo = request.dryRun;
-  if (request.backup && fs.exists(*request.backup) &&
-      !ui.ask(tr("File exists, overwrite?"), engine::QuestionKind::OkCancelWarning)) {
+  if (const std::string_view question =
+          request.backup ? engine::ReplaceFileQuestion(fs, *request.backup) : std::string_view();
+      !question.empty() && !ui.ask(tr(question), engine::QuestionKind::OkCancelWarning)) {
     return kExitUsage;
   }
   std::optional<BackupFile> backup;

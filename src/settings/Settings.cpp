@@ -1,23 +1,13 @@
 #include "settings/Settings.h"
 
-#include <span>
-
+#include "engine/OptionTable.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLocation.h"
 
 namespace tavik::settings {
 namespace {
 
-void readKeys(const IniDocument& store, std::span<const BoolKey> keys, engine::OptionSet& options) {
-  for (const BoolKey& key : keys) {
-    options.*key.field = store.readBool(kSettingsSection, key.name, key.fallback);
-  }
-}
-
-void writeKeys(IniDocument& store, std::span<const BoolKey> keys,
-               const engine::OptionSet& options) {
-  for (const BoolKey& key : keys) store.writeBool(kSettingsSection, key.name, options.*key.field);
-}
+using engine::OptionType;
 
 std::string parentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -33,39 +23,52 @@ bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) 
   const bool result = !(exists && !m_store.hasSection(kSettingsSection));
 
   m_lastReadVersion = m_store.readString(kSettingsSection, kKeyVersion, "");
-  readKeys(m_store, kSourceTargetKeys, m_options);
+  for (const engine::OptionRow& row : engine::kOptionTable) {
+    switch (row.type) {
+      case OptionType::Flag:
+        m_options.*row.flag = m_store.readBool(kSettingsSection, row.key, row.fallback);
+        break;
+      case OptionType::Amount:
+        m_options.*row.amount = m_store.readInteger(kSettingsSection, row.key, 0);
+        break;
+      case OptionType::Conversion:
+        m_options.SetFtConversion(
+            m_store.readString(kSettingsSection, row.key, engine::kSystemChoice));
+        break;
+      case OptionType::Language:
+        if (withLanguage) {
+          m_options.OptLanguage =
+              m_store.readString(kSettingsSection, row.key, engine::kSystemChoice);
+        }
+        break;
+    }
+  }
   // Targets that follow the source are the source, whatever their own keys say.
   if (m_options.OptTarget_Source) m_options.SetTargets(m_options.SourceFlags());
-  readKeys(m_store, kProcessingKeys, m_options);
-  m_options.SetFtConversion(
-      m_store.readString(kSettingsSection, kKeyFtConversion, kDefaultFtConversion));
-  readKeys(m_store, kToolKeys, m_options);
-  std::array<std::int32_t, kIncreaseKeys.size()> amounts{};
-  for (std::size_t i = 0; i < kIncreaseKeys.size(); ++i) {
-    amounts[i] = m_store.readInteger(kSettingsSection, kIncreaseKeys[i].name, 0);
-  }
-  m_options.SetIncreaseAmounts(amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]);
-  readKeys(m_store, kDirectoryDateKeys, m_options);
-  if (withLanguage) {
-    m_options.OptLanguage = m_store.readString(kSettingsSection, kKeyLanguage, kDefaultLanguage);
-  }
   return result;
 }
 
 bool Settings::WriteSettingsFile(const std::string& fileName, bool withLanguage) {
   m_store.bind(fileName);
   m_store.writeString(kSettingsSection, kKeyVersion, kSettingsVersion);
-  writeKeys(m_store, kSourceTargetKeys, m_options);
-  writeKeys(m_store, kProcessingKeys, m_options);
-  // The user's choice, not the algorithm it resolves to, so that "default" keeps following
-  // the system.
-  m_store.writeString(kSettingsSection, kKeyFtConversion, m_options.OptFtConversion());
-  writeKeys(m_store, kToolKeys, m_options);
-  for (const IntegerKey& key : kIncreaseKeys) {
-    m_store.writeInteger(kSettingsSection, key.name, m_options.*key.field);
+  for (const engine::OptionRow& row : engine::kOptionTable) {
+    switch (row.type) {
+      case OptionType::Flag:
+        m_store.writeBool(kSettingsSection, row.key, m_options.*row.flag);
+        break;
+      case OptionType::Amount:
+        m_store.writeInteger(kSettingsSection, row.key, m_options.*row.amount);
+        break;
+      case OptionType::Conversion:
+        // The user's choice, not the algorithm it resolves to, so that kSystemChoice keeps
+        // following the system.
+        m_store.writeString(kSettingsSection, row.key, m_options.OptFtConversion());
+        break;
+      case OptionType::Language:
+        if (withLanguage) m_store.writeString(kSettingsSection, row.key, m_options.OptLanguage);
+        break;
+    }
   }
-  writeKeys(m_store, kDirectoryDateKeys, m_options);
-  if (withLanguage) m_store.writeString(kSettingsSection, kKeyLanguage, m_options.OptLanguage);
   return m_store.save(m_fs);
 }
 

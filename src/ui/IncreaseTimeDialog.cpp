@@ -4,30 +4,15 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
-#include <algorithm>
-#include <limits>
 
+#include "engine/IncreaseInput.h"
 #include "i18n/Tr.h"
 #include "ui/QtText.h"
 
 namespace tavik::ui {
 namespace {
 
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr qint64 kMsPerDay = 86'400'000;
-
-// The value of a digit in `base`, or -1.
-int digitValue(char c, int base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::int32_t clampToInt32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp(value, kInt32Min, kInt32Max));
-}
 
 // The short date format with a four-digit year, so that editing the year cannot jump a
 // century.
@@ -45,48 +30,6 @@ qint64 pickedMilliseconds(const QDateEdit& date, const QTimeEdit& time) {
 }
 
 }  // namespace
-
-std::int32_t ReadWholeNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  // A negative number may reach one further than a positive one.
-  const std::int64_t limit = negative ? kInt32Max + 1 : kInt32Max;
-  std::int64_t value = 0;
-  bool anyDigit = false;
-  for (; i < text.size(); ++i) {
-    const int digit = digitValue(text[i], base);
-    if (digit < 0 || value * base + digit > limit) break;
-    value = value * base + digit;
-    anyDigit = true;
-  }
-  if (anyDigit && i == text.size()) return static_cast<std::int32_t>(negative ? -value : value);
-  return static_cast<std::int32_t>(std::min(value, kInt32Max));
-}
-
-engine::IncreaseAmounts NormaliseIncrease(std::int32_t seconds, std::int32_t minutes,
-                                          std::int32_t hours, std::int32_t days,
-                                          std::int32_t years) {
-  // C++ division truncates toward zero and the remainder keeps the dividend's sign, which is
-  // the normalisation toward zero wanted here. 64 bits keep the carries exact.
-  std::int64_t s = seconds;
-  std::int64_t m = minutes + s / 60;
-  s %= 60;
-  std::int64_t h = hours + m / 60;
-  m %= 60;
-  const std::int64_t d = days + h / 24;
-  h %= 24;
-  return {clampToInt32(s), clampToInt32(m), clampToInt32(h), clampToInt32(d), years};
-}
 
 IncreaseTimeDialog::IncreaseTimeDialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -227,10 +170,10 @@ void IncreaseTimeDialog::FormShow() {
 void IncreaseTimeDialog::ValidateInput() {
   std::array<std::int32_t, 5> read{};
   for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    read[i] = ReadWholeNumber(m_fields[i]->text().toStdString());
+    read[i] = engine::ReadWholeNumber(m_fields[i]->text().toStdString());
   }
   const engine::IncreaseAmounts amounts =
-      NormaliseIncrease(read[0], read[1], read[2], read[3], read[4]);
+      engine::NormaliseIncrease(read[0], read[1], read[2], read[3], read[4]);
   const std::array<std::int32_t, 5> values{amounts.Seconds, amounts.Minutes, amounts.Hours,
                                            amounts.Days, amounts.Years};
   for (std::size_t i = 0; i < m_fields.size(); ++i) {

@@ -26,6 +26,7 @@
 #include <array>
 #include <span>
 
+#include "engine/CommandQuestions.h"
 #include "engine/Conversion.h"
 #include "engine/RememberedDates.h"
 #include "i18n/Tr.h"
@@ -310,9 +311,7 @@ void MainWindow::QuitClick() { close(); }
 
 bool MainWindow::FormClose() {
   if (!ForgetDates->isEnabled()) return true;
-  return askWarning(qtText(
-      i18n::tr("This will remove all remembered dates from memory.\r\n Afterwards, these dates "
-               "cannot be written back to their files anymore.")));
+  return askBatchWarning(engine::QuestionBefore(engine::BatchCommand::ForgetRemembered));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -379,7 +378,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
-void MainWindow::EvaluateCommandLine(const CommandLine& line, const QString& programName) {
+void MainWindow::EvaluateCommandLine(const app::CommandLine& line, const QString& programName) {
   const auto openPath = [this](const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
@@ -388,20 +387,22 @@ void MainWindow::EvaluateCommandLine(const CommandLine& line, const QString& pro
       OpenFileDateNow(path);
     }
   };
+  using Action = app::CommandLine::Action;
   switch (line.action) {
-    case CommandLine::Action::ShowSyntax:
-      showMessage(qtText(SyntaxMessage(pathBytes(programName))));
+    case Action::ShowSyntax:
+      showMessage(qtText(app::SyntaxMessage(pathBytes(programName))));
       break;
-    case CommandLine::Action::LoadSettings:
+    case Action::LoadSettings:
       loadUserSettings(line.settingsFile);
       if (!line.path.empty()) openPath(pathText(line.path));
       break;
-    case CommandLine::Action::OpenPath:
+    case Action::OpenPath:
       openPath(pathText(line.path));
       break;
-    case CommandLine::Action::None:
-    case CommandLine::Action::PrintHelp:
-    case CommandLine::Action::SetDate:
+    case Action::None:
+    case Action::PrintHelp:
+    case Action::UsageError:
+    case Action::SetDate:
       break;
   }
 }

@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "engine/DateTimeValue.h"
 #include "engine/Engine.h"
+#include "engine/OptionTable.h"
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
 #include "ui/BatchRun.h"
-#include "ui/CommandLine.h"
 #include "ui/DesignTexts.h"
 #include "ui/DialogService.h"
 #include "ui/ProgressWindow.h"
@@ -72,8 +73,8 @@ class MainWindow : public QMainWindow {
   void setCompanionWindows(const CompanionWindows& windows) { m_companions = windows; }
 
   // Opens the item or loads the settings file the command line names; "/?" shows the syntax
-  // box. The forms handled without a window ("/sm", "--help") do nothing here.
-  void EvaluateCommandLine(const CommandLine& line, const QString& programName);
+  // box. The forms handled without a window ("/sm", "--help", a usage error) do nothing here.
+  void EvaluateCommandLine(const app::CommandLine& line, const QString& programName);
 
   // The open item.
   bool FileOpened() const { return m_fileOpened; }
@@ -288,14 +289,14 @@ class MainWindow : public QMainWindow {
   void createEditMenu();
   void createOptionsMenu();
   void createHelpMenu();
-  QAction* addItem(QMenu* menu, const char* name, std::string_view caption,
+  QAction* addItem(QMenu* menu, std::string_view name, std::string_view caption,
                    const QKeySequence& shortcut = {});
   // A disabled item that heads a section of `menu`.
   void addHeader(QMenu* menu, const char* name, std::string_view caption);
-  QAction* addCheckItem(QMenu* menu, const char* name, std::string_view caption,
+  QAction* addCheckItem(QMenu* menu, std::string_view name, std::string_view caption,
                         void (MainWindow::*handler)(), const QKeySequence& shortcut = {});
   QMenu* addSubmenu(QMenu* menu, const char* name, std::string_view caption);
-  // The radio groups, and the items that carry an option of their own name.
+  // The radio groups, and the items that show a row of the option table.
   void defineItemGroups();
   std::array<QAction*, 6> sourceItems() const;
   std::array<QAction*, 6> targetItems() const;
@@ -330,6 +331,7 @@ class MainWindow : public QMainWindow {
   void setRememberGroup(bool listState);
   // The progress window is on screen: the engine ran after its own question.
   bool progressShown() const;
+  // Asks `question` (a catalogue key) as an OK/Cancel warning; true at once when it is empty.
   bool askBatchWarning(std::string_view question);
   // The folder browser with `prompt`; empty on cancel.
   std::string chooseFolder(std::string_view prompt);
@@ -391,7 +393,8 @@ class MainWindow : public QMainWindow {
 
   DesignTexts m_design;
   std::map<const QAction*, std::vector<QAction*>> m_radioGroups;
-  std::vector<std::pair<QAction*, bool engine::OptionSet::*>> m_namedItems;
+  // The check items of the option table's rows, with their rows.
+  std::vector<std::pair<QAction*, const engine::OptionRow*>> m_optionItems;
   bool m_destroyed = false;
   bool m_centred = false;
 };

@@ -5,39 +5,27 @@
 #include <exception>
 #include <vector>
 
+#include "engine/CommandQuestions.h"
 #include "engine/CopyDates.h"
 #include "engine/CsvFiles.h"
 #include "engine/DirDates.h"
 #include "engine/RememberedDates.h"
 #include "engine/SetDates.h"
+#include "engine/TreeCommands.h"
+#include "engine/UnexpectedErrorText.h"
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/FileFilter.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
 #include "ui/ShowErrors.h"
-#include "ui/UnexpectedErrorText.h"
 
 namespace tavik::ui {
 namespace {
 
+using engine::BatchCommand;
+using engine::QuestionBefore;
 using i18n::trNoop;
-
-constexpr std::string_view kRememberTreeQuestion = trNoop(
-    "Remembering a directory's dates recursively (incl. all dates from all files and "
-    "subdirectories contained therein) may take some time.");
-constexpr std::string_view kChangeTreeQuestion = trNoop(
-    "Changing a directory's dates recursively (incl. all dates from all files and subdirectories "
-    "contained therein) may take some time.");
-constexpr std::string_view kCrawlTreeQuestion = trNoop(
-    "Changing a directory's dates recursively (crawling through all files and subdirectories "
-    "contained therein) may take some time.");
-constexpr std::string_view kChangeFilesQuestion =
-    trNoop("You are going to change the dates of multiple files.");
-constexpr std::string_view kForgetQuestion = trNoop(
-    "This will remove all remembered dates from memory.\r\n Afterwards, these dates cannot "
-    "be written back to their files anymore.");
-constexpr std::string_view kOverwriteQuestion = trNoop("File exists, overwrite?");
 
 constexpr std::string_view kSetTreePrompt =
     trNoop("Which directory's dates shall be set recursively?");
@@ -93,9 +81,9 @@ std::optional<engine::RunCounters> MainWindow::runEngine(
     try {
       counters = operation();
     } catch (const std::exception& error) {
-      failure = UnexpectedErrorText(error.what());
+      failure = engine::UnexpectedErrorText(error.what());
     } catch (...) {
-      failure = UnexpectedErrorText({});
+      failure = engine::UnexpectedErrorText({});
     }
     if (!counters) {
       m_engine.run.log.AppendLog(failure);
@@ -124,7 +112,7 @@ bool MainWindow::progressShown() const {
 }
 
 bool MainWindow::askBatchWarning(std::string_view question) {
-  return askWarning(qtText(i18n::tr(question)));
+  return question.empty() || askWarning(qtText(i18n::tr(question)));
 }
 
 std::string MainWindow::chooseFolder(std::string_view prompt) {
@@ -136,7 +124,7 @@ std::optional<std::string> MainWindow::chooseCsvExportName() {
   if (chosen.isEmpty()) return std::nullopt;
   std::string name = engine::CsvTargetName(m_engine.fs, pathBytes(chosen));
   m_csvSaveName = pathText(name);
-  if (m_engine.fs.exists(name) && !askBatchWarning(kOverwriteQuestion)) return std::nullopt;
+  if (!askBatchWarning(engine::ReplaceFileQuestion(m_engine.fs, name))) return std::nullopt;
   return name;
 }
 
@@ -166,7 +154,7 @@ void MainWindow::RememberDatesRecursiveClick() {
   if (!isEnabled()) return;
   const std::string folder =
       chooseFolder(trNoop("Which directory's dates shall be remembered recursively?"));
-  if (folder.empty() || !askBatchWarning(kRememberTreeQuestion)) return;
+  if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::RememberTree))) return;
   const auto counters = runEngine(ProgressStart::Show, [&] {
     engine::StartRemembering(m_engine);
     return engine::RememberTree(m_engine, folder, true);
@@ -194,7 +182,7 @@ void MainWindow::ExportRemDatesCSVClick() {
 }
 
 void MainWindow::ForgetDatesClick() {
-  if (!isEnabled() || !askBatchWarning(kForgetQuestion)) return;
+  if (!isEnabled() || !askBatchWarning(QuestionBefore(BatchCommand::ForgetRemembered))) return;
   engine::ForgetRemembered(m_engine);
   setRememberGroup(false);
 }
@@ -202,7 +190,7 @@ void MainWindow::ForgetDatesClick() {
 void MainWindow::SetDatesClick() {
   if (!isEnabled()) return;
   const QStringList files = m_dialogs.openFiles(this, m_titles.openSet, allFilesFilter());
-  if (files.isEmpty() || !askBatchWarning(kChangeFilesQuestion)) return;
+  if (files.isEmpty() || !askBatchWarning(QuestionBefore(BatchCommand::SetFiles))) return;
   const std::vector<std::string> paths = pathList(files);
   const auto counters = runEngine(ProgressStart::Show, [&] {
     engine::DateTimeValue base = GetInputFields();
@@ -214,13 +202,10 @@ void MainWindow::SetDatesClick() {
 void MainWindow::SetDatesRecursiveClick() {
   if (!isEnabled()) return;
   const std::string folder = chooseFolder(kSetTreePrompt);
-  if (folder.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
+  if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::SetTree))) return;
   const auto counters = runEngine(ProgressStart::Show, [&] {
     engine::DateTimeValue base = GetInputFields();
-    const engine::IncreaseAmounts increase = m_engine.options.GetIncreaseAmounts();
-    return m_engine.options.OptBreadthFirst
-               ? engine::SetDatesBreadthFirst(m_engine, folder, increase, base)
-               : engine::SetDatesDepthFirst(m_engine, folder, increase, base, true);
+    return engine::SetTreeDates(m_engine, folder, base);
   });
   if (counters) ShowErrors(*counters);
 }
@@ -250,17 +235,13 @@ void MainWindow::ExportCSVClick() {
 
 void MainWindow::setDirDatesFromFiles(bool newest) {
   if (!isEnabled()) return;
-  if (m_engine.options.OptSource_EachTarget) {
-    m_dialogs.message(
-        this, QString::fromLatin1(kApplicationTitle),
-        qtText(i18n::tr("When setting directory dates based on the newest or oldest file "
-                        "contained within, only a single source date may be selected.\r\nPlease "
-                        "choose a source date different from \"Each selected target date\"!")),
-        MessageKind::Warning, Buttons::Ok);
+  if (const auto refusal = engine::DirDatesRefusal(m_engine.options)) {
+    m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), qtText(i18n::tr(*refusal)),
+                      MessageKind::Warning, Buttons::Ok);
     return;
   }
   const std::string folder = chooseFolder(kSetTreePrompt);
-  if (folder.empty() || !askBatchWarning(kCrawlTreeQuestion)) return;
+  if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::DirDatesFromFiles))) return;
   const auto counters = runEngine(ProgressStart::Show, [&] {
     return engine::SetDirDatesFromFiles(m_engine, folder, newest, GetInputFields(), true).counters;
   });
@@ -276,7 +257,7 @@ void MainWindow::CopyDatesClick() {
       chooseFolder(trNoop("Which directory's file dates shall be copied recursively?"));
   if (source.empty()) return;
   const std::string target = chooseFolder(kCopyTargetPrompt);
-  if (target.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
+  if (target.empty() || !askBatchWarning(QuestionBefore(BatchCommand::CopyDatesByPath))) return;
   const auto counters = runEngine(ProgressStart::Show, [&] {
     return engine::CopyDatesByPath(m_engine, source, source, target, true);
   });
@@ -289,7 +270,9 @@ void MainWindow::CopyDatesNameSizeClick() {
       chooseFolder(trNoop("Which directory's file dates shall be copied by filename/size?"));
   if (source.empty()) return;
   const std::string target = chooseFolder(kCopyTargetPrompt);
-  if (target.empty() || !askBatchWarning(kChangeTreeQuestion)) return;
+  if (target.empty() || !askBatchWarning(QuestionBefore(BatchCommand::CopyDatesByNameSize))) {
+    return;
+  }
   const auto counters = runEngine(
       ProgressStart::Show, [&] { return engine::CopyDatesByNameSize(m_engine, source, target); });
   if (counters) ShowErrors(*counters);

@@ -2,18 +2,29 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <cassert>
 
+#include "engine/OptionTable.h"
 #include "i18n/Tr.h"
 #include "ui/MainWindow.h"
 
 namespace tavik::ui {
+namespace {
 
+using engine::OptionMenuItem;
+using engine::OptionSet;
 using i18n::trNoop;
 
-QAction* MainWindow::addItem(QMenu* menu, const char* name, std::string_view caption,
+QString latin1Name(std::string_view name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+QAction* MainWindow::addItem(QMenu* menu, std::string_view name, std::string_view caption,
                              const QKeySequence& shortcut) {
   QAction* item = menu->addAction(QString());
-  item->setObjectName(QString::fromLatin1(name));
+  item->setObjectName(latin1Name(name));
   m_design.add(item, "text", caption);
   item->setShortcut(shortcut);
   return item;
@@ -23,7 +34,7 @@ void MainWindow::addHeader(QMenu* menu, const char* name, std::string_view capti
   addItem(menu, name, caption)->setEnabled(false);
 }
 
-QAction* MainWindow::addCheckItem(QMenu* menu, const char* name, std::string_view caption,
+QAction* MainWindow::addCheckItem(QMenu* menu, std::string_view name, std::string_view caption,
                                   void (MainWindow::*handler)(), const QKeySequence& shortcut) {
   QAction* item = addItem(menu, name, caption, shortcut);
   item->setCheckable(true);
@@ -97,9 +108,9 @@ void MainWindow::createEditMenu() {
   addHeader(m, "OptAdvanced", trNoop("Advanced settings (choose before):"));
   OptMainTime = addCheckItem(m, "OptMainTime", trNoop("- based on main window date"),
                              &MainWindow::OptMainTimeClick);
-  OptOriginalTime =
-      addCheckItem(m, "OptOriginalTime", trNoop("- based on &original file date (disabled)"),
-                   &MainWindow::OptOriginalTimeClick, QKeySequence("Ctrl+T"));
+  OptOriginalTime = addCheckItem(m, OptionMenuItem(&OptionSet::OptOriginalTime),
+                                 trNoop("- based on &original file date (disabled)"),
+                                 &MainWindow::OptOriginalTimeClick, QKeySequence("Ctrl+T"));
   OptIncreaseTime =
       addCheckItem(m, "OptIncreaseTime", trNoop("- increase timestamp per file (disabled)..."),
                    &MainWindow::OptIncreaseTimeClick, QKeySequence("Ctrl+I"));
@@ -120,10 +131,10 @@ void MainWindow::createEditMenu() {
               trNoop("Set directory dates (recursively), each to its oldest file..."));
   addHeader(m, "OptAdvanced2", trNoop("Advanced settings (choose before):"));
   OptNewestSubdir =
-      addCheckItem(m, "OptNewestSubdir",
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptLatestSubdir),
                    trNoop("- also consider subdirs when looking for newest/oldest file (disabled)"),
                    &MainWindow::OptNewestSubdirClick);
-  OptMainTime2 = addCheckItem(m, "OptMainTime2",
+  OptMainTime2 = addCheckItem(m, OptionMenuItem(&OptionSet::OptMainTime2),
                               trNoop("- if no file present, set main window date (disabled)"),
                               &MainWindow::OptMainTime2Click);
   m->addSeparator();
@@ -143,80 +154,84 @@ void MainWindow::createOptionsMenu() {
   m_design.add(m->menuAction(), "text", trNoop("&Options"));
 
   addHeader(m, "OptBasic", trNoop("Basic settings:"));
-  OptChangeDate =
-      addCheckItem(m, "OptChangeDate", trNoop("- Change date"), &MainWindow::OptChangeDateClick);
-  OptChangeTime =
-      addCheckItem(m, "OptChangeTime", trNoop("- Change time"), &MainWindow::OptChangeTimeClick);
-  OptHidden = addCheckItem(m, "OptHidden", trNoop("- Process hidden files"),
-                           &MainWindow::OptHiddenClick, QKeySequence("Ctrl+H"));
-  OptSystem = addCheckItem(m, "OptSystem", trNoop("- Process system files"),
-                           &MainWindow::OptSystemClick, QKeySequence("Ctrl+Y"));
-  OptWriteProtected =
-      addCheckItem(m, "OptWriteProtected", trNoop("- Process write-protected files"),
-                   &MainWindow::OptWriteProtectedClick, QKeySequence("Ctrl+W"));
+  OptChangeDate = addCheckItem(m, OptionMenuItem(&OptionSet::OptDate), trNoop("- Change date"),
+                               &MainWindow::OptChangeDateClick);
+  OptChangeTime = addCheckItem(m, OptionMenuItem(&OptionSet::OptTime), trNoop("- Change time"),
+                               &MainWindow::OptChangeTimeClick);
+  OptHidden =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptHidden), trNoop("- Process hidden files"),
+                   &MainWindow::OptHiddenClick, QKeySequence("Ctrl+H"));
+  OptSystem =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptSystem), trNoop("- Process system files"),
+                   &MainWindow::OptSystemClick, QKeySequence("Ctrl+Y"));
+  OptWriteProtected = addCheckItem(m, OptionMenuItem(&OptionSet::OptWriteProtected),
+                                   trNoop("- Process write-protected files"),
+                                   &MainWindow::OptWriteProtectedClick, QKeySequence("Ctrl+W"));
   OptSetDirCreateTime =
-      addCheckItem(m, "OptSetDirCreateTime", trNoop("- Directories: Additionally set created date"),
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptSetDirCreateTime),
+                   trNoop("- Directories: Additionally set created date"),
                    &MainWindow::OptSetDirCreateTimeClick, QKeySequence("Ctrl+Shift+C"));
   m->addSeparator();
 
   addHeader(m, "OptSource", trNoop("Source date:"));
-  OptSource_Created = addCheckItem(m, "OptSource_Created", trNoop("- Created"),
-                                   &MainWindow::OptSource_CreatedClick);
-  OptSource_Modified = addCheckItem(m, "OptSource_Modified", trNoop("- Modified"),
-                                    &MainWindow::OptSource_ModifiedClick);
-  OptSource_Access = addCheckItem(m, "OptSource_Access", trNoop("- Last access"),
-                                  &MainWindow::OptSource_AccessClick);
+  OptSource_Created = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_Created),
+                                   trNoop("- Created"), &MainWindow::OptSource_CreatedClick);
+  OptSource_Modified = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_Modified),
+                                    trNoop("- Modified"), &MainWindow::OptSource_ModifiedClick);
+  OptSource_Access = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_Access),
+                                  trNoop("- Last access"), &MainWindow::OptSource_AccessClick);
   QMenu* sourceExif = addSubmenu(m, "OptSource_EXIF", trNoop("- EXIF image date"));
   OptSource_EXIF = sourceExif->menuAction();
   OptSource_EXIF->setCheckable(true);
   OptSource_EXIF_DateTime =
-      addCheckItem(sourceExif, "OptSource_EXIF_DateTime", trNoop("- Date Time"),
-                   &MainWindow::OptSource_EXIF_DateTimeClick);
-  OptSource_EXIF_DateTimeOriginal =
-      addCheckItem(sourceExif, "OptSource_EXIF_DateTimeOriginal", trNoop("- Date Time Original"),
-                   &MainWindow::OptSource_EXIF_DateTimeOriginalClick);
-  OptSource_EXIF_DateTimeDigitized =
-      addCheckItem(sourceExif, "OptSource_EXIF_DateTimeDigitized", trNoop("- Date Time Digitized"),
-                   &MainWindow::OptSource_EXIF_DateTimeDigitizedClick);
-  OptSource_EachTarget = addCheckItem(m, "OptSource_EachTarget",
+      addCheckItem(sourceExif, OptionMenuItem(&OptionSet::OptSource_EXIF_DateTime),
+                   trNoop("- Date Time"), &MainWindow::OptSource_EXIF_DateTimeClick);
+  OptSource_EXIF_DateTimeOriginal = addCheckItem(
+      sourceExif, OptionMenuItem(&OptionSet::OptSource_EXIF_DateTimeOriginal),
+      trNoop("- Date Time Original"), &MainWindow::OptSource_EXIF_DateTimeOriginalClick);
+  OptSource_EXIF_DateTimeDigitized = addCheckItem(
+      sourceExif, OptionMenuItem(&OptionSet::OptSource_EXIF_DateTimeDigitized),
+      trNoop("- Date Time Digitized"), &MainWindow::OptSource_EXIF_DateTimeDigitizedClick);
+  OptSource_EachTarget = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_EachTarget),
                                       trNoop("- Each selected target date (allows multi-select)"),
                                       &MainWindow::OptSource_EachTargetClick);
   m->addSeparator();
 
   addHeader(m, "OptTarget", trNoop("Target date:"));
-  OptTarget_Source = addCheckItem(m, "OptTarget_Source", trNoop("- Same as source date"),
-                                  &MainWindow::OptTarget_SourceClick);
-  OptTarget_Created = addCheckItem(m, "OptTarget_Created", trNoop("- Created"),
-                                   &MainWindow::OptTarget_CreatedClick);
-  OptTarget_Modified = addCheckItem(m, "OptTarget_Modified", trNoop("- Modified"),
-                                    &MainWindow::OptTarget_ModifiedClick);
-  OptTarget_Access = addCheckItem(m, "OptTarget_Access", trNoop("- Last access"),
-                                  &MainWindow::OptTarget_AccessClick);
+  OptTarget_Source =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptTarget_Source), trNoop("- Same as source date"),
+                   &MainWindow::OptTarget_SourceClick);
+  OptTarget_Created = addCheckItem(m, OptionMenuItem(&OptionSet::OptTarget_Created),
+                                   trNoop("- Created"), &MainWindow::OptTarget_CreatedClick);
+  OptTarget_Modified = addCheckItem(m, OptionMenuItem(&OptionSet::OptTarget_Modified),
+                                    trNoop("- Modified"), &MainWindow::OptTarget_ModifiedClick);
+  OptTarget_Access = addCheckItem(m, OptionMenuItem(&OptionSet::OptTarget_Access),
+                                  trNoop("- Last access"), &MainWindow::OptTarget_AccessClick);
   QMenu* targetExif = addSubmenu(m, "OptTarget_EXIF", trNoop("- EXIF image date"));
   OptTarget_EXIF = targetExif->menuAction();
   OptTarget_EXIF->setCheckable(true);
   OptTarget_EXIF_DateTime =
-      addCheckItem(targetExif, "OptTarget_EXIF_DateTime", trNoop("- Date Time"),
-                   &MainWindow::OptTarget_EXIF_DateTimeClick);
-  OptTarget_EXIF_DateTimeOriginal =
-      addCheckItem(targetExif, "OptTarget_EXIF_DateTimeOriginal", trNoop("- Date Time Original"),
-                   &MainWindow::OptTarget_EXIF_DateTimeOriginalClick);
-  OptTarget_EXIF_DateTimeDigitized =
-      addCheckItem(targetExif, "OptTarget_EXIF_DateTimeDigitized", trNoop("- Date Time Digitized"),
-                   &MainWindow::OptTarget_EXIF_DateTimeDigitizedClick);
+      addCheckItem(targetExif, OptionMenuItem(&OptionSet::OptTarget_EXIF_DateTime),
+                   trNoop("- Date Time"), &MainWindow::OptTarget_EXIF_DateTimeClick);
+  OptTarget_EXIF_DateTimeOriginal = addCheckItem(
+      targetExif, OptionMenuItem(&OptionSet::OptTarget_EXIF_DateTimeOriginal),
+      trNoop("- Date Time Original"), &MainWindow::OptTarget_EXIF_DateTimeOriginalClick);
+  OptTarget_EXIF_DateTimeDigitized = addCheckItem(
+      targetExif, OptionMenuItem(&OptionSet::OptTarget_EXIF_DateTimeDigitized),
+      trNoop("- Date Time Digitized"), &MainWindow::OptTarget_EXIF_DateTimeDigitizedClick);
   OptTarget_SelectAll = addCheckItem(m, "OptTarget_SelectAll", trNoop("- Select all target dates"),
                                      &MainWindow::OptTarget_SelectAllClick);
   m->addSeparator();
 
   addHeader(m, "OptAdvanced3", trNoop("Advanced settings:"));
-  OptUndo = addCheckItem(m, "OptUndo", trNoop("- Enable undo"), &MainWindow::OptUndoClick,
-                         QKeySequence("Ctrl+U"));
-  OptErrDetails =
-      addCheckItem(m, "OptErrDetails", trNoop("- Enable detailed error logging (log each file)"),
-                   &MainWindow::OptErrDetailsClick, QKeySequence("Ctrl+E"));
-  OptLogDetails =
-      addCheckItem(m, "OptLogDetails", trNoop("- Enable detailed process logging (log each file)"),
-                   &MainWindow::OptLogDetailsClick, QKeySequence("Ctrl+L"));
+  OptUndo = addCheckItem(m, OptionMenuItem(&OptionSet::OptUndo), trNoop("- Enable undo"),
+                         &MainWindow::OptUndoClick, QKeySequence("Ctrl+U"));
+  OptErrDetails = addCheckItem(m, OptionMenuItem(&OptionSet::OptErrDetails),
+                               trNoop("- Enable detailed error logging (log each file)"),
+                               &MainWindow::OptErrDetailsClick, QKeySequence("Ctrl+E"));
+  OptLogDetails = addCheckItem(m, OptionMenuItem(&OptionSet::OptLogDetails),
+                               trNoop("- Enable detailed process logging (log each file)"),
+                               &MainWindow::OptLogDetailsClick, QKeySequence("Ctrl+L"));
   m->addSeparator();
 
   addHeader(m, "OptExpert", trNoop("Expert settings:"));
@@ -233,15 +248,16 @@ void MainWindow::createOptionsMenu() {
       addCheckItem(conversion, "OptFtConversion_SystemTimeToTzSpecificLocalTime",
                    trNoop("- SystemTimeToTzSpecificLocalTime (Win7+)"),
                    &MainWindow::OptFtConversion_SystemTimeToTzSpecificLocalTimeClick);
-  OptToolsSetDirTime = addCheckItem(m, "OptToolsSetDirTime",
+  OptToolsSetDirTime = addCheckItem(m, OptionMenuItem(&OptionSet::OptToolsSetDirTime),
                                     trNoop("- On all edit functions, also set directory date"),
                                     &MainWindow::OptToolsSetDirTimeClick, QKeySequence("Ctrl+D"));
-  OptFilesFirst =
-      addCheckItem(m, "OptFilesFirst", trNoop("- Increase: Files first, then subdirectories"),
-                   &MainWindow::OptFilesFirstClick, QKeySequence("Ctrl+F"));
-  OptBreadthFirst = addCheckItem(
-      m, "OptBreadthFirst", trNoop("- Increase: Breadth first search (instead of depth first)"),
-      &MainWindow::OptBreadthFirstClick, QKeySequence("Ctrl+B"));
+  OptFilesFirst = addCheckItem(m, OptionMenuItem(&OptionSet::OptFilesFirst),
+                               trNoop("- Increase: Files first, then subdirectories"),
+                               &MainWindow::OptFilesFirstClick, QKeySequence("Ctrl+F"));
+  OptBreadthFirst =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptBreadthFirst),
+                   trNoop("- Increase: Breadth first search (instead of depth first)"),
+                   &MainWindow::OptBreadthFirstClick, QKeySequence("Ctrl+B"));
   m->addSeparator();
   OptSaveSettings = addCheckItem(m, "OptSaveSettings", trNoop("- Save settings on exit"),
                                  &MainWindow::OptSaveSettingsClick, QKeySequence("Ctrl+Q"));
@@ -282,30 +298,14 @@ void MainWindow::defineItemGroups() {
     for (QAction* item : group) m_radioGroups[item] = group;
   }
 
-  using engine::OptionSet;
-  m_namedItems = {
-      {OptSource_EachTarget, &OptionSet::OptSource_EachTarget},
-      {OptSource_Created, &OptionSet::OptSource_Created},
-      {OptSource_Modified, &OptionSet::OptSource_Modified},
-      {OptSource_Access, &OptionSet::OptSource_Access},
-      {OptSource_EXIF_DateTime, &OptionSet::OptSource_EXIF_DateTime},
-      {OptSource_EXIF_DateTimeOriginal, &OptionSet::OptSource_EXIF_DateTimeOriginal},
-      {OptSource_EXIF_DateTimeDigitized, &OptionSet::OptSource_EXIF_DateTimeDigitized},
-      {OptTarget_Source, &OptionSet::OptTarget_Source},
-      {OptTarget_Created, &OptionSet::OptTarget_Created},
-      {OptTarget_Modified, &OptionSet::OptTarget_Modified},
-      {OptTarget_Access, &OptionSet::OptTarget_Access},
-      {OptTarget_EXIF_DateTime, &OptionSet::OptTarget_EXIF_DateTime},
-      {OptTarget_EXIF_DateTimeOriginal, &OptionSet::OptTarget_EXIF_DateTimeOriginal},
-      {OptTarget_EXIF_DateTimeDigitized, &OptionSet::OptTarget_EXIF_DateTimeDigitized},
-      {OptHidden, &OptionSet::OptHidden},
-      {OptSystem, &OptionSet::OptSystem},
-      {OptWriteProtected, &OptionSet::OptWriteProtected},
-      {OptUndo, &OptionSet::OptUndo},
-      {OptErrDetails, &OptionSet::OptErrDetails},
-      {OptLogDetails, &OptionSet::OptLogDetails},
-      {OptSetDirCreateTime, &OptionSet::OptSetDirCreateTime},
-  };
+  for (const engine::OptionRow& row : engine::kOptionTable) {
+    if (row.menuItem.empty()) continue;
+    auto* item = findChild<QAction*>(latin1Name(row.menuItem));
+    // The table and the menus are both written in this program: a name without an item is a
+    // fault of the program.
+    assert(item != nullptr);
+    m_optionItems.emplace_back(item, &row);
+  }
 }
 
 std::array<QAction*, 6> MainWindow::sourceItems() const {

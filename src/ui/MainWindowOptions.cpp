@@ -9,12 +9,13 @@
 #include <QTimeEdit>
 #include <algorithm>
 
+#include "engine/IncreaseCaption.h"
+#include "engine/OptionChoices.h"
+#include "engine/OptionsStatusText.h"
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
-#include "ui/IncreaseCaption.h"
 #include "ui/MainWindow.h"
-#include "ui/OptionsStatusText.h"
 #include "ui/QtText.h"
 
 namespace tavik::ui {
@@ -61,65 +62,47 @@ void MainWindow::ShowOptions(bool commit) {
 
 void MainWindow::commitOptions() {
   engine::OptionSet& o = m_engine.options;
-  o.OptTime = CheckBox_Time->isChecked();
-  o.OptDate = CheckBox_Date->isChecked();
-  for (const auto& [item, field] : m_namedItems) o.*field = isChecked(item);
+  for (const auto& [item, row] : m_optionItems) o.*row->flag = isChecked(item);
 
   if (isChecked(OptFtConversion_DEFAULT)) {
-    o.SetFtConversion("default");
+    o.SetFtConversion(std::string(engine::kSystemChoice));
   } else if (isChecked(OptFtConversion_FileTimeToLocalFileTime)) {
     o.SetFtConversion(std::string(engine::kFileTimeToLocalFileTime));
   } else if (isChecked(OptFtConversion_SystemTimeToTzSpecificLocalTime)) {
     o.SetFtConversion(std::string(engine::kSystemTimeToTzSpecificLocalTime));
   }
 
-  o.OptToolsSetDirTime = isChecked(OptToolsSetDirTime);
-  o.OptFilesFirst = isChecked(OptFilesFirst);
-  o.OptBreadthFirst = isChecked(OptBreadthFirst);
-  o.OptOriginalTime = isChecked(OptOriginalTime);
-
   if (isChecked(OptLang_DEFAULT)) {
-    o.OptLanguage = "default";
+    o.OptLanguage = engine::kSystemChoice;
   } else if (isChecked(OptLang_EN)) {
-    o.OptLanguage = "en_US";
+    o.OptLanguage = engine::kLanguageEnglish;
   } else if (isChecked(OptLang_DE)) {
-    o.OptLanguage = "de_DE";
+    o.OptLanguage = engine::kLanguageGerman;
   }
-
-  o.OptMainTime2 = isChecked(OptMainTime2);
-  o.OptLatestSubdir = isChecked(OptNewestSubdir);
 }
 
 void MainWindow::showOptionSet() {
   const engine::OptionSet& o = m_engine.options;
+  for (const auto& [item, row] : m_optionItems) check(item, o.*row->flag);
+  // The check boxes of the main window follow the items of the same options.
   setCheckBox(CheckBox_Time, o.OptTime);
   setCheckBox(CheckBox_Date, o.OptDate);
-  OptChangeTime->setChecked(o.OptTime);
-  OptChangeDate->setChecked(o.OptDate);
-  for (const auto& [item, field] : m_namedItems) check(item, o.*field);
+  check(OptMainTime, !o.OptOriginalTime);
 
   const std::string& conversion = o.OptFtConversion();
-  check(OptFtConversion_DEFAULT, conversion == "default");
+  check(OptFtConversion_DEFAULT, conversion == engine::kSystemChoice);
   OptFtConversion_DEFAULT->setText(systemDefaultCaption());
   check(OptFtConversion_FileTimeToLocalFileTime, conversion == engine::kFileTimeToLocalFileTime);
   check(OptFtConversion_SystemTimeToTzSpecificLocalTime,
         conversion == engine::kSystemTimeToTzSpecificLocalTime);
-
-  check(OptToolsSetDirTime, o.OptToolsSetDirTime);
-  check(OptFilesFirst, o.OptFilesFirst);
-  check(OptBreadthFirst, o.OptBreadthFirst);
-  check(OptMainTime, !o.OptOriginalTime);
-  check(OptOriginalTime, o.OptOriginalTime);
   UpdateIncTime();
-  check(OptMainTime2, o.OptMainTime2);
-  check(OptNewestSubdir, o.OptLatestSubdir);
 
   // Any other value selects no language and leaves the one in force.
-  if (o.OptLanguage == "default") {
+  if (o.OptLanguage == engine::kSystemChoice) {
     OptLang_DEFAULTClick();
-  } else if (o.OptLanguage == "en_US") {
+  } else if (o.OptLanguage == engine::kLanguageEnglish) {
     OptLang_ENClick();
-  } else if (o.OptLanguage == "de_DE") {
+  } else if (o.OptLanguage == engine::kLanguageGerman) {
     OptLang_DEClick();
   }
 }
@@ -191,27 +174,19 @@ void MainWindow::setListsFromOptions() {
 }
 
 void MainWindow::buildOptionsStatusText() {
-  OptionChecks checks;
-  checks.OptOriginalTime = isChecked(OptOriginalTime);
-  checks.OptIncreaseTime = isChecked(OptIncreaseTime);
-  checks.OptHidden = isChecked(OptHidden);
-  checks.OptSystem = isChecked(OptSystem);
-  checks.OptWriteProtected = isChecked(OptWriteProtected);
-  checks.OptSetDirCreateTime = isChecked(OptSetDirCreateTime);
-  checks.OptUndo = isChecked(OptUndo);
-  checks.OptErrDetails = isChecked(OptErrDetails);
-  checks.OptLogDetails = isChecked(OptLogDetails);
-  checks.OptToolsSetDirTime = isChecked(OptToolsSetDirTime);
-  checks.OptFilesFirst = isChecked(OptFilesFirst);
-  checks.OptBreadthFirst = isChecked(OptBreadthFirst);
-  checks.OptSaveSettings = isChecked(OptSaveSettings);
-  m_optionsStatusText = qtText(ui::OptionsStatusText(OptionLetters(checks)));
+  std::string checked;
+  for (const auto& [item, row] : m_optionItems) {
+    if (row->statusLetter != 0 && isChecked(item)) checked += row->statusLetter;
+  }
+  if (isChecked(OptIncreaseTime)) checked += engine::kIncreaseLetter;
+  if (isChecked(OptSaveSettings)) checked += engine::kAutoSaveLetter;
+  m_optionsStatusText = qtText(engine::OptionsStatusText(engine::OptionLetters(checked)));
 }
 
 void MainWindow::UpdateIncTime() {
   const engine::IncreaseAmounts amounts = m_engine.options.GetIncreaseAmounts();
   check(OptIncreaseTime, amounts.any());
-  OptIncreaseTime->setText(qtText(IncreaseTimeCaption(amounts)));
+  OptIncreaseTime->setText(qtText(engine::IncreaseTimeCaption(amounts)));
 }
 
 QString MainWindow::systemDefaultCaption() const {
@@ -431,9 +406,11 @@ void MainWindow::switchLanguage(QAction* clicked, std::string_view code) {
   ShowOptions(true);
 }
 
-void MainWindow::OptLang_DEFAULTClick() { switchLanguage(OptLang_DEFAULT, ""); }
-void MainWindow::OptLang_ENClick() { switchLanguage(OptLang_EN, "en_US"); }
-void MainWindow::OptLang_DEClick() { switchLanguage(OptLang_DE, "de_DE"); }
+void MainWindow::OptLang_DEFAULTClick() {
+  switchLanguage(OptLang_DEFAULT, engine::TranslatorCode(engine::kSystemChoice));
+}
+void MainWindow::OptLang_ENClick() { switchLanguage(OptLang_EN, engine::kLanguageEnglish); }
+void MainWindow::OptLang_DEClick() { switchLanguage(OptLang_DE, engine::kLanguageGerman); }
 
 void MainWindow::AboutClick() {
   if (!m_companions.about) return;

@@ -9,7 +9,7 @@
 #include <QTimeEdit>
 
 #include "engine/Conversion.h"
-#include "engine/FileTimes.h"
+#include "engine/SaveItem.h"
 #include "engine/SingleItem.h"
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
@@ -121,28 +121,30 @@ void MainWindow::OpenDirDateNow(const QString& path) {
 }
 
 void MainWindow::SaveDateNow() {
+  if (!m_fileOpened && !m_dirOpened) {
+    showMessage(qtText(i18n::tr("Please open a file or directory first.")));
+    ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
+    return;
+  }
   const engine::OptionSet& o = m_engine.options;
-  if (m_fileOpened) {
-    const std::string path = pathBytes(m_openedPath);
-    platform::Attributes saved;
-    if (!engine::ClearReadOnly(m_engine, path, saved)) {
-      showMessage(qtText(
-          o.OptWriteProtected
-              ? i18n::tr("Cannot bypass the file's write protection. Please make sure the medium "
-                         "is not write-protected.")
-              : i18n::tr("The file is write protected. Please enable the option \"Process "
-                         "write-protected files\" in the Options menu and try again!")));
-    }
-    if (engine::SaveFileDate(m_engine, path, true, GetInputFields())) {
-      engine::DateTimeValue value = 0;
-      if (engine::ReadFileSourceDate(m_engine, path, true, value)) {
-        m_itemDate = value;
-        m_itemDateKnown = true;
-        showValueLine();
-      } else {
-        m_itemDateKnown = false;
-        showNaLine();
-      }
+  const std::string path = pathBytes(m_openedPath);
+  const engine::ItemKind kind = m_fileOpened ? engine::ItemKind::File : engine::ItemKind::Directory;
+  const engine::SaveResult result = engine::SaveSingleItem(m_engine, path, kind, GetInputFields());
+  if (result == engine::SaveResult::WriteProtected) {
+    showMessage(qtText(
+        o.OptWriteProtected
+            ? i18n::tr("Cannot bypass the file's write protection. Please make sure the medium "
+                       "is not write-protected.")
+            : i18n::tr("The file is write protected. Please enable the option \"Process "
+                       "write-protected files\" in the Options menu and try again!")));
+  }
+  engine::DateTimeValue value = 0;
+  if (result != engine::SaveResult::Saved) {
+    if (kind == engine::ItemKind::Directory) {
+      // The directory keeps the line of its date as it was.
+      showMessage(
+          qtText(i18n::tr("Cannot save the directory date. Please make sure the medium "
+                          "is not write-protected (e.g. CD-ROM?) !")));
     } else {
       m_itemDateKnown = false;
       showNaLine();
@@ -156,26 +158,15 @@ void MainWindow::SaveDateNow() {
               : i18n::tr("Cannot save the file. Please make sure the medium is not "
                          "write-protected (e.g. CD-ROM?) !")));
     }
-    engine::RestoreReadOnly(m_engine, path, saved);
-  } else if (m_dirOpened) {
-    const std::string path = pathBytes(m_openedPath);
-    if (!engine::SaveDirDate(m_engine, path, true, GetInputFields())) {
-      showMessage(
-          qtText(i18n::tr("Cannot save the directory date. Please make sure the medium "
-                          "is not write-protected (e.g. CD-ROM?) !")));
-    } else {
-      engine::DateTimeValue value = 0;
-      if (engine::ReadDirSourceDate(m_engine, path, true, value)) {
-        m_itemDate = value;
-        m_itemDateKnown = true;
-        showValueLine();
-      } else {
-        m_itemDateKnown = false;
-        showNaLine();
-      }
-    }
+  } else if (kind == engine::ItemKind::File
+                 ? engine::ReadFileSourceDate(m_engine, path, true, value)
+                 : engine::ReadDirSourceDate(m_engine, path, true, value)) {
+    m_itemDate = value;
+    m_itemDateKnown = true;
+    showValueLine();
   } else {
-    showMessage(qtText(i18n::tr("Please open a file or directory first.")));
+    m_itemDateKnown = false;
+    showNaLine();
   }
   ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
 }

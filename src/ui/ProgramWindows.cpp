@@ -20,7 +20,8 @@
 
 namespace tavik::ui {
 
-int RunWindows(int& argc, char** argv, const CommandLine& line, const std::string& programName) {
+int RunWindows(int& argc, char** argv, const app::CommandLine& line,
+               const std::string& programName) {
   platform::PosixFileSystem fs;
   // Set to the system's language before any window exists.
   i18n::Translator translator(fs, platform::ProgramDirectory());

@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "ui/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace tavik::ui {
 
 // Runs until the main window has closed; returns the exit status. `programName` is the name
 // the syntax message shows.
-int RunWindows(int& argc, char** argv, const CommandLine& line, const std::string& programName);
+int RunWindows(int& argc, char** argv, const app::CommandLine& line,
+               const std::string& programName);
 
 }  // namespace tavik::ui

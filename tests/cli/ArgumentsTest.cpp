@@ -112,6 +112,32 @@ TEST(ArgumentsTest, FlagsOverrideTheSettingsInCommandLineOrder) {
   EXPECT_FALSE(options.OptTime) << "the time of day was left out";
 }
 
+TEST(ArgumentsTest, EachOptionSwitchHasAnOnAndAnOffForm) {
+  using engine::OptionSet;
+  const std::pair<std::string, bool OptionSet::*> switches[] = {
+      {"hidden", &OptionSet::OptHidden},
+      {"system", &OptionSet::OptSystem},
+      {"write-protected", &OptionSet::OptWriteProtected},
+      {"set-dir-created", &OptionSet::OptSetDirCreateTime},
+      {"dir-times", &OptionSet::OptToolsSetDirTime},
+      {"files-first", &OptionSet::OptFilesFirst},
+      {"latest-subdir", &OptionSet::OptLatestSubdir},
+      {"main-date-fallback", &OptionSet::OptMainTime2},
+      {"log-details", &OptionSet::OptLogDetails},
+      {"error-details", &OptionSet::OptErrDetails},
+      {"breadth-first", &OptionSet::OptBreadthFirst},
+      {"original-time", &OptionSet::OptOriginalTime},
+  };
+  for (const auto& [name, field] : switches) {
+    SCOPED_TRACE(name);
+    for (const bool on : {true, false}) {
+      const ParseResult parsed = parseArguments({"set-tree", "d", (on ? "--" : "--no-") + name});
+      ASSERT_EQ(parsed.error, "");
+      EXPECT_EQ(parsed.request.overrides, (std::vector<OptionOverride>{{field, on}}));
+    }
+  }
+}
+
 TEST(ArgumentsTest, EachTargetAsSourceNeedsTargetsOfItsOwn) {
   engine::OptionSet options;  // targets follow the source: modified
   const ParseResult parsed =

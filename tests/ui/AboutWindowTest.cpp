@@ -62,7 +62,7 @@ class AboutWindowTest : public QObject {
     const QString text = about.text();
     QVERIFY(text.startsWith(QStringLiteral("-----")));
     QVERIFY(text.contains(QStringLiteral("Chronwick")));
-    QVERIFY(text.contains(QStringLiteral("1.7.1")));
+    QVERIFY(text.contains(QStringLiteral("Version " TAVIK_VERSION)));
     QCOMPARE(isGermanText(text), german);
     QCOMPARE(isEnglishText(text), !german);
   }
@@ -84,9 +84,10 @@ class AboutWindowTest : public QObject {
 
   void aCatalogueMayCarryItsOwnText() {
     About about("en_US");
-    about.fs.addFile(std::string(kProgramDir) + "/locale/fr/LC_MESSAGES/default.mo",
-                     i18n::testing::BuildMo({{"", i18n::testing::kUtf8Header},
-                                             {"<AboutThisSoftware1.7.1>", "Chronwick\nen bref"}}));
+    about.fs.addFile(
+        std::string(kProgramDir) + "/locale/fr/LC_MESSAGES/default.mo",
+        i18n::testing::BuildMo({{"", i18n::testing::kUtf8Header},
+                                {"<AboutThisSoftware" TAVIK_VERSION ">", "Chronwick\nen bref"}}));
     about.translator.setLanguage("fr_FR");
     about.form.FormRetranslate();
     QCOMPARE(about.text(), QStringLiteral("Chronwick\nen bref"));

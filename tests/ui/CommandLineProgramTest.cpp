@@ -1,5 +1,5 @@
-// The program itself on the command line: "--help" and "/sm" need no display and no window, and
-// "/sm" reports by its exit status whether the date was written.
+// The program itself on the command line: "--help", "/sm" and a command line it cannot use need
+// no display and no window, and "/sm" reports by its exit status whether the date was written.
 #include <QProcess>
 #include <QtTest>
 
@@ -57,6 +57,9 @@ class CommandLineProgramTest : public QObject {
   void setDateFailuresLeaveTheFileAndSayWhy_data();
   void setDateFailuresLeaveTheFileAndSayWhy();
   void setDateRunsTheExitSave();
+  void setDateUnlocksAReadOnlyFileWhenTheSettingsAllowIt();
+  void unusableSetDateLinesPrintTheSyntaxAndChangeNothing_data();
+  void unusableSetDateLinesPrintTheSyntaxAndChangeNothing();
 };
 
 void CommandLineProgramTest::helpPrintsTheSyntaxWithoutAWindow() {
@@ -77,8 +80,6 @@ void CommandLineProgramTest::setDateWritesTheModifiedDate_data() {
                                   << QStringLiteral("29.02.2024 12:20:30");
   QTest::newRow("14 digits: both")
       << QStringLiteral("20231224183000") << QStringLiteral("24.12.2023 18:30:00");
-  QTest::newRow("other length: unchanged")
-      << QStringLiteral("1234") << QStringLiteral("15.06.2021 12:20:30");
 }
 
 void CommandLineProgramTest::setDateWritesTheModifiedDate() {
@@ -152,6 +153,51 @@ void CommandLineProgramTest::setDateRunsTheExitSave() {
   QVERIFY(saved.startsWith(QStringLiteral("[Tavik Settings]\r\nOptSource_Modified=0\r\n")));
   QVERIFY(saved.contains(QStringLiteral("Version=1.5\r\n")));
   QVERIFY(saved.contains(QStringLiteral("[Kept]\r\nmine=1\r\n")));
+}
+
+void CommandLineProgramTest::setDateUnlocksAReadOnlyFileWhenTheSettingsAllowIt() {
+  tavik::testing::TempDir dir;
+  const std::string path = dir.writeFile("ro.txt", {'x'});
+  tavik::testing::setTimes(path, kModified, kModified);
+  QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner);
+  const std::string text = "[Tavik Settings]\r\nOptWriteProtected=1\r\n";
+  dir.writeFile("config/Tavik/Tavik.ini", {text.begin(), text.end()});
+
+  const Run run =
+      runProgram({QStringLiteral("/sm"), QStringLiteral("20200101"), QString::fromStdString(path)},
+                 dir / "config");
+  QCOMPARE(run.status, 0);
+  QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+  QCOMPARE(shownModified(path), QStringLiteral("01.01.2020 12:20:30"));
+  QCOMPARE(QFile::permissions(QString::fromStdString(path)) &
+               (QFileDevice::WriteOwner | QFileDevice::ReadOwner),
+           QFileDevice::Permissions(QFileDevice::ReadOwner));
+}
+
+void CommandLineProgramTest::unusableSetDateLinesPrintTheSyntaxAndChangeNothing_data() {
+  QTest::addColumn<QStringList>("arguments");  // after "/sm"; %1 is the file
+  QTest::newRow("letters") << QStringList{QStringLiteral("abc"), QStringLiteral("%1")};
+  QTest::newRow("four digits") << QStringList{QStringLiteral("2011"), QStringLiteral("%1")};
+  QTest::newRow("nine digits") << QStringList{QStringLiteral("201102031"), QStringLiteral("%1")};
+  QTest::newRow("a date without a path") << QStringList{QStringLiteral("20110203")};
+  QTest::newRow("nothing after the switch") << QStringList{};
+}
+
+void CommandLineProgramTest::unusableSetDateLinesPrintTheSyntaxAndChangeNothing() {
+  QFETCH(QStringList, arguments);
+  tavik::testing::TempDir dir;
+  const std::string path = dir.writeFile("a.txt", {'x'});
+  tavik::testing::setTimes(path, kModified, kModified);
+  arguments.replaceInStrings(QStringLiteral("%1"), QString::fromStdString(path));
+  arguments.prepend(QStringLiteral("/sm"));
+
+  const Run run = runProgram(arguments, dir / "config");
+  QCOMPARE(run.status, 2);
+  QVERIFY(run.out.isEmpty());
+  QVERIFY2(run.err.startsWith(QStringLiteral("Syntax:\n\n\"tavik <filename>\" opens")),
+           qPrintable(run.err));
+  QVERIFY(run.err.contains(QStringLiteral("\"tavik /sm <yyyymmdd> <filename>\" or\n")));
+  QCOMPARE(shownModified(path), QStringLiteral("15.06.2021 12:20:30"));
 }
 
 QTEST_GUILESS_MAIN(CommandLineProgramTest)

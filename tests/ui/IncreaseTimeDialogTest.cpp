@@ -6,7 +6,6 @@
 #include <QTimeEdit>
 #include <QtTest>
 #include <array>
-#include <limits>
 
 #include "engine/Options.h"
 #include "ui/IncreaseTimeDialog.h"
@@ -94,44 +93,6 @@ class IncreaseTimeDialogTest : public QObject {
 
     d.form.show();  // reopening shows the stored, normalised amounts
     QCOMPARE(d.fields(), shown);
-  }
-
-  void readWholeNumber_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("blanks only") << "   " << 0;
-    QTest::newRow("plus") << "+3" << 3;
-    QTest::newRow("minus") << "-42" << -42;
-    QTest::newRow("leading blanks") << "  -8" << -8;
-    QTest::newRow("trailing blank drops the sign") << "-8 " << 8;
-    QTest::newRow("digits then letters") << "12a" << 12;
-    QTest::newRow("minus counts only for a whole number") << "-5x" << 5;
-    QTest::newRow("letter first") << "a12" << 0;
-    QTest::newRow("dollar hex") << "$ff" << 255;
-    QTest::newRow("x hex") << "x10" << 16;
-    QTest::newRow("0X hex") << "0X1a" << 26;
-    QTest::newRow("negative hex") << "-$10" << -16;
-    QTest::newRow("hex prefix alone") << "0x" << 0;
-    QTest::newRow("largest") << "2147483647" << std::numeric_limits<int>::max();
-    QTest::newRow("smallest") << "-2147483648" << std::numeric_limits<int>::min();
-    QTest::newRow("too large stops before the digit") << "21474836470" << 2147483647;
-    QTest::newRow("far too large") << "99999999999" << 999999999;
-  }
-  void readWholeNumber() {
-    QFETCH(QString, text);
-    QFETCH(int, value);
-    QCOMPARE(ui::ReadWholeNumber(text.toStdString()), value);
-  }
-
-  void carriesAreExactAndStopAtThe32BitLimit() {
-    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    const engine::IncreaseAmounts exact = ui::NormaliseIncrease(kMax, kMax, 0, 0, 0);
-    QCOMPARE((Amounts{exact.Seconds, exact.Minutes, exact.Hours, exact.Days, exact.Years}),
-             (Amounts{7, 21, 5, 1'516'163, 0}));
-    const engine::IncreaseAmounts capped = ui::NormaliseIncrease(0, 0, 48, kMax, 0);
-    QCOMPARE(capped.Days, kMax);
-    QCOMPARE(capped.Hours, 0);
   }
 
   void resetThenOkSwitchesTheIncreaseOff() {

@@ -15,11 +15,11 @@
 #include <set>
 
 #include "MainWindowHarness.h"
+#include "app/CommandLine.h"
 #include "engine/SingleItem.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
-#include "ui/CommandLine.h"
 
 using namespace tavik;
 using tavik::ui::testing::child;
@@ -401,13 +401,13 @@ void MainWindowTest::commandLinePathsOpenOnlyTheFirstItem() {
   platform::PosixFileSystem fs;
   {
     MainWindowHarness h(fs, dir / "Tavik.ini");
-    h.form().EvaluateCommandLine(ui::ParseCommandLine({folder, file}), QStringLiteral("tavik"));
+    h.form().EvaluateCommandLine(app::ParseCommandLine({folder, file}), QStringLiteral("tavik"));
     QVERIFY(h.form().DirOpened());
     QCOMPARE(h.form().OpenedPath(), QString::fromStdString(folder));
   }
   {
     MainWindowHarness h(fs, dir / "Tavik.ini");
-    h.form().EvaluateCommandLine(ui::ParseCommandLine({dir / "nothing"}), QStringLiteral("tavik"));
+    h.form().EvaluateCommandLine(app::ParseCommandLine({dir / "nothing"}), QStringLiteral("tavik"));
     QVERIFY(!h.form().FileOpened() && !h.form().DirOpened());
     QVERIFY(h.dialogs.shown().isEmpty());
   }
@@ -418,7 +418,7 @@ void MainWindowTest::commandLineSyntaxSwitchShowsTheSyntax() {
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   h.form().OptLang_DEClick();
-  h.form().EvaluateCommandLine(ui::ParseCommandLine({"/?"}), QStringLiteral("tavik"));
+  h.form().EvaluateCommandLine(app::ParseCommandLine({"/?"}), QStringLiteral("tavik"));
   QCOMPARE(h.dialogs.messages().size(), 1);
   QVERIFY(h.dialogs.messages().first().startsWith(
       QStringLiteral("Syntax:\n\n\"tavik <filename>\" opens a file or directory for editing\n")));

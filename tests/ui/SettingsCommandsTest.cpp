@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "MainWindowHarness.h"
+#include "app/CommandLine.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
-#include "ui/CommandLine.h"
 
 using namespace tavik;
 using tavik::ui::testing::MainWindowHarness;
@@ -198,7 +198,8 @@ void SettingsCommandsTest::settingsFromTheCommandLineApplyBeforeTheItemOpens() {
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
-  f.EvaluateCommandLine(ui::ParseCommandLine({"/SETTINGS", file, folder}), QStringLiteral("tavik"));
+  f.EvaluateCommandLine(app::ParseCommandLine({"/SETTINGS", file, folder}),
+                        QStringLiteral("tavik"));
   QVERIFY(h.dialogs.shown().isEmpty());
   QVERIFY(f.DirOpened());
   QCOMPARE(f.Label_CurrentFiletime->text(), QStringLiteral("Original value: 05.05.2005 13:00:00"));
@@ -211,12 +212,12 @@ void SettingsCommandsTest::anInvalidSettingsFileOnTheCommandLineIsReported() {
   const std::string invalid = writeText(dir, "invalid.ini", "no section\r\n");
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  h.form().EvaluateCommandLine(ui::ParseCommandLine({"/settings", invalid}),
+  h.form().EvaluateCommandLine(app::ParseCommandLine({"/settings", invalid}),
                                QStringLiteral("tavik"));
   QCOMPARE(h.dialogs.messages(), QStringList{kInvalid});
 
   h.dialogs.clear();
-  h.form().EvaluateCommandLine(ui::ParseCommandLine({"/settings", dir / "none.ini"}),
+  h.form().EvaluateCommandLine(app::ParseCommandLine({"/settings", dir / "none.ini"}),
                                QStringLiteral("tavik"));
   QCOMPARE(h.dialogs.messages().size(), 1);
   QVERIFY(h.dialogs.messages().first().startsWith(QStringLiteral("Caution!")));

@@ -1,8 +1,8 @@
-#include "ui/UnexpectedErrorText.h"
+#include "engine/UnexpectedErrorText.h"
 
 #include "i18n/Tr.h"
 
-namespace tavik::ui {
+namespace tavik::engine {
 
 std::string UnexpectedErrorText(std::string_view detail) {
   // The catalogue's own words, so the message needs no text of its own in any language.
@@ -11,4 +11,4 @@ std::string UnexpectedErrorText(std::string_view detail) {
   return text;
 }
 
-}  // namespace tavik::ui
+}  // namespace tavik::engine

@@ -5,13 +5,18 @@
 #include <string_view>
 #include <vector>
 
-namespace tavik::ui {
+namespace tavik::app {
+
+// The exit status of a command line the program cannot use.
+inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   enum class Action {
-    None,          // no arguments, or a switch without enough arguments
+    None,          // no arguments, or "/settings" without a file
     ShowSyntax,    // "/?": the syntax message in a box
     PrintHelp,     // "--help": the syntax message on standard output, no window
+    UsageError,    // "/sm" without a path, or with a date text of none of its forms: the syntax
+                   // message on standard error, no window
     SetDate,       // "/sm DATE PATH": set a date without a window
     LoadSettings,  // "/settings FILE [PATH]"
     OpenPath,      // a path to open
@@ -31,4 +36,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // The syntax message, naming the program `programName`; lines are separated by LF.
 std::string SyntaxMessage(std::string_view programName);
 
-}  // namespace tavik::ui
+}  // namespace tavik::app

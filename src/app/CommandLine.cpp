@@ -1,10 +1,11 @@
-#include "ui/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <algorithm>
 
+#include "engine/DateTextChange.h"
 #include "engine/Placeholder.h"
 
-namespace tavik::ui {
+namespace tavik::app {
 namespace {
 
 std::string asciiLower(std::string_view text) {
@@ -28,10 +29,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } else if (first == "--help") {
     line.action = CommandLine::Action::PrintHelp;
   } else if (lower == "/sm") {
-    if (n >= 3) {
+    if (n >= 3 && engine::IsDateTextForm(arguments[1])) {
       line.action = CommandLine::Action::SetDate;
       line.dateText = arguments[1];
       line.path = arguments[2];
+    } else {
+      line.action = CommandLine::Action::UsageError;
     }
   } else if (lower == "/settings") {
     if (n >= 2) {
@@ -61,4 +64,4 @@ std::string SyntaxMessage(std::string_view programName) {
   return engine::ReplacePlaceholder(kSyntax, "%program%", programName);
 }
 
-}  // namespace tavik::ui
+}  // namespace tavik::app
