@@ -84,7 +84,7 @@ void BM_ReadThreeExifDates(benchmark::State& state) {
   platform::PosixFileSystem fs;
   for (auto _ : state) {
     for (const std::string& p : photos(state)) {
-      exif::TimgData reader(fs, exif::kBuildModeAll);
+      exif::TimgData reader(fs, exif::BuildMode::All);
       if (!reader.ReadImageFile(p)) state.SkipWithError("not read");
       const exif::TImageInfo& info = *reader.exifInfo();
       benchmark::DoNotOptimize(info.FetchDateTime() + info.FetchDateTimeOriginal() +
@@ -100,7 +100,7 @@ void BM_PatchOneExifDate(benchmark::State& state) {
   for (auto _ : state) {
     value += 1.0 / 86'400;  // a new text every round
     for (const std::string& p : photos(state)) {
-      exif::TimgData reader(fs, exif::kBuildModeAll);
+      exif::TimgData reader(fs, exif::BuildMode::All);
       if (!reader.ReadImageFile(p) || !reader.exifInfo()->PatchDateTimeOriginal(value) ||
           !reader.SaveJpegWithExif(p)) {
         state.SkipWithError("not written");
@@ -278,7 +278,7 @@ void BM_ReadDatesOfMakerNotePhotos(benchmark::State& state) {
     state.SkipWithError("sample photos not found (TAVIK_SAMPLES)");
     return;
   }
-  const int mode = state.range(1) != 0 ? exif::kBuildModeAll : exif::kBuildModeDatesOnly;
+  const auto mode = state.range(1) != 0 ? exif::BuildMode::All : exif::BuildMode::DatesOnly;
   platform::PosixFileSystem fs;
   for (auto _ : state) {
     for (const std::string& p : paths) {

@@ -28,16 +28,16 @@ void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
               const std::vector<std::uint8_t>& input) {
   fs.addFile(path, input);
   for (const auto& tag : tavik::exif::ReadTagList(fs, path, ',')) check(!tag.name.empty());
-  TimgData datesOnly(fs, tavik::exif::kBuildModeDatesOnly);
+  TimgData datesOnly(fs, tavik::exif::BuildMode::DatesOnly);
   const bool datesRead = datesOnly.ReadImageFile(path);
-  TimgData reader(fs, tavik::exif::kBuildModeAll);
+  TimgData reader(fs, tavik::exif::BuildMode::All);
   if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return;
   TImageInfo* info = reader.exifInfo();
   check(info != nullptr);
   // What the decoding reads, the walk alone reads too, and the maker notes leave the byte order
   // as they found it.
   check(datesRead && datesOnly.exifInfo() != nullptr);
-  check(info->bigEndian == datesOnly.exifInfo()->bigEndian);
+  check(info->byteOrder() == datesOnly.exifInfo()->byteOrder());
   const double dates =
       info->FetchDateTime() + info->FetchDateTimeOriginal() + info->FetchDateTimeDigitized();
   static_cast<void>(dates);

@@ -71,7 +71,7 @@ struct ShownTag {
 
 // The tag list of a photo; empty when it has no EXIF data.
 std::vector<ShownTag> photoTags(engine::Engine& engine, const std::string& path) {
-  exif::TimgData data(engine.fs, exif::kBuildModeAll);
+  exif::TimgData data(engine.fs, exif::BuildMode::All);
   if (!data.ReadImageFile(path) || data.exifInfo() == nullptr) return {};
   std::vector<ShownTag> tags;
   for (const exif::TTagEntry& entry : data.exifInfo()->tagList()) {

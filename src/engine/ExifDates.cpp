@@ -39,7 +39,7 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
   if (IsVideoFile(engine.fs, path)) return ReadVideoDates(engine, path, dates);
-  exif::TimgData reader(engine.fs, exif::kBuildModeAll);
+  exif::TimgData reader(engine.fs, exif::BuildMode::All);
   exif::TImageInfo* info = readExif(reader, path);
   if (info == nullptr) return false;
   bool complete = true;
@@ -60,7 +60,7 @@ void WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
   }
   bool written = false;
   {
-    exif::TimgData reader(engine.fs, exif::kBuildModeAll);
+    exif::TimgData reader(engine.fs, exif::BuildMode::All);
     if (exif::TImageInfo* info = readExif(reader, path)) {
       bool allPatched = true;
       for (const ExifKind& k : kExifKinds) {

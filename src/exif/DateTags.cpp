@@ -5,20 +5,19 @@
 
 namespace tavik::exif {
 
-double TImageInfo::fetchDate(std::int64_t pos) const {
-  if (pos <= 0) return 0;
-  return dateTextValue(bytesFrom(owner.exifBytes(), pos, kDateTextLength));
+double TImageInfo::fetchDate(std::optional<std::uint64_t> pos) const {
+  if (!pos) return 0;
+  return dateTextValue(m_reader.upTo(*pos, kDateTextLength));
 }
 
-bool TImageInfo::patchable(const DateCopy& copy) const {
-  const std::int64_t first = copy.pos;
-  const std::int64_t last = copy.pos + static_cast<std::int64_t>(kDateTextLength) - 1;
+bool TImageInfo::patchable(std::uint64_t pos, std::uint64_t size) const {
+  const std::uint64_t first = pos;
+  const std::uint64_t last = pos + kDateTextLength - 1;
   if (first < owner.tiffStart()) return false;
   for (const Region& r : m_regions) {
     if (r.last < first || r.first > last) continue;
     // The date's own value is a region of its own; any other that its text would reach is not.
-    const bool itself = !r.table && r.first == copy.pos &&
-                        r.last == copy.pos + static_cast<std::int64_t>(copy.size) - 1;
+    const bool itself = !r.table && r.first == pos && r.last == pos + size - 1;
     if (!itself) return false;
   }
   return true;
@@ -29,17 +28,18 @@ bool TImageInfo::patchDate(const std::vector<DateCopy>& copies, double value) {
   const auto text = formatDateText(value);
   if (!text) return false;
   for (const DateCopy& copy : copies) {
-    // A value too short for the text, or cut by the end of the section, is left alone.
-    if (copy.size < kDateTextLength || !holds(copy.pos, kDateTextLength)) return false;
-    if (!patchable(copy)) {
-      // A date whose bytes would land outside the TIFF data or on the file's structure (a
-      // crafted file) is never written, and nothing else of the file either: it stays as it is.
+    if (copy.size < kDateTextLength || !copy.pos || !m_reader.holds(*copy.pos, kDateTextLength)) {
+      return false;
+    }
+    if (!patchable(*copy.pos, copy.size)) {
+      // A date whose bytes would land on the file's structure is never written, and nothing
+      // else of the file either: it stays as it is.
       owner.refuseSave();
       return false;
     }
   }
   for (const DateCopy& copy : copies) {
-    if (!owner.patchExifBytes(copy.pos, *text)) return false;
+    if (!owner.patchExifBytes(*copy.pos, *text)) return false;
   }
   return true;
 }

@@ -6,21 +6,22 @@
 
 namespace tavik::exif {
 
-bool TImageInfo::decodes() const {
-  return buildMode == kBuildModeText || buildMode == kBuildModeList || buildMode == kBuildModeAll;
+bool TImageInfo::decodes() const { return buildMode != BuildMode::DatesOnly; }
+
+bool TImageInfo::keeps() const {
+  return buildMode == BuildMode::List || buildMode == BuildMode::All;
 }
 
-bool TImageInfo::keeps() const { return buildMode == kBuildModeList || buildMode == kBuildModeAll; }
-
-ValueContext TImageInfo::valueContext() const { return {bigEndian, owner.decimalSeparator()}; }
+ValueContext TImageInfo::valueContext() const { return {bigEndian(), owner.decimalSeparator()}; }
 
 void TImageInfo::makerNoteStep() {
   // The maker note's entries are only ever kept; without a list there is nothing to make.
   if (!keeps()) return;
+  // A maker note without a position has no bytes, so the position given for it is never used.
   const MakerNoteSource source{makeText, modelText,      versionText,
-                               fromTiff, makerNoteBytes, makerNotePos};
+                               fromTiff, makerNoteBytes, makerNotePos.value_or(0)};
   const MakerNoteOutcome outcome =
-      ReadMakerNote(source, owner.exifBytes(), valueContext(), m_tagList, m_budget);
+      ReadMakerNote(source, m_reader.data(), valueContext(), m_tagList, m_budget);
   if (!outcome.errorText.empty()) owner.setErrorText(outcome.errorText);
 }
 

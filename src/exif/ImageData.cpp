@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "exif/FileCursor.h"
 #include "exif/JpegCheck.h"
@@ -23,17 +24,27 @@ constexpr int kGiveUpSlot = 5;
 
 // The EXIF section's bytes: two length bytes, "Exif", two zero bytes, then the TIFF header.
 constexpr std::array<std::uint8_t, 5> kExifIdentifier = {'E', 'x', 'i', 'f', 0};
-constexpr std::int64_t kIdentifierPos = 3;
-constexpr std::int64_t kByteOrderPos = 9;
-constexpr std::int64_t kFirstDirectoryOffsetPos = 13;
-constexpr std::int64_t kExifBase = 9;  // position 9 holds the TIFF header's first byte
-// A TIFF file is read from offset 8, so position 1 is file offset 8 and offset X position X - 7.
+constexpr std::uint64_t kIdentifierPos = 2;
+constexpr std::uint64_t kByteOrderPos = 8;
+constexpr std::uint64_t kFirstDirectoryOffsetPos = 12;
+constexpr std::int64_t kExifBase = 8;  // position 8 holds the TIFF header's first byte
+// The usual first directory, right behind the TIFF header; a stated offset of 0 means it.
+constexpr std::int32_t kUsualFirstDirectory = 8;
+// A TIFF file is read from offset 8, so position 0 is file offset 8 and offset X position X - 8.
 constexpr std::uint64_t kTiffFirstDirectoryOffset = 8;
-constexpr std::int64_t kTiffBase = -7;
+constexpr std::int64_t kTiffBase = -8;
 
 bool hasExifIdentifier(std::span<const std::uint8_t> bytes) {
-  const auto id = tEndInd::bytesFrom(bytes, kIdentifierPos, kExifIdentifier.size());
+  const auto id = bytes::ByteReader(bytes).upTo(kIdentifierPos, kExifIdentifier.size());
   return std::ranges::equal(id, kExifIdentifier);
+}
+
+// The byte order a TIFF header's first two bytes name; nullopt for anything but "II" and "MM".
+std::optional<bytes::ByteOrder> tiffByteOrder(std::span<const std::uint8_t> mark) {
+  if (mark.size() < 2 || mark[0] != mark[1]) return std::nullopt;
+  if (mark[0] == 'I') return bytes::ByteOrder::Little;
+  if (mark[0] == 'M') return bytes::ByteOrder::Big;
+  return std::nullopt;
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -49,7 +60,7 @@ std::string lowerExtension(const std::string& path) {
 
 }  // namespace
 
-TimgData::TimgData(platform::FileSystem& fs, int buildMode, char decimalSeparator)
+TimgData::TimgData(platform::FileSystem& fs, BuildMode buildMode, char decimalSeparator)
     : m_fs(fs), m_buildMode(buildMode), m_decimalSeparator(decimalSeparator) {
   Reset();
 }
@@ -69,10 +80,8 @@ void TimgData::Reset() {
   m_fromJpeg = false;
   m_exifAsRead.clear();
   m_patched.clear();
-  m_tiffStart = 1;
+  m_tiffStart = 0;
   m_saveRefused = false;
-  bigEndian = false;
-  buffer = {};
 }
 
 std::span<const std::uint8_t> TimgData::exifBytes() const {
@@ -172,32 +181,27 @@ bool TimgData::takeApp1Section() {
 
 bool TimgData::takeExifSection(int number) {
   m_exifSection = number;
-  m_tiffStart = kExifBase;
-  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode);
-  buffer = slot(number).bytes;
-  return runExifHeaderStep();
+  m_tiffStart = static_cast<std::uint64_t>(kExifBase);
+  return runExifHeaderStep(slot(number).bytes);
 }
 
-bool TimgData::runExifHeaderStep() {
-  if (!hasExifIdentifier(buffer)) {
-    m_errorText = kTextIncorrectHeader;
+bool TimgData::runExifHeaderStep(std::span<const std::uint8_t> section) {
+  const bool identified = hasExifIdentifier(section);
+  const auto order = tiffByteOrder(bytes::ByteReader(section).upTo(kByteOrderPos, 2));
+  if (!identified || !order) {
+    // Without a valid header the section holds no directories: its directory object reads none.
+    m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode,
+                                              bytes::ByteReader({}, bytes::ByteOrder::Little));
+    m_errorText = identified ? kTextInvalidAlignment : kTextIncorrectHeader;
     return true;
   }
-  const auto order = bytesFrom(buffer, kByteOrderPos, 2);
-  if (order.size() == 2 && order[0] == 'I' && order[1] == 'I') {
-    bigEndian = false;
-  } else if (order.size() == 2 && order[0] == 'M' && order[1] == 'M') {
-    bigEndian = true;
-  } else {
-    m_errorText = kTextInvalidAlignment;
-    return true;
-  }
-  m_exifInfo->buffer = buffer;
-  m_exifInfo->bigEndian = bigEndian;
-  // A first-directory offset of 0 is taken as the usual 8, right behind the TIFF header.
-  const std::int32_t ifd0 = Read32(kFirstDirectoryOffsetPos);
-  const std::int64_t start = ifd0 == 0 ? kExifBase + 8 : std::int64_t{ifd0} + kExifBase;
-  if (!m_exifInfo->WalkDirectory(start, kExifBase, kMainDirectory)) return false;
+  bytes::ByteReader reader(section, *order);
+  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode, reader);
+  // Offsets are taken as signed numbers, as every offset of the walk.
+  const auto ifd0 = static_cast<std::int32_t>(reader.u32(kFirstDirectoryOffsetPos));
+  const WalkOutcome outcome =
+      m_exifInfo->WalkDirectory(ifd0 == 0 ? kUsualFirstDirectory : ifd0, kExifBase, kMainDirectory);
+  if (outcome == WalkOutcome::ValueRefused) return false;
   m_exifInfo->AddFocalLength35();
   return true;
 }
@@ -206,9 +210,8 @@ TimgData::ReadResult TimgData::readTiff(const std::string& path) {
   std::vector<std::uint8_t> header;
   if (!m_fs.readBytes(path, 0, kTiffFirstDirectoryOffset, header)) return ReadResult::CannotOpen;
   if (header.size() < kTiffFirstDirectoryOffset) return ReadResult::NotFound;
-  const bool intel = header[0] == 'I' && header[1] == 'I';
-  const bool motorola = header[0] == 'M' && header[1] == 'M';
-  if (!intel && !motorola) return ReadResult::NotFound;
+  const auto order = tiffByteOrder(header);
+  if (!order) return ReadResult::NotFound;
 
   // The first directory is taken at offset 8, whatever the header says.
   tSection& s = slot(1);
@@ -220,31 +223,30 @@ TimgData::ReadResult TimgData::readTiff(const std::string& path) {
   s.fileOffset = kTiffFirstDirectoryOffset;
   m_sectionCount = 1;
   m_exifSection = 1;
-  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode);
+  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode, bytes::ByteReader(s.bytes, *order));
   m_exifInfo->fromTiff = true;
-  buffer = s.bytes;
-  m_exifInfo->buffer = s.bytes;
-  m_exifInfo->bigEndian = motorola;
-  if (!m_exifInfo->WalkDirectory(1, kTiffBase, kMainDirectory)) return ReadResult::NotFound;
+  const WalkOutcome outcome = m_exifInfo->WalkDirectory(
+      static_cast<std::int32_t>(kTiffFirstDirectoryOffset), kTiffBase, kMainDirectory);
+  if (outcome == WalkOutcome::ValueRefused) return ReadResult::NotFound;
   m_exifInfo->AddFocalLength35();
   return ReadResult::Found;
 }
 
-bool TimgData::patchExifBytes(std::int64_t pos, std::span<const std::uint8_t> bytes) {
+bool TimgData::patchExifBytes(std::uint64_t pos, std::span<const std::uint8_t> bytes) {
   if (m_exifSection == 0 || bytes.empty()) return false;
   std::vector<std::uint8_t>& section = slot(m_exifSection).bytes;
-  if (!inside(section, pos, bytes.size())) return false;
+  if (!bytes::fits(section.size(), pos, bytes.size())) return false;
   if (m_patched.empty()) m_exifAsRead = section;
-  std::ranges::copy(bytes, section.begin() + static_cast<std::ptrdiff_t>(pos - 1));
-  m_patched.emplace_back(pos, pos + static_cast<std::int64_t>(bytes.size()) - 1);
+  std::ranges::copy(bytes, section.begin() + static_cast<std::ptrdiff_t>(pos));
+  m_patched.emplace_back(pos, pos + bytes.size() - 1);
   return true;
 }
 
 std::vector<platform::BytePatch> TimgData::plannedPatches() const {
   // Overlapping ranges are joined, so that every byte is written once with its final value.
-  std::vector<std::pair<std::int64_t, std::int64_t>> ranges = m_patched;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = m_patched;
   std::ranges::sort(ranges);
-  std::vector<std::pair<std::int64_t, std::int64_t>> joined;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> joined;
   for (const auto& r : ranges) {
     if (!joined.empty() && r.first <= joined.back().second + 1) {
       joined.back().second = std::max(joined.back().second, r.second);
@@ -255,9 +257,9 @@ std::vector<platform::BytePatch> TimgData::plannedPatches() const {
   const tSection& s = section(m_exifSection);
   std::vector<platform::BytePatch> patches;
   for (const auto& [first, last] : joined) {
-    const auto from = static_cast<std::ptrdiff_t>(first - 1);
-    const auto to = static_cast<std::ptrdiff_t>(last);
-    patches.push_back({s.fileOffset + static_cast<std::uint64_t>(first - 1),
+    const auto from = static_cast<std::ptrdiff_t>(first);
+    const auto to = static_cast<std::ptrdiff_t>(last + 1);
+    patches.push_back({s.fileOffset + first,
                        {m_exifAsRead.begin() + from, m_exifAsRead.begin() + to},
                        {s.bytes.begin() + from, s.bytes.begin() + to}});
   }

@@ -15,19 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "exif/EndianReader.h"
 #include "exif/ImageInfo.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::exif {
-
-// Build modes: decode every entry to a text, keep a list of the decoded entries (maker-note
-// entries included), or both. With any other mode the walk only finds the dates, the pixel size
-// and the version text: nothing is decoded, kept or read from the maker note.
-inline constexpr int kBuildModeText = 2;
-inline constexpr int kBuildModeList = 4;
-inline constexpr int kBuildModeAll = 255;
-inline constexpr int kBuildModeDatesOnly = 0;
 
 inline constexpr int kMaxSections = 20;
 inline constexpr std::size_t kTiffReadBytes = 256'000;
@@ -49,10 +40,10 @@ struct tSection {
   std::uint64_t fileOffset = 0;     // file offset of bytes[0]
 };
 
-class TimgData : public tEndInd {
+class TimgData {
  public:
   // `decimalSeparator` is the user's: value texts write numbers with a fraction with it.
-  TimgData(platform::FileSystem& fs, int buildMode, char decimalSeparator = '.');
+  TimgData(platform::FileSystem& fs, BuildMode buildMode, char decimalSeparator = '.');
   ~TimgData();
   TimgData(const TimgData&) = delete;
   TimgData& operator=(const TimgData&) = delete;
@@ -77,7 +68,7 @@ class TimgData : public tEndInd {
   // use); the file system puts the file's modified and access times back after the write.
   bool SaveJpegWithExif(const std::string& path);
 
-  int buildMode() const { return m_buildMode; }
+  BuildMode buildMode() const { return m_buildMode; }
   char decimalSeparator() const { return m_decimalSeparator; }
   int sectionCount() const { return m_sectionCount; }
   // A filled slot, numbered from 1 to sectionCount.
@@ -86,7 +77,6 @@ class TimgData : public tEndInd {
   }
   // Slot numbers of the sections found; 0 for none.
   int exifSection() const { return m_exifSection; }
-  int iptcSection() const { return m_iptcSection; }
   int commentSection() const { return m_commentSection; }
   int app0Section() const { return m_app0Section; }
   const std::string& sourcePath() const { return m_sourcePath; }
@@ -95,8 +85,9 @@ class TimgData : public tEndInd {
   TImageInfo* exifInfo() const { return m_exifInfo.get(); }
   // The bytes of the EXIF section, patches included; empty without one.
   std::span<const std::uint8_t> exifBytes() const;
-  // Position of the TIFF header's first byte in the EXIF section.
-  std::int64_t tiffStart() const { return m_tiffStart; }
+  // Position of the TIFF header's first byte in the EXIF section, counted from 0 (0 also for a
+  // TIFF file, whose bytes are read from its first directory on).
+  std::uint64_t tiffStart() const { return m_tiffStart; }
   // Keeps SaveJpegWithExif from writing anything of this file.
   void refuseSave() { m_saveRefused = true; }
 
@@ -110,19 +101,19 @@ class TimgData : public tEndInd {
   // These three return false when the walk of the first directory failed, which fails the read.
   bool takeApp1Section();
   bool takeExifSection(int slot);
-  bool runExifHeaderStep();
+  bool runExifHeaderStep(std::span<const std::uint8_t> section);
   tSection& slot(int number) { return m_sectionTable.at(static_cast<std::size_t>(number - 1)); }
 
   void setErrorText(std::string_view text) { m_errorText = text; }
-  // Replaces bytes of the EXIF section in memory and remembers them for SaveJpegWithExif.
-  // False, with nothing changed, when they do not lie wholly inside the section.
-  bool patchExifBytes(std::int64_t pos, std::span<const std::uint8_t> bytes);
+  // Replaces bytes of the EXIF section from position `pos` in memory and remembers them for
+  // SaveJpegWithExif. False, with nothing changed, when they do not lie wholly inside the section.
+  bool patchExifBytes(std::uint64_t pos, std::span<const std::uint8_t> bytes);
   std::vector<platform::BytePatch> plannedPatches() const;
 
   platform::FileSystem& m_fs;
-  int m_buildMode;
+  BuildMode m_buildMode;
   char m_decimalSeparator;
-  std::array<tSection, kMaxSections + 1> m_sectionTable;
+  std::array<tSection, kMaxSections> m_sectionTable;
   int m_sectionCount = 0;
   int m_exifSection = 0;
   int m_iptcSection = 0;
@@ -135,8 +126,8 @@ class TimgData : public tEndInd {
   // The EXIF section as read, kept from the first patch on, and the position ranges patched
   // (first and last position of each).
   std::vector<std::uint8_t> m_exifAsRead;
-  std::vector<std::pair<std::int64_t, std::int64_t>> m_patched;
-  std::int64_t m_tiffStart = 1;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_patched;
+  std::uint64_t m_tiffStart = 0;
   bool m_saveRefused = false;
 };
 

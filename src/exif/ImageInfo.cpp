@@ -8,7 +8,6 @@
 namespace tavik::exif {
 namespace {
 
-constexpr std::int64_t kEntrySize = 12;
 constexpr std::size_t kMakeTextLength = 32;
 constexpr std::size_t kModelTextLength = 40;
 constexpr std::size_t kVersionTextLength = 6;
@@ -16,66 +15,66 @@ constexpr std::size_t kUsualTagCount = 128;
 
 }  // namespace
 
-TImageInfo::TImageInfo(TimgData& imageData, int mode) : owner(imageData), buildMode(mode) {
+// Tells the shared directory walk what the entries of an EXIF directory mean.
+struct TImageInfo::DirectoryVisitor {
+  TImageInfo& info;
+  std::int64_t base;
+  int dirType;
+
+  void table(const IfdTable& t) { info.m_regions.push_back({t.at, t.last(), true}); }
+  std::optional<std::span<const std::uint8_t>> value(const IfdEntry& entry) const {
+    if (entry.size == 0) return std::nullopt;
+    if (!entry.valueAt) return std::span<const std::uint8_t>();
+    return info.m_reader.upTo(*entry.valueAt, entry.size);
+  }
+  bool take(const IfdEntry& entry, std::span<const std::uint8_t> raw) {
+    return info.recordEntry(entry, raw, base, dirType);
+  }
+};
+
+TImageInfo::TImageInfo(TimgData& imageData, BuildMode mode, bytes::ByteReader reader)
+    : owner(imageData), buildMode(mode), m_reader(reader) {
   // Room for the entries of a camera's photo, maker note included, so the list rarely grows.
   if (keeps()) m_tagList.reserve(kUsualTagCount);
 }
 
-bool TImageInfo::WalkDirectory(std::int64_t start, std::int64_t base, int dirType) {
-  m_visited.emplace(base, start);
-  clearReadFailure();
-  const std::uint16_t count = Read16(start);
-  if (readFailed() || !holds(start, 2 + static_cast<std::uint64_t>(kEntrySize) * count)) {
-    owner.setErrorText(kTextIllegalDirectory);
-    return true;
-  }
-  // The table, its count and the link to the next directory after it.
-  m_regions.push_back({start, start + 2 + kEntrySize * count + 4 - 1, true});
-  for (std::int64_t i = 0; i < count; ++i) {
-    if (!m_budget.takeEntry()) return true;
-    const std::int64_t e = start + 2 + kEntrySize * i;
-    RawEntry entry;
-    entry.tag = Read16(e);
-    entry.format = Read16(e + 2);
-    entry.dirType = dirType;
-    // The count is unsigned here, so the byte count can neither overflow nor turn negative.
-    const auto components = static_cast<std::uint32_t>(Read32(e + 4));
-    const std::uint64_t size =
-        static_cast<std::uint64_t>(bytesPerComponent(entry.format)) * components;
-    if (size == 0) continue;
-    // Values of up to four bytes lie inside the entry itself.
-    entry.valuePos = size > 4 ? std::int64_t{Read32(e + 8)} + base : e + 8;
-    entry.raw = bytesFrom(owner.exifBytes(), entry.valuePos, size);
-    if (!m_budget.takeValueBytes(entry.raw.size())) return true;
-    if (size > 4 && !entry.raw.empty()) {
-      m_regions.push_back({entry.valuePos,
-                           entry.valuePos + static_cast<std::int64_t>(entry.raw.size()) - 1,
-                           false});
-    }
+WalkOutcome TImageInfo::WalkDirectory(std::int32_t offset, std::int64_t base, int dirType) {
+  DirectoryVisitor visitor{*this, base, dirType};
+  const WalkOutcome outcome =
+      walkIfd(m_reader, IfdPlace{offset, base, base, TableCheck::WholeTable}, m_budget, &m_visited,
+              visitor);
+  if (outcome == WalkOutcome::Malformed) owner.setErrorText(kTextIllegalDirectory);
+  return outcome;
+}
 
-    // Positions inside the section always fit an int; one outside it denotes no byte.
-    const int valuePos = holds(entry.valuePos, 0) ? static_cast<int>(entry.valuePos) : 0;
-    DecodedTag decoded = decodes() ? DecodeTagEntry(entry.tag, entry.format, entry.raw, dirType,
-                                                    valuePos, valueContext())
-                                   : DecodedTag{};
-    if (decoded.status != ValueStatus::kOk) return false;
-    applyTagEffect(entry, size, decoded.entry.valueText, base);
-    if (keeps()) AddTag(std::move(decoded.entry));
+bool TImageInfo::recordEntry(const IfdEntry& entry, std::span<const std::uint8_t> raw,
+                             std::int64_t base, int dirType) {
+  if (entry.size > kInlineValueBytes && !raw.empty()) {
+    m_regions.push_back({*entry.valueAt, *entry.valueAt + raw.size() - 1, false});
   }
+  // A decoded entry names the place of its value only where that lies in the section.
+  const std::optional<std::uint64_t> valuePos =
+      entry.valueAt && m_reader.holds(*entry.valueAt, 0) ? entry.valueAt : std::nullopt;
+  DecodedTag decoded =
+      decodes() ? DecodeTagEntry(entry.tag, entry.format, raw, dirType, valuePos, valueContext())
+                : DecodedTag{};
+  if (decoded.status != ValueStatus::kOk) return false;
+  applyTagEffect(entry, raw, decoded.entry.valueText, base);
+  if (keeps()) AddTag(std::move(decoded.entry));
   return true;
 }
 
-void TImageInfo::applyTagEffect(const RawEntry& entry, std::uint64_t size, std::string_view text,
-                                std::int64_t base) {
+void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint8_t> raw,
+                                std::string_view text, std::int64_t base) {
   // A later occurrence of a tag overwrites what an earlier one set.
   switch (entry.tag) {
     case kTagImageWidth:
     case kTagExifImageWidth:
-      pixelWidth = roundHalfToEven(NumericValue(entry.raw, entry.format, bigEndian));
+      pixelWidth = roundHalfToEven(NumericValue(raw, entry.format, bigEndian()));
       break;
     case kTagImageLength:
     case kTagExifImageLength:
-      pixelHeight = roundHalfToEven(NumericValue(entry.raw, entry.format, bigEndian));
+      pixelHeight = roundHalfToEven(NumericValue(raw, entry.format, bigEndian()));
       break;
     case kTagMake:
       makeText = text.substr(0, kMakeTextLength);
@@ -84,36 +83,35 @@ void TImageInfo::applyTagEffect(const RawEntry& entry, std::uint64_t size, std::
       modelText = text.substr(0, kModelTextLength);
       break;
     case kTagDateTime:
-      dateTimePos = entry.valuePos;
-      dateTimeSize = size;
-      dateTimeCopies.push_back({entry.valuePos, size});
+      dateTimePos = entry.valueAt;
+      dateTimeSize = entry.size;
+      dateTimeCopies.push_back({entry.valueAt, entry.size});
       break;
     case kTagDateTimeOriginal:
-      originalPos = entry.valuePos;
-      originalSize = size;
-      originalCopies.push_back({entry.valuePos, size});
+      originalPos = entry.valueAt;
+      originalSize = entry.size;
+      originalCopies.push_back({entry.valueAt, entry.size});
       break;
     case kTagDateTimeDigitized:
-      digitizedPos = entry.valuePos;
-      digitizedSize = size;
-      digitizedCopies.push_back({entry.valuePos, size});
+      digitizedPos = entry.valueAt;
+      digitizedSize = entry.size;
+      digitizedCopies.push_back({entry.valueAt, entry.size});
       break;
     case kTagExifVersion:
-      versionText.assign(entry.raw.begin(),
-                         entry.raw.begin() + static_cast<std::ptrdiff_t>(
-                                                 std::min(entry.raw.size(), kVersionTextLength)));
+      versionText.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min(raw.size(), kVersionTextLength)));
       break;
     case kTagSubIfds:
     case kTagExifOffset:
     case kTagInteroperabilityOffset:
-      walkSubDirectory(entry.valuePos, base, kMainDirectory);
+      walkSubDirectory(entry.valueAt, base, kMainDirectory);
       break;
     case kTagGpsInfo:
-      walkSubDirectory(entry.valuePos, base, kGpsDirectory);
+      walkSubDirectory(entry.valueAt, base, kGpsDirectory);
       break;
     case kTagMakerNote:
-      makerNoteBytes.assign(entry.raw.begin(), entry.raw.end());
-      makerNotePos = entry.valuePos;
+      makerNoteBytes.assign(raw.begin(), raw.end());
+      makerNotePos = entry.valueAt;
       makerNoteStep();
       break;
     default:
@@ -121,14 +119,16 @@ void TImageInfo::applyTagEffect(const RawEntry& entry, std::uint64_t size, std::
   }
 }
 
-void TImageInfo::walkSubDirectory(std::int64_t valuePos, std::int64_t base, int dirType) {
+void TImageInfo::walkSubDirectory(std::optional<std::uint64_t> valuePos, std::int64_t base,
+                                  int dirType) {
   // Only the first offset of the value is followed.
-  clearReadFailure();
-  const std::int64_t start = std::int64_t{Read32(valuePos)} + base;
-  if (readFailed() || m_visited.contains({base, start}) || m_depth >= kMaxDirectoryDepth) return;
+  if (!valuePos || !m_reader.holds(*valuePos, sizeof(std::uint32_t)) ||
+      m_depth >= kMaxDirectoryDepth)
+    return;
+  const auto offset = static_cast<std::int32_t>(m_reader.u32(*valuePos));
   ++m_depth;
-  // A failure inside the sub-directory ends it alone; what it recorded stays.
-  static_cast<void>(WalkDirectory(start, base, dirType));
+  // However the sub-directory ends, it ends alone; what it recorded stays.
+  static_cast<void>(WalkDirectory(offset, base, dirType));
   --m_depth;
 }
 

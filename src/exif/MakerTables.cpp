@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
-#include "exif/EndianReader.h"
+#include "bytes/ByteReader.h"
+#include "exif/IfdWalk.h"
 #include "exif/Tags.h"
 
 namespace tavik::exif {
@@ -271,6 +273,8 @@ constexpr TagNumberIndex<kSanyoRows.size()> kSanyoIndex{std::span(kSanyoRows)};
 constexpr TagNumberIndex<kMinoltaRows.size()> kMinoltaIndex{std::span(kMinoltaRows)};
 
 constexpr std::string_view kErrorPrefix = "Error Detected = ";
+// Position of the TIFF header's first byte in an EXIF section.
+constexpr std::int64_t kSectionTiffHeader = 8;
 
 int makerRowIndex(MakerTableId table, std::uint16_t tag) {
   switch (table) {
@@ -298,20 +302,6 @@ int makerRowIndex(MakerTableId table, std::uint16_t tag) {
   return -1;
 }
 
-// Whether `size` bytes from position `pos` (counted from 1) lie wholly inside `bytes`. A
-// negative size (a component count of 2^31 or more, read as signed) lies nowhere.
-bool liesInside(std::span<const std::uint8_t> bytes, std::int64_t pos, std::int64_t size) {
-  return size >= 0 && tEndInd::inside(bytes, pos, static_cast<std::uint64_t>(size));
-}
-
-// Up to `size` bytes from position `pos`, cut at the end of `bytes`; empty outside them and for
-// a negative size.
-std::span<const std::uint8_t> bytesFrom(std::span<const std::uint8_t> bytes, std::int64_t pos,
-                                        std::int64_t size) {
-  return size > 0 ? tEndInd::bytesFrom(bytes, pos, static_cast<std::uint64_t>(size))
-                  : std::span<const std::uint8_t>();
-}
-
 // The value text of a maker-note entry, before its formatter or the printable cut.
 std::string makerValueText(const TagRow& row, std::uint16_t format,
                            std::span<const std::uint8_t> raw, const ValueContext& context) {
@@ -332,11 +322,78 @@ std::string makerValueText(const TagRow& row, std::uint16_t format,
   return ValueListText(raw, format, row.codeList, row.formatSpec, context);
 }
 
-std::string walkFailure(std::string_view reason) {
-  std::string text(kErrorPrefix);
-  text.append(reason);
-  return text;
+// Why a maker-note walk ended early, by the outcome of the walk.
+constexpr std::array<std::pair<WalkOutcome, std::string_view>, 5> kWalkFailures = {{
+    {WalkOutcome::Malformed, "maker-note directory outside the maker note"},
+    {WalkOutcome::Truncated, "maker-note entry outside the maker note"},
+    {WalkOutcome::EntriesSpent, "too many entries"},
+    {WalkOutcome::ValueBytesSpent, "too many value bytes"},
+    {WalkOutcome::ValueRefused, "maker-note value the table cannot format"},
+}};
+
+// The error text of a walk that ended early; empty for one that did not.
+std::string walkFailure(WalkOutcome outcome) {
+  for (const auto& [failure, reason] : kWalkFailures) {
+    if (failure == outcome) return std::string(kErrorPrefix).append(reason);
+  }
+  return {};
 }
+
+// Tells the shared directory walk what the entries of a maker note mean.
+class MakerNoteVisitor {
+ public:
+  MakerNoteVisitor(std::span<const std::uint8_t> noteBytes, std::span<const std::uint8_t> section,
+                   const MakerNoteLayout& layout, const ValueContext& values,
+                   std::vector<TTagEntry>& kept)
+      : m_note(noteBytes),
+        m_section(section),
+        m_layout(layout),
+        m_rows(MakerTableRows(layout.table)),
+        m_values(values),
+        m_kept(kept) {}
+
+  void table(const IfdTable&) const {}
+
+  std::optional<std::span<const std::uint8_t>> value(const IfdEntry& entry) {
+    const int row = makerRowIndex(m_layout.table, entry.tag);
+    // The table's first row and tags it does not name are never kept; nor are rows to skip.
+    if (row <= 0) return std::nullopt;
+    m_row = &m_rows[static_cast<std::size_t>(row)];
+    if (compareNamesIgnoringCase(m_row->description, "SKIP") == 0) return std::nullopt;
+    // A value that does not lie in the maker note is looked for in the EXIF section.
+    if (entry.valueAt && m_note.holds(*entry.valueAt, entry.size)) {
+      return m_note.upTo(*entry.valueAt, entry.size);
+    }
+    const std::optional<std::uint64_t> outer = rebase(entry.valueOffset, m_layout.outerBase);
+    return outer ? m_section.upTo(*outer, entry.size) : std::span<const std::uint8_t>();
+  }
+
+  bool take(const IfdEntry& entry, std::span<const std::uint8_t> raw) {
+    std::string text = makerValueText(*m_row, entry.format, raw, m_values);
+    if (m_row->formatter != nullptr) {
+      std::string out;
+      if (m_row->formatter(text, m_values.decimalSeparator, out) != ValueStatus::kOk) return false;
+      text.swap(out);
+    } else {
+      PrintableText(text);
+    }
+    TTagEntry& kept = m_kept.emplace_back(TagEntryFromRow(*m_row));
+    kept.origin = 1;
+    kept.format = entry.format;
+    kept.valueText = std::move(text);
+    kept.rawBytes.assign(textView(raw));
+    return true;
+  }
+
+ private:
+  bytes::ByteReader m_note;
+  bytes::ByteReader m_section;
+  const MakerNoteLayout& m_layout;
+  std::span<const TagRow> m_rows;
+  const ValueContext& m_values;
+  std::vector<TTagEntry>& m_kept;
+  const TagRow* m_row = nullptr;  // the row of the entry whose value was asked for last
+};
 
 }  // namespace
 
@@ -375,7 +432,8 @@ std::optional<MakerNoteLayout> ChooseMakerTable(const MakerNoteSource& source) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
   };
   // Value offsets of most notes count from the TIFF header of the EXIF section.
-  const std::int64_t fromSectionHeader = 10 - source.notePos;
+  const std::int64_t fromSectionHeader =
+      kSectionTiffHeader - static_cast<std::int64_t>(source.notePos);
 
   if (key == "NIKON") {
     // The letter after the model's first blank ("NIKON D70s"), or its first letter without one.
@@ -385,19 +443,21 @@ std::optional<MakerNoteLayout> ChooseMakerTable(const MakerNoteSource& source) {
     const bool dModel = letterAt < model.size() && model[letterAt] == 'D';
     if (source.versionText > "0210" || (source.versionText.empty() && dModel && source.fromTiff)) {
       // "Nikon" header with its own TIFF header at offset 10; values count from that header.
-      return MakerNoteLayout{MakerTableId::kNikonB, 18, 11, 0, false};
+      return MakerNoteLayout{MakerTableId::kNikonB, 18, 10, -1, false};
     }
     if (noteStartsWith("Nikon"))
       return MakerNoteLayout{MakerTableId::kNikonA, 8, fromSectionHeader};
     return MakerNoteLayout{MakerTableId::kNikonB, 0, fromSectionHeader};
   }
-  if (key == "OLYMP") return MakerNoteLayout{MakerTableId::kOlympus, 8, fromSectionHeader, 9};
+  if (key == "OLYMP") {
+    return MakerNoteLayout{MakerTableId::kOlympus, 8, fromSectionHeader, kSectionTiffHeader};
+  }
   if (key == "CASIO") {
     if (noteStartsWith("QVC")) return MakerNoteLayout{MakerTableId::kCasioB, 6, fromSectionHeader};
     return MakerNoteLayout{MakerTableId::kCasioA, 0, fromSectionHeader};
   }
   // Fujifilm notes are Intel order whatever the file's order; values count from the note.
-  if (key == "FUJIF") return MakerNoteLayout{MakerTableId::kFujifilm, 12, 1, 0, true};
+  if (key == "FUJIF") return MakerNoteLayout{MakerTableId::kFujifilm, 12, 0, -1, true};
   if (key == "CANON") return MakerNoteLayout{MakerTableId::kCanon, 0, fromSectionHeader};
   if (key == "SEIKO") return MakerNoteLayout{MakerTableId::kSeiko, 8, fromSectionHeader};
   if (key == "SANYO") return MakerNoteLayout{MakerTableId::kSanyo, 8, fromSectionHeader};
@@ -411,64 +471,12 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
                           WalkBudget& budget) {
   const ValueContext values{layout.intelOrder ? false : context.bigEndian,
                             context.decimalSeparator};
-  const auto read = [&](std::int64_t pos, std::int64_t size) {
-    return RawInteger(
-        noteBytes.subspan(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(size)),
-        values.bigEndian);
-  };
-  const auto rows = MakerTableRows(layout.table);
-
-  const std::int64_t countPos = layout.directoryOffset + 1;
-  if (!liesInside(noteBytes, countPos, 2)) {
-    return walkFailure("maker-note directory outside the maker note");
-  }
-  const auto count = static_cast<std::uint16_t>(read(countPos, 2));
-  for (std::int64_t i = 0; i < count; ++i) {
-    if (!budget.takeEntry()) return walkFailure("too many entries");
-    const std::int64_t e = countPos + 2 + 12 * i;
-    if (!liesInside(noteBytes, e, 12)) {
-      return walkFailure("maker-note entry outside the maker note");
-    }
-    const auto tag = static_cast<std::uint16_t>(read(e, 2));
-    const auto format = static_cast<std::uint16_t>(read(e + 2, 2));
-    const std::int64_t size = std::int64_t{bytesPerComponent(format)} * read(e + 4, 4);
-
-    const int row = makerRowIndex(layout.table, tag);
-    // The table's first row and tags it does not name are never kept; nor are rows to skip.
-    if (row <= 0) continue;
-    const TagRow& tableRow = rows[static_cast<std::size_t>(row)];
-    if (compareNamesIgnoringCase(tableRow.description, "SKIP") == 0) continue;
-
-    std::int64_t offset = 0;
-    std::int64_t valuePos = e + 8;
-    if (size > 4) {
-      offset = read(e + 8, 4);
-      valuePos = offset + layout.valueBase;
-    }
-    // A value that does not lie in the maker note is looked for in the EXIF section.
-    const auto raw = liesInside(noteBytes, valuePos, size)
-                         ? bytesFrom(noteBytes, valuePos, size)
-                         : bytesFrom(exifSection, offset + layout.outerBase, size);
-    if (!budget.takeValueBytes(raw.size())) return walkFailure("too many value bytes");
-
-    std::string text = makerValueText(tableRow, format, raw, values);
-    if (tableRow.formatter != nullptr) {
-      std::string out;
-      if (tableRow.formatter(text, values.decimalSeparator, out) != ValueStatus::kOk) {
-        return walkFailure("maker-note value the table cannot format");
-      }
-      text.swap(out);
-    } else {
-      PrintableText(text);
-    }
-
-    TTagEntry& entry = kept.emplace_back(TagEntryFromRow(tableRow));
-    entry.origin = 1;
-    entry.format = format;
-    entry.valueText = std::move(text);
-    entry.rawBytes.assign(textView(raw));
-  }
-  return {};
+  bytes::ByteReader note(noteBytes,
+                         values.bigEndian ? bytes::ByteOrder::Big : bytes::ByteOrder::Little);
+  MakerNoteVisitor visitor(noteBytes, exifSection, layout, values, kept);
+  // A maker note is one directory: there is nothing to revisit.
+  const IfdPlace place{layout.directoryOffset, 0, layout.valueBase, TableCheck::EachEntry};
+  return walkFailure(walkIfd(note, place, budget, nullptr, visitor));
 }
 
 MakerNoteOutcome ReadMakerNote(const MakerNoteSource& source,

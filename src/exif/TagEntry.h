@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,11 @@ struct TTagEntry {
   std::uint16_t tagNumber = 0;  // 0 marks the default row; never kept in a tag list
   std::string_view tagName;     // static text of the tables
   std::string_view description;
-  std::string_view codeList;    // "number:name" pairs separated by commas, or empty
-  std::string valueText;        // the decoded value (empty in the tables)
-  std::string rawBytes;         // the raw value bytes (empty in the tables)
-  int valuePos = 0;             // position of the value in the EXIF section, counted from 1
+  std::string_view codeList;  // "number:name" pairs separated by commas, or empty
+  std::string valueText;      // the decoded value (empty in the tables)
+  std::string rawBytes;       // the raw value bytes (empty in the tables)
+  // Position of the value in the EXIF section, counted from 0; nullopt where it lies outside.
+  std::optional<std::uint64_t> valuePos;
   std::string_view formatSpec;  // a format pattern for the decoded value, or empty
   int byteCount = 0;            // number of raw bytes
   TagFormatter formatter = nullptr;

@@ -7,7 +7,7 @@ namespace tavik::exif {
 
 std::vector<TagListEntry> ReadTagList(platform::FileSystem& fs, const std::string& path,
                                       char decimalSeparator) {
-  TimgData reader(fs, kBuildModeAll, decimalSeparator);
+  TimgData reader(fs, BuildMode::All, decimalSeparator);
   if (!reader.ReadImageFile(path) || reader.exifInfo() == nullptr) return {};
   const std::vector<TTagEntry>& kept = reader.exifInfo()->tagList();
   std::vector<TagListEntry> list;

@@ -392,8 +392,8 @@ ValueStatus formatTimeOfDay(std::string_view text, char decimalSeparator, std::s
 }
 
 DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
-                          std::span<const std::uint8_t> raw, int dirType, int valuePos,
-                          const ValueContext& context) {
+                          std::span<const std::uint8_t> raw, int dirType,
+                          std::optional<std::uint64_t> valuePos, const ValueContext& context) {
   const TagRow& row = LookupTagRow(tag, dirType);
   const bool formatted = row.tagNumber != 0 && row.formatter != nullptr;
   // Without a formatter the text is cut to a printable length anyway, so long texts are copied

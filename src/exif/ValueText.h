@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -119,8 +120,8 @@ struct DecodedTag {
 // recorded, and, when it is the first directory of the EXIF section, make the whole read fail;
 // inside a sub-directory or a maker note it ends only that one.
 DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
-                          std::span<const std::uint8_t> raw, int dirType, int valuePos,
-                          const ValueContext& context = {});
+                          std::span<const std::uint8_t> raw, int dirType,
+                          std::optional<std::uint64_t> valuePos, const ValueContext& context = {});
 
 // Lookups over the kept entries of a directory object, in the order they were kept.
 // The first entry whose name equals `name` ignoring ASCII case, or an empty entry (tag number 0).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bytes/ByteReader.h"
+
 namespace tavik::i18n {
 namespace {
 
@@ -10,49 +12,21 @@ constexpr std::uint32_t kSwappedMagic = 0xDE120495;
 // Major revisions 0 and 1 share the layout read here; 1 only adds tables this reader ignores.
 constexpr std::uint32_t kHighestMajorRevision = 1;
 
+constexpr std::uint64_t kOffsetRevision = 4;
 constexpr std::uint64_t kOffsetCount = 8;
 constexpr std::uint64_t kOffsetOriginals = 12;
 constexpr std::uint64_t kOffsetTranslations = 16;
 constexpr std::uint64_t kHeaderSize = 28;
 constexpr std::uint64_t kTableEntrySize = 8;
 
-// Reads 32-bit words of either byte order. A read outside the bytes yields 0 and sets a sticky
-// failure, so the parser reads straight through and checks once.
-class WordReader {
- public:
-  WordReader(std::span<const std::uint8_t> bytes, bool bigEndian)
-      : m_bytes(bytes), m_bigEndian(bigEndian) {}
-
-  std::uint32_t word(std::uint64_t offset) {
-    if (offset > m_bytes.size() || m_bytes.size() - offset < 4) {
-      m_failed = true;
-      return 0;
-    }
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const std::size_t at = static_cast<std::size_t>(offset) + (m_bigEndian ? i : 3 - i);
-      value = (value << 8) | m_bytes[at];
-    }
-    return value;
-  }
-
-  // The text of `length` bytes at `offset`, which the file must follow with a NUL.
-  std::string_view text(std::uint32_t length, std::uint32_t offset) {
-    const std::uint64_t end = std::uint64_t{offset} + length;
-    if (end >= m_bytes.size() || m_bytes[static_cast<std::size_t>(end)] != 0) {
-      m_failed = true;
-      return {};
-    }
-    return {reinterpret_cast<const char*>(m_bytes.data()) + offset, length};
-  }
-
-  bool failed() const { return m_failed; }
-
- private:
-  std::span<const std::uint8_t> m_bytes;
-  bool m_bigEndian;
-  bool m_failed = false;
-};
+// The text of `length` bytes at `offset`, which the file must follow with a NUL; nullopt when
+// they do not lie inside the bytes or the NUL is missing.
+std::optional<std::string_view> textAt(bytes::ByteReader& reader, std::uint32_t length,
+                                       std::uint32_t offset) {
+  const auto run = reader.bytes(offset, std::uint64_t{length} + 1);
+  if (run.empty() || run.back() != 0) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(run.data()), length);
+}
 
 // A plural entry holds its forms one after another, separated by NULs.
 std::string_view firstForm(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -88,14 +62,15 @@ bool declaresUtf8(std::string_view header) {
 
 std::optional<MoCatalogue> MoCatalogue::parse(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) return std::nullopt;
-  const std::uint32_t magic = WordReader(bytes, false).word(0);
+  const std::uint32_t magic = bytes::ByteReader(bytes, bytes::ByteOrder::Little).u32(0);
   if (magic != kMagic && magic != kSwappedMagic) return std::nullopt;
-  WordReader reader(bytes, magic == kSwappedMagic);
-  if ((reader.word(4) >> 16) > kHighestMajorRevision) return std::nullopt;
+  bytes::ByteReader reader(
+      bytes, magic == kSwappedMagic ? bytes::ByteOrder::Big : bytes::ByteOrder::Little);
+  if ((reader.u32(kOffsetRevision) >> 16) > kHighestMajorRevision) return std::nullopt;
 
-  const std::uint64_t count = reader.word(kOffsetCount);
-  const std::uint64_t originals = reader.word(kOffsetOriginals);
-  const std::uint64_t translations = reader.word(kOffsetTranslations);
+  const std::uint64_t count = reader.u32(kOffsetCount);
+  const std::uint64_t originals = reader.u32(kOffsetOriginals);
+  const std::uint64_t translations = reader.u32(kOffsetTranslations);
   // Both tables must lie inside the bytes before anything is allocated for them.
   for (const std::uint64_t table : {originals, translations}) {
     if (table > bytes.size() || count > (bytes.size() - table) / kTableEntrySize) {
@@ -109,12 +84,12 @@ std::optional<MoCatalogue> MoCatalogue::parse(std::span<const std::uint8_t> byte
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t o = originals + i * kTableEntrySize;
     const std::uint64_t t = translations + i * kTableEntrySize;
-    const std::string_view key = reader.text(reader.word(o), reader.word(o + 4));
-    const std::string_view value = reader.text(reader.word(t), reader.word(t + 4));
-    if (reader.failed()) return std::nullopt;
-    if (key.empty() && !utf8) utf8 = declaresUtf8(value);
+    const auto key = textAt(reader, reader.u32(o), reader.u32(o + 4));
+    const auto value = textAt(reader, reader.u32(t), reader.u32(t + 4));
+    if (!key || !value || reader.failed()) return std::nullopt;
+    if (key->empty() && !utf8) utf8 = declaresUtf8(*value);
     catalogue.m_entries.push_back(
-        Entry{std::string(firstForm(key)), std::string(firstForm(value))});
+        Entry{std::string(firstForm(*key)), std::string(firstForm(*value))});
   }
   if (!utf8) return std::nullopt;
 

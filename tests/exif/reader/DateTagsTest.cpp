@@ -33,7 +33,7 @@ class DateTags : public ::testing::Test {
 
   static constexpr const char* kPath = "/p/photo.jpg";
   platform::MemoryFileSystem fs;
-  TimgData reader{fs, kBuildModeAll};
+  TimgData reader{fs, BuildMode::All};
 };
 
 TEST_F(DateTags, TextsReadAsTheirDateOrAsNoDate) {
@@ -89,7 +89,7 @@ TEST_F(DateTags, ATextCutByTheSectionEndIsNoDateAndIsNotPatched) {
   b.add(ifd0, dateTime).tail(testing::bytesOf("2005:07:15 14:03:0"));
   const Bytes file = testing::jpegFile({testing::exifApp1(b.build())});
   TImageInfo& info = read(file);
-  EXPECT_GT(info.dateTimePos, 0);
+  EXPECT_TRUE(info.dateTimePos.has_value());
   EXPECT_EQ(info.FetchDateTime(), 0);
   EXPECT_FALSE(info.PatchDateTime(at(2001, 1, 1)));
   EXPECT_TRUE(reader.SaveJpegWithExif(kPath));
@@ -143,7 +143,7 @@ TEST_F(DateTags, AMissingTagIsNeitherReadNorPatched) {
   layout.original.reset();
   const Bytes file = testing::exifJpeg(layout);
   TImageInfo& info = read(file);
-  EXPECT_EQ(info.originalPos, 0);
+  EXPECT_EQ(info.originalPos, std::nullopt);
   EXPECT_EQ(info.FetchDateTimeOriginal(), 0);
   EXPECT_TRUE(info.PatchDateTimeOriginal(at(2001, 1, 1)));
   EXPECT_TRUE(reader.SaveJpegWithExif(kPath));

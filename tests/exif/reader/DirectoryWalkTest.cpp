@@ -33,7 +33,7 @@ class DirectoryWalk : public ::testing::TestWithParam<bool> {
   }
 
   platform::MemoryFileSystem fs;
-  TimgData reader{fs, kBuildModeAll};
+  TimgData reader{fs, BuildMode::All};
 };
 
 TEST_P(DirectoryWalk, AFirstDirectoryOffsetOf0MeansTheOneBehindTheHeader) {
@@ -75,7 +75,7 @@ TEST_P(DirectoryWalk, AFirstDirectoryPastTheSectionYieldsNoDates) {
   TiffBuilder b(bigEndian());
   b.ascii(b.addDirectory(), kDateTime, "2001:01:01 00:00:00").statedFirstOffset(0xFFFFFFF0);
   const TImageInfo& info = read(b);
-  EXPECT_EQ(info.dateTimePos, 0);
+  EXPECT_EQ(info.dateTimePos, std::nullopt);
   EXPECT_EQ(info.tagCount(), 0);
 }
 
@@ -105,7 +105,7 @@ TEST_P(DirectoryWalk, ValuesOfUpToFourBytesLieInTheEntry) {
 TEST_P(DirectoryWalk, ValueOffsetsOutsideTheSectionReadAsNoValue) {
   TiffBuilder b(bigEndian());
   const int ifd0 = b.addDirectory();
-  b.add(ifd0, {kDateTime, 2, 20, {}});  // the offset stays 0: position 9, the TIFF header
+  b.add(ifd0, {kDateTime, 2, 20, {}});  // the offset stays 0: position 8, the TIFF header
   b.add(ifd0, {kOriginal, 2, 0xFFFFFFFF, {}});
   b.add(ifd0, {0x0100, 3, 1, b.u16(640)});
   Bytes tiff = b.build();

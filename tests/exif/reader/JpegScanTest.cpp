@@ -33,7 +33,7 @@ class JpegScan : public ::testing::Test {
   }
 
   platform::MemoryFileSystem fs;
-  TimgData reader{fs, kBuildModeAll};
+  TimgData reader{fs, BuildMode::All};
 };
 
 TEST_F(JpegScan, SectionOrdersThatDecideWhereTheExifDataIs) {
@@ -123,7 +123,7 @@ TEST_F(JpegScan, AnApp1WithoutValidExifHeaderIsTakenButHoldsNoDates) {
   for (const Segment& s : {wrongId, wrongOrder}) {
     ASSERT_TRUE(read(testing::jpegFile({testing::app0Jfif(), s})));
     EXPECT_TRUE(reader.HasExifSection());
-    EXPECT_EQ(reader.exifInfo()->dateTimePos, 0);
+    EXPECT_EQ(reader.exifInfo()->dateTimePos, std::nullopt);
     EXPECT_EQ(reader.exifInfo()->FetchDateTime(), 0);
   }
 }

@@ -91,7 +91,7 @@ class SampleFiles : public ::testing::Test {
 TEST_F(SampleFiles, DatesAreReadFromWhereTheyLie) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);
-    TimgData reader(fs, kBuildModeAll);
+    TimgData reader(fs, BuildMode::All);
     ASSERT_TRUE(reader.ReadImageFile(folder + "/" + s.file));
     ASSERT_TRUE(reader.HasExifSection());
     const TImageInfo& info = *reader.exifInfo();
@@ -99,8 +99,8 @@ TEST_F(SampleFiles, DatesAreReadFromWhereTheyLie) {
     EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), valueOf(s.original));
     EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), valueOf(s.digitized));
     const std::uint64_t sectionStart = reader.section(reader.exifSection()).fileOffset;
-    const auto fileOffset = [&](std::int64_t pos) {
-      return pos > 0 ? sectionStart + static_cast<std::uint64_t>(pos - 1) : 0;
+    const auto fileOffset = [&](std::optional<std::uint64_t> pos) {
+      return pos ? sectionStart + *pos : 0;
     };
     if (s.dateTime) {
       EXPECT_EQ(fileOffset(info.dateTimePos), s.dateTime->offset);
@@ -122,7 +122,7 @@ TEST_F(SampleFiles, APatchChangesExactlyTheDateTexts) {
     SCOPED_TRACE(s.file);
     const testing::Bytes original = testing::readWholeFile(folder + "/" + s.file);
     const std::string copy = dir.writeFile(s.file, original);
-    TimgData reader(fs, kBuildModeAll);
+    TimgData reader(fs, BuildMode::All);
     ASSERT_TRUE(reader.ReadImageFile(copy));
     TImageInfo& info = *reader.exifInfo();
     ASSERT_TRUE(info.PatchDateTime(value));
@@ -181,8 +181,8 @@ TEST_F(SampleFiles, TagsAndMakerNotesAreDecodedWithoutDisturbingTheDates) {
   for (const Decoded& d : decoded) {
     SCOPED_TRACE(d.file);
     const std::string path = folder + "/" + d.file;
-    TimgData reader(fs, kBuildModeAll);
-    TimgData datesOnly(fs, kBuildModeDatesOnly);
+    TimgData reader(fs, BuildMode::All);
+    TimgData datesOnly(fs, BuildMode::DatesOnly);
     ASSERT_TRUE(reader.ReadImageFile(path));
     ASSERT_TRUE(datesOnly.ReadImageFile(path));
     EXPECT_EQ(reader.errorText(), "<none>");
@@ -208,12 +208,12 @@ TEST_F(SampleFiles, TagsAndMakerNotesAreDecodedWithoutDisturbingTheDates) {
     EXPECT_EQ(info.dateTimePos, plain.dateTimePos);
     EXPECT_EQ(info.originalPos, plain.originalPos);
     EXPECT_EQ(info.digitizedPos, plain.digitizedPos);
-    EXPECT_EQ(info.bigEndian, plain.bigEndian);
+    EXPECT_EQ(info.byteOrder(), plain.byteOrder());
   }
 }
 
 TEST_F(SampleFiles, FilesWithoutReadableExifDates) {
-  TimgData reader(fs, kBuildModeAll);
+  TimgData reader(fs, BuildMode::All);
   // JPEG data under a raw-file name is read as a TIFF file, and is none.
   EXPECT_FALSE(reader.ReadImageFile(folder + "/02_nikon-d70s_nikon3-hdr_MM_jpeg-named.nef"));
   // The only APP1 section holds another maker's data: it is taken, and holds no dates.

@@ -77,7 +77,7 @@ class SaveJpeg : public ::testing::Test {
 
   static constexpr const char* kPath = "/p/photo.jpg";
   platform::MemoryFileSystem fs;
-  TimgData reader{fs, kBuildModeAll};
+  TimgData reader{fs, BuildMode::All};
 };
 
 TEST_F(SaveJpeg, OnlyThePatchedTextsChangeWhateverTheSectionLayout) {
@@ -181,7 +181,7 @@ TEST(SaveJpegOnRealFiles, TheFileKeepsItsIdentityAndItsModifiedTime) {
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
   platform::PosixFileSystem fs;
-  TimgData reader(fs, kBuildModeAll);
+  TimgData reader(fs, BuildMode::All);
   ASSERT_TRUE(reader.ReadImageFile(path));
   ASSERT_TRUE(reader.exifInfo()->PatchDateTimeOriginal(at(2012, 12, 12, 12, 12, 12)));
   ASSERT_TRUE(reader.SaveJpegWithExif(path));
@@ -202,7 +202,7 @@ TEST(SaveJpegOnRealFiles, AReadOnlyFileIsNotWritten) {
   const std::string path = dir.writeFile("photo.jpg", original);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   platform::PosixFileSystem fs;
-  TimgData reader(fs, kBuildModeAll);
+  TimgData reader(fs, BuildMode::All);
   ASSERT_TRUE(reader.ReadImageFile(path));
   ASSERT_TRUE(reader.exifInfo()->PatchDateTime(at(2011, 1, 1)));
   EXPECT_FALSE(reader.SaveJpegWithExif(path));

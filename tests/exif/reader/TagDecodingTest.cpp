@@ -60,7 +60,7 @@ class TagDecoding : public ::testing::TestWithParam<bool> {
   const TImageInfo& info() const { return *reader.exifInfo(); }
 
   platform::MemoryFileSystem fs;
-  TimgData reader{fs, kBuildModeAll};
+  TimgData reader{fs, BuildMode::All};
 };
 
 TEST_P(TagDecoding, EntriesAreRenderedByTheTableOfTheirDirectory) {
@@ -103,7 +103,7 @@ TEST_P(TagDecoding, EntriesAreRenderedByTheTableOfTheirDirectory) {
   EXPECT_EQ(exposure->format, kRational);
   EXPECT_EQ(exposure->rawBytes.size(), 8U);
 
-  TimgData withComma(fs, kBuildModeAll, ',');
+  TimgData withComma(fs, BuildMode::All, ',');
   ASSERT_TRUE(withComma.ReadImageFile("/p/photo.jpg"));
   EXPECT_EQ(withComma.exifInfo()->TagText("FNumber"), "F2,8");
 }
@@ -178,7 +178,7 @@ TEST_P(TagDecoding, AValueThatCannotBeDecodedInASubDirectoryEndsOnlyThatDirector
     EXPECT_NE(reader.commentSection(), 0);
     EXPECT_DOUBLE_EQ(info().FetchDateTime(), at(2001, 1, 1));
     EXPECT_DOUBLE_EQ(info().FetchDateTimeOriginal(), at(2002, 2, 2));
-    EXPECT_EQ(info().digitizedPos, 0);  // after the refused value: not walked
+    EXPECT_EQ(info().digitizedPos, std::nullopt);  // after the refused value: not walked
     EXPECT_EQ(info().modelText, "After the sub-directory");
     EXPECT_EQ(namesOf(info()),
               (std::vector<std::string>{"DateTime", "DateTimeOriginal", "ExifOffset", "Model"}));
@@ -211,7 +211,7 @@ TEST_P(TagDecoding, AFujifilmMakerNoteIsReadInIntelOrderAndTheWalkGoesOnInTheFil
   const Bytes noteBytes = note.build();
   ASSERT_TRUE(readJpeg(photoWithMakerNote(bigEndian(), "FUJIFILM", noteBytes)));
 
-  EXPECT_EQ(info().bigEndian, bigEndian());
+  EXPECT_EQ(info().byteOrder(), bigEndian() ? bytes::ByteOrder::Big : bytes::ByteOrder::Little);
   EXPECT_EQ(info().makerNoteBytes, noteBytes);
   EXPECT_EQ(info().pixelWidth, 640);
   EXPECT_DOUBLE_EQ(info().FetchDateTimeOriginal(), at(2002, 2, 2));
@@ -300,15 +300,15 @@ TEST_P(TagDecoding, BuildModesDecideWhatIsDecodedAndKept) {
 
   struct Case {
     const char* label;
-    int mode;
+    BuildMode mode;
     bool texts;
     bool list;
   };
   const Case cases[] = {
-      {"dates only", kBuildModeDatesOnly, false, false},
-      {"texts", kBuildModeText, true, false},
-      {"list", kBuildModeList, true, true},
-      {"all", kBuildModeAll, true, true},
+      {"dates only", BuildMode::DatesOnly, false, false},
+      {"texts", BuildMode::Text, true, false},
+      {"list", BuildMode::List, true, true},
+      {"all", BuildMode::All, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

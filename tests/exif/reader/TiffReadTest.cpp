@@ -27,7 +27,7 @@ class TiffRead : public ::testing::TestWithParam<bool> {
   }
 
   platform::MemoryFileSystem fs;
-  TimgData reader{fs, kBuildModeAll};
+  TimgData reader{fs, BuildMode::All};
 };
 
 TEST_P(TiffRead, TheDatesOfATiffFileAreRead) {

@@ -61,8 +61,8 @@ class NoteBuilder {
         inline4.resize(4);
         testing::append(note, inline4);
       } else {
-        // Position (from 1) valuesAt + values.size() + 1 is offset + valueBase.
-        const auto position = static_cast<std::int64_t>(valuesAt + values.size() + 1);
+        // Position valuesAt + values.size() is offset + valueBase.
+        const auto position = static_cast<std::int64_t>(valuesAt + values.size());
         testing::append(note, longs({position - m_valueBase}, m_bigEndian));
         testing::append(values, e.value);
       }
@@ -103,18 +103,18 @@ TEST(ChooseMakerTable, ChoosesByTheFirstFiveLettersOfTheMake) {
     std::string_view noteStart;
     std::optional<MakerNoteLayout> expected;
   };
-  constexpr std::int64_t kPos = 500;  // the maker note's position in the section
-  constexpr std::int64_t kFromHeader = 10 - kPos;
+  constexpr std::int64_t kPos = 499;  // the maker note's position in the section
+  constexpr std::int64_t kFromHeader = 8 - kPos;
   using enum MakerTableId;
   const Case cases[] = {
       {"Nikon, version above 0210", "NIKON CORPORATION", "NIKON D70s", "0220", false, "Nikon\0"sv,
-       MakerNoteLayout{kNikonB, 18, 11, 0}},
+       MakerNoteLayout{kNikonB, 18, 10, -1}},
       {"Nikon in any letter case", "nikon corporation", "NIKON D70s", "0220", false, "",
-       MakerNoteLayout{kNikonB, 18, 11, 0}},
+       MakerNoteLayout{kNikonB, 18, 10, -1}},
       {"Nikon TIFF without version, D model", "NIKON", "NIKON D1X", "", true, "",
-       MakerNoteLayout{kNikonB, 18, 11, 0}},
+       MakerNoteLayout{kNikonB, 18, 10, -1}},
       {"Nikon TIFF without version, model without blank", "NIKON", "D100", "", true, "",
-       MakerNoteLayout{kNikonB, 18, 11, 0}},
+       MakerNoteLayout{kNikonB, 18, 10, -1}},
       {"Nikon JPEG without version", "NIKON", "NIKON D1X", "", false, "Nikon\0"sv,
        MakerNoteLayout{kNikonA, 8, kFromHeader}},
       {"Nikon TIFF without version, E model", "NIKON", "NIKON E950", "", true, "",
@@ -124,13 +124,13 @@ TEST(ChooseMakerTable, ChoosesByTheFirstFiveLettersOfTheMake) {
       {"Nikon 0210 without header", "NIKON", "E5000", "0210", false, "\x15\0"sv,
        MakerNoteLayout{kNikonB, 0, kFromHeader}},
       {"Olympus", "OLYMPUS OPTICAL CO.,LTD", "C2040Z", "0210", false, "OLYMP\0"sv,
-       MakerNoteLayout{kOlympus, 8, kFromHeader, 9}},
+       MakerNoteLayout{kOlympus, 8, kFromHeader, 8}},
       {"Casio with QVC header", "CASIO COMPUTER CO.,LTD.", "EX-S1", "0220", false, "QVC\0"sv,
        MakerNoteLayout{kCasioB, 6, kFromHeader}},
       {"Casio without header", "CASIO", "QV-3000EX", "0210", false, "\0\x1a"sv,
        MakerNoteLayout{kCasioA, 0, kFromHeader}},
       {"Fujifilm", "FUJIFILM", "FinePix40i", "0210", false, "FUJIFILM",
-       MakerNoteLayout{kFujifilm, 12, 1, 0, true}},
+       MakerNoteLayout{kFujifilm, 12, 0, -1, true}},
       {"Canon", "Canon", "Canon EOS", "0220", false, "", MakerNoteLayout{kCanon, 0, kFromHeader}},
       {"Seiko", "SEIKO EPSON CORP.", "PhotoPC", "0210", false, "",
        MakerNoteLayout{kSeiko, 8, kFromHeader}},
@@ -162,7 +162,7 @@ TEST(ChooseMakerTable, ChoosesByTheFirstFiveLettersOfTheMake) {
 NoteBuilder fujifilmNote() {
   Bytes header = text("FUJIFILM");
   testing::append(header, longs({12}));
-  return NoteBuilder(header, false, 1);
+  return NoteBuilder(header, false, 0);
 }
 
 TEST(ReadMakerNote, ReadsAFujifilmNoteInIntelOrderInsideAMotorolaFile) {
@@ -177,7 +177,7 @@ TEST(ReadMakerNote, ReadsAFujifilmNoteInIntelOrderInsideAMotorolaFile) {
   const Bytes section(64, 0);
   std::vector<TTagEntry> kept;
   WalkBudget budget;
-  const auto outcome = ReadMakerNote({"FUJIFILM", "FinePix40i", "0210", false, note, 300}, section,
+  const auto outcome = ReadMakerNote({"FUJIFILM", "FinePix40i", "0210", false, note, 299}, section,
                                      ValueContext{true}, kept, budget);
   EXPECT_TRUE(outcome.recognised);
   EXPECT_EQ(outcome.errorText, "");
@@ -199,7 +199,7 @@ TEST(ReadMakerNote, ReadsANikonTypeBNoteWithItsOwnTiffHeader) {
   Bytes header = text("Nikon\0\x02\x10\0\0MM\0\x2a"sv);
   testing::append(header, longs({8}, true));
   const Bytes note =
-      NoteBuilder(header, true, 11)
+      NoteBuilder(header, true, 10)
           .entry(0x0001, kUndefined, 4, text("0210"))
           .entry(0x0002, kShort, 2, shorts({0, 200}, true))
           .entry(0x0004, kAscii, 8, text("FINE   \0"sv))
@@ -209,7 +209,7 @@ TEST(ReadMakerNote, ReadsANikonTypeBNoteWithItsOwnTiffHeader) {
           .build();
   std::vector<TTagEntry> kept;
   WalkBudget budget;
-  const auto outcome = ReadMakerNote({"NIKON CORPORATION", "NIKON D70s", "0220", false, note, 900},
+  const auto outcome = ReadMakerNote({"NIKON CORPORATION", "NIKON D70s", "0220", false, note, 899},
                                      Bytes(16, 0), ValueContext{true, ','}, kept, budget);
   EXPECT_EQ(outcome.errorText, "");
   ASSERT_EQ(namesOf(kept),
@@ -221,34 +221,52 @@ TEST(ReadMakerNote, ReadsANikonTypeBNoteWithItsOwnTiffHeader) {
   EXPECT_EQ(kept[3].valueText, "Mode 2 (Adobe RGB)");
 }
 
-TEST(ReadMakerNote, ReadsValuesOutsideTheNoteFromTheExifSection) {
-  // An Olympus note at position 101 of a 200-byte section; its value offsets count from the
-  // section's TIFF header at position 9.
-  constexpr std::int64_t kNotePos = 101;
-  constexpr std::int64_t kValueBase = 10 - kNotePos;
-  NoteBuilder builder(text("OLYMP\0\1\0"sv), false, kValueBase);
-  builder
-      .entryAt(0x0207, kAscii, 8, 150)     // section position 159, past the note's end
-      .entryAt(0x0208, kAscii, 8, 100000)  // in neither
-      .entry(0x0209, kAscii, 6, text("C2040\0"sv));
+// An Olympus note at position 100 of a 200-byte section that holds "OUTSIDE" at position 158;
+// the note's value offsets count from the section's TIFF header at position 8.
+constexpr std::int64_t kOlympusNotePos = 100;
+NoteBuilder olympusNote() { return NoteBuilder(text("OLYMP\0\1\0"sv), false, 8 - kOlympusNotePos); }
+
+// The entries kept from such a note placed in such a section; the walk must end without error.
+std::vector<TTagEntry> readInSection(const NoteBuilder& builder) {
   const Bytes note = builder.build();
   Bytes section(200, 0);
-  std::copy(note.begin(), note.end(), section.begin() + kNotePos - 1);
+  std::copy(note.begin(), note.end(), section.begin() + kOlympusNotePos);
   const Bytes outside = text("OUTSIDE\0"sv);
   std::copy(outside.begin(), outside.end(), section.begin() + 158);
 
   std::vector<TTagEntry> kept;
   WalkBudget budget;
   const auto outcome =
-      ReadMakerNote({"OLYMPUS OPTICAL CO.,LTD", "C2040Z", "0210", false, note, kNotePos}, section,
-                    ValueContext{false}, kept, budget);
+      ReadMakerNote({"OLYMPUS OPTICAL CO.,LTD", "C2040Z", "0210", false, note, kOlympusNotePos},
+                    section, ValueContext{false}, kept, budget);
   EXPECT_EQ(outcome.errorText, "");
+  return kept;
+}
+
+TEST(ReadMakerNote, ReadsValuesOutsideTheNoteFromTheExifSection) {
+  NoteBuilder builder = olympusNote();
+  builder
+      .entryAt(0x0207, kAscii, 8, 150)     // section position 158, past the note's end
+      .entryAt(0x0208, kAscii, 8, 100000)  // in neither
+      .entry(0x0209, kAscii, 6, text("C2040\0"sv));
+  const auto kept = readInSection(builder);
   ASSERT_EQ(kept.size(), 3U);
   EXPECT_EQ(kept[0].valueText, "\"OUTSIDE\"");
   EXPECT_EQ(kept[1].valueText, "\"\"");
   EXPECT_TRUE(kept[1].rawBytes.empty());
   EXPECT_EQ(kept[2].tagName, "CameraID");
   EXPECT_EQ(kept[2].valueText, "\"C2040\"");
+}
+
+TEST(ReadMakerNote, ReadsAComponentCountOf2To31OrMoreAsUnsigned) {
+  // As in the directories, such a count claims a value far longer than the note: it is read from
+  // the EXIF section, cut at the section's end.
+  NoteBuilder builder = olympusNote();
+  builder.entryAt(0x0207, kAscii, 0x8000'0008, 150);
+  const auto kept = readInSection(builder);
+  ASSERT_EQ(kept.size(), 1U);
+  EXPECT_EQ(kept[0].valueText, "\"OUTSIDE\"");
+  EXPECT_EQ(kept[0].rawBytes.size(), 42U);
 }
 
 TEST(ReadMakerNote, EndsAtACountThatPointsPastTheNote) {
@@ -260,7 +278,7 @@ TEST(ReadMakerNote, EndsAtACountThatPointsPastTheNote) {
   std::vector<TTagEntry> kept;
   WalkBudget budget;
   const auto outcome =
-      ReadMakerNote({"FUJIFILM", "", "", false, note, 1}, note, ValueContext{}, kept, budget);
+      ReadMakerNote({"FUJIFILM", "", "", false, note, 0}, note, ValueContext{}, kept, budget);
   EXPECT_TRUE(outcome.recognised);
   EXPECT_TRUE(outcome.errorText.starts_with("Error Detected = ")) << outcome.errorText;
   // The entries before the end are kept.
@@ -271,7 +289,7 @@ TEST(ReadMakerNote, EndsWhenTheDirectoryLiesOutsideTheNote) {
   std::vector<TTagEntry> kept;
   WalkBudget budget;
   const Bytes shortNote = text("FUJIFILM\x0c\0\0\0"sv);
-  const auto outcome = ReadMakerNote({"FUJIFILM", "", "", false, shortNote, 1}, shortNote,
+  const auto outcome = ReadMakerNote({"FUJIFILM", "", "", false, shortNote, 0}, shortNote,
                                      ValueContext{}, kept, budget);
   EXPECT_TRUE(outcome.errorText.starts_with("Error Detected = "));
   EXPECT_TRUE(kept.empty());
@@ -281,7 +299,7 @@ TEST(ReadMakerNote, LeavesAnUnknownMakeAlone) {
   const Bytes note = fujifilmNote().entry(0x1001, kShort, 1, shorts({3})).build();
   std::vector<TTagEntry> kept;
   WalkBudget budget;
-  const auto outcome = ReadMakerNote({"Panasonic", "DMC-FZ5", "0220", false, note, 1}, note,
+  const auto outcome = ReadMakerNote({"Panasonic", "DMC-FZ5", "0220", false, note, 0}, note,
                                      ValueContext{}, kept, budget);
   EXPECT_FALSE(outcome.recognised);
   EXPECT_EQ(outcome.errorText, "");
@@ -307,7 +325,7 @@ TEST(ReadMakerNote, StaysInsideItsBytesOnArbitraryInput) {
                                  below(2) == 0 ? "0220" : "0210",
                                  false,
                                  note,
-                                 below(400) - 50};
+                                 static_cast<std::uint64_t>(below(400))};
     const auto layout = ChooseMakerTable(source);
     ASSERT_TRUE(layout.has_value());
 
