@@ -50,7 +50,8 @@ void BM_StatxLoop(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& p : files().paths()) {
       struct statx st {};
-      benchmark::DoNotOptimize(::statx(AT_FDCWD, p.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st));
+      benchmark::DoNotOptimize(
+          ::statx(AT_FDCWD, p.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st));
     }
   }
   state.SetItemsProcessed(state.iterations() * kFiles);

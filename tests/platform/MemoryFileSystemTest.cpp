@@ -1,7 +1,7 @@
 // The in-memory file system keeps the Windows-like semantics the engine tests rely on.
-#include "platform/MemoryFileSystem.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/MemoryFileSystem.h"
 
 namespace tavik::platform {
 namespace {

@@ -1,7 +1,7 @@
 // Zone offsets under TZ=Europe/Berlin (set for every test by ctest).
-#include "platform/TimeZone.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/TimeZone.h"
 
 namespace tavik::platform {
 namespace {

@@ -34,7 +34,8 @@ std::string TempDir::writeFile(const std::string& name, const std::vector<std::u
   const fs::path p = fs::path(m_path) / name;
   fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + p.string());
   return p.string();
 }
@@ -52,8 +53,9 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
 
 void setTimes(const std::string& path, const platform::TimeStamp& modified,
               const platform::TimeStamp& accessed) {
-  const timespec ts[2] = {{static_cast<time_t>(accessed.seconds), static_cast<long>(accessed.nanoseconds)},
-                          {static_cast<time_t>(modified.seconds), static_cast<long>(modified.nanoseconds)}};
+  const timespec ts[2] = {
+      {static_cast<time_t>(accessed.seconds), static_cast<long>(accessed.nanoseconds)},
+      {static_cast<time_t>(modified.seconds), static_cast<long>(modified.nanoseconds)}};
   if (::utimensat(AT_FDCWD, path.c_str(), ts, 0) != 0) throw std::runtime_error("utimensat");
 }
 
@@ -68,9 +70,7 @@ platform::ItemTimes statTimes(const std::string& path) {
 
 namespace tavik::platform {
 
-void PrintTo(const TimeStamp& t, std::ostream* os) {
-  *os << t.seconds << "." << t.nanoseconds;
-}
+void PrintTo(const TimeStamp& t, std::ostream* os) { *os << t.seconds << "." << t.nanoseconds; }
 
 void PrintTo(const ItemTimes& t, std::ostream* os) {
   *os << "{created ";
