@@ -3,12 +3,16 @@
 #include <array>
 
 #include "engine/ItemDateIO.h"
+#include "engine/Placeholder.h"
 #include "engine/VideoDates.h"
 #include "exif/ImageData.h"
 #include "exif/ImageInfo.h"
+#include "i18n/Tr.h"
 
 namespace tavik::engine {
 namespace {
+
+using i18n::tr;
 
 struct ExifKind {
   DateKind kind;
@@ -38,10 +42,9 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 }  // namespace
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
-  if (IsVideoFile(engine.fs, path)) return ReadVideoDates(engine, path, dates);
   exif::TimgData reader(engine.fs, exif::BuildMode::All);
   exif::TImageInfo* info = readExif(reader, path);
-  if (info == nullptr) return false;
+  if (info == nullptr) return reader.isVideo() && ReadVideoDates(engine, path, dates);
   bool complete = true;
   for (const ExifKind& k : kExifKinds) {
     if (!(engine.options.*k.source) && !(engine.options.*k.target)) continue;
@@ -52,13 +55,32 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
   return complete;
 }
 
-void WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
-                    const ItemDates& newDates, RunCounters& counters) {
-  if (IsVideoFile(engine.fs, path)) {
-    WriteVideoDates(engine, path, current, newDates, counters);
-    return;
+namespace {
+
+// Says in the log what a file written anew could not keep.
+void logReplaced(Engine& engine, const std::string& path,
+                 const platform::FileSystem::ReplaceReport& report) {
+  if (!engine.options.OptErrDetails) return;
+  std::string lost;
+  if (report.creationTimeLost) lost += tr("its creation time");
+  if (report.groupLost) lost += (lost.empty() ? "" : ", ") + tr("its group");
+  for (const std::string& attribute : report.attributesLost) {
+    lost += (lost.empty() ? "" : ", ") + attribute;
   }
+  if (lost.empty()) return;
+  engine.run.log.AppendLog(ReplacePlaceholder(
+      ReplacePlaceholder(tr("%n% was written anew; the file system did not keep %s%."), "%n%",
+                         path),
+      "%s%", lost));
+}
+
+}  // namespace
+
+ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
+                         const ItemDates& newDates, RunCounters& counters) {
   bool written = false;
+  platform::FileSystem::ReplaceReport report;
+  bool video = false;
   {
     exif::TimgData reader(engine.fs, exif::BuildMode::All);
     if (exif::TImageInfo* info = readExif(reader, path)) {
@@ -70,12 +92,23 @@ void WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
         if (current[k.kind] == 0 || !(info->*k.patch)(current[k.kind])) allPatched = false;
       }
       // The texts are written also when one tag was left alone, so the others change.
-      written = reader.SaveJpegWithExif(path) && allPatched;
+      written = reader.SaveImageWithExif(path, report) && allPatched;
+    } else {
+      video = reader.isVideo();
     }
+  }
+  if (video) {
+    WriteVideoDates(engine, path, current, newDates, counters);
+    return ExifWrite::InPlace;
   }
   if (!written) {
     engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path);
+    return ExifWrite::Failed;
   }
+  const bool replaced = report.creationTimeLost || report.groupLost ||
+                        !report.attributesLost.empty() || report.replaced;
+  if (replaced) logReplaced(engine, path, report);
+  return report.replaced ? ExifWrite::Replaced : ExifWrite::InPlace;
 }
 
 }  // namespace tavik::engine

@@ -13,9 +13,16 @@ namespace tavik::engine {
 // when the file has no readable EXIF section or a needed tag is missing or no valid date.
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates);
 
-// Merges the EXIF targets of `newDates` into `current` and writes them into the file in place.
-// Failures are counted in `counters` as ExifWriteErrors and logged.
-void WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
-                    const ItemDates& newDates, RunCounters& counters);
+enum class ExifWrite {
+  InPlace,   // the date texts were written where they lie (or nothing was written)
+  Replaced,  // the file was written anew (a compressed PNG text chunk): it has new times
+  Failed,    // counted and logged
+};
+
+// Merges the EXIF targets of `newDates` into `current` and writes them into the file. Failures
+// are counted in `counters` as ExifWriteErrors and logged; what a file written anew could not
+// keep is logged.
+ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
+                         const ItemDates& newDates, RunCounters& counters);
 
 }  // namespace tavik::engine

@@ -105,14 +105,22 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
     current[DateKind::Created] =
         MergeDateTime(options, current[DateKind::Created], newDates[DateKind::Modified]);
   }
-  if (!isDir && (options.OptTarget_EXIF_DateTime || options.OptTarget_EXIF_DateTimeOriginal ||
-                 options.OptTarget_EXIF_DateTimeDigitized)) {
-    WriteExifDates(engine, path, current, newDates, counters);
+  FileTimesSnapshot present = read.fileTimes;
+  if (!isDir &&
+      (options.OptTarget_EXIF_DateTime || options.OptTarget_EXIF_DateTimeOriginal ||
+       options.OptTarget_EXIF_DateTimeDigitized) &&
+      WriteExifDates(engine, path, current, newDates, counters) == ExifWrite::Replaced) {
+    // A file written anew has a creation time of its own, which only a target may change.
+    FileTimesSnapshot renewed;
+    if (ReadFileTimes(engine, path, renewed)) {
+      if (!isSet(targets, DateKind::Created)) current[DateKind::Created] = renewed.created;
+      present = renewed;
+    }
   }
   const ExactTimes instants =
       exact != nullptr ? chosenInstants(current, newDates, *exact, targets) : ExactTimes{};
   if (!WriteFileTimes(engine, path, current[DateKind::Created], current[DateKind::Modified],
-                      current[DateKind::LastAccess], &read.fileTimes, &instants)) {
+                      current[DateKind::LastAccess], &present, &instants)) {
     engine.countAccessError(counters, path, isDir);
     return false;
   }

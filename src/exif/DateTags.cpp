@@ -7,13 +7,13 @@ namespace tavik::exif {
 
 double TImageInfo::fetchDate(std::optional<std::uint64_t> pos) const {
   if (!pos) return 0;
-  return dateTextValue(m_reader.upTo(*pos, kDateTextLength));
+  return dateTextValue(m_whole.upTo(*pos, kDateTextLength));
 }
 
 bool TImageInfo::patchable(std::uint64_t pos, std::uint64_t size) const {
   const std::uint64_t first = pos;
   const std::uint64_t last = pos + kDateTextLength - 1;
-  if (first < owner.tiffStart()) return false;
+  if (!owner.inTiffData(first, kDateTextLength)) return false;
   for (const Region& r : m_regions) {
     if (r.last < first || r.first > last) continue;
     // The date's own value is a region of its own; any other that its text would reach is not.
@@ -28,7 +28,7 @@ bool TImageInfo::patchDate(const std::vector<DateCopy>& copies, double value) {
   const auto text = formatDateText(value);
   if (!text) return false;
   for (const DateCopy& copy : copies) {
-    if (copy.size < kDateTextLength || !copy.pos || !m_reader.holds(*copy.pos, kDateTextLength)) {
+    if (copy.size < kDateTextLength || !copy.pos || !m_whole.holds(*copy.pos, kDateTextLength)) {
       return false;
     }
     if (!patchable(*copy.pos, copy.size)) {

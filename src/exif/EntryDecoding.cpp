@@ -18,8 +18,10 @@ void TImageInfo::makerNoteStep() {
   // The maker note's entries are only ever kept; without a list there is nothing to make.
   if (!keeps()) return;
   // A maker note without a position has no bytes, so the position given for it is never used.
-  const MakerNoteSource source{makeText, modelText,      versionText,
-                               fromTiff, makerNoteBytes, makerNotePos.value_or(0)};
+  // The maker note reads the segment it lies in, with positions of that segment.
+  const MakerNoteSource source{
+      makeText, modelText,      versionText,
+      fromTiff, makerNoteBytes, makerNotePos.value_or(m_segmentStart) - m_segmentStart};
   const MakerNoteOutcome outcome =
       ReadMakerNote(source, m_reader.data(), valueContext(), m_tagList, m_budget);
   if (!outcome.errorText.empty()) owner.setErrorText(outcome.errorText);

@@ -13,7 +13,10 @@ constexpr std::size_t kChunkSize = 4096;
 }  // namespace
 
 FileCursor::FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset)
-    : m_file(fs.openForReading(path)), m_chunkOffset(offset), m_failed(m_file == nullptr) {}
+    : FileCursor(fs.openForReading(path), offset) {}
+
+FileCursor::FileCursor(std::unique_ptr<platform::InputFile> file, std::uint64_t offset)
+    : m_file(std::move(file)), m_chunkOffset(offset), m_failed(m_file == nullptr) {}
 
 bool FileCursor::fill() {
   if (m_failed) return false;

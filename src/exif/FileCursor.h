@@ -15,6 +15,8 @@ namespace tavik::exif {
 class FileCursor {
  public:
   FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset = 0);
+  // Reads a file already open (null: one that could not be opened).
+  explicit FileCursor(std::unique_ptr<platform::InputFile> file, std::uint64_t offset = 0);
 
   // The next byte. False at the end of the file or when the file cannot be read.
   bool next(std::uint8_t& byte);

@@ -6,6 +6,7 @@
 
 #include "exif/FileCursor.h"
 #include "exif/JpegCheck.h"
+#include "exif/QuickTimeReader.h"
 
 namespace tavik::exif {
 namespace {
@@ -30,9 +31,6 @@ constexpr std::uint64_t kFirstDirectoryOffsetPos = 12;
 constexpr std::int64_t kExifBase = 8;  // position 8 holds the TIFF header's first byte
 // The usual first directory, right behind the TIFF header; a stated offset of 0 means it.
 constexpr std::int32_t kUsualFirstDirectory = 8;
-// A TIFF file is read from offset 8, so position 0 is file offset 8 and offset X position X - 8.
-constexpr std::uint64_t kTiffFirstDirectoryOffset = 8;
-constexpr std::int64_t kTiffBase = -8;
 
 bool hasExifIdentifier(std::span<const std::uint8_t> bytes) {
   const auto id = bytes::ByteReader(bytes).upTo(kIdentifierPos, kExifIdentifier.size());
@@ -45,17 +43,6 @@ std::optional<bytes::ByteOrder> tiffByteOrder(std::span<const std::uint8_t> mark
   if (mark[0] == 'I') return bytes::ByteOrder::Little;
   if (mark[0] == 'M') return bytes::ByteOrder::Big;
   return std::nullopt;
-}
-
-std::string lowerExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot);
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
 }
 
 }  // namespace
@@ -80,8 +67,12 @@ void TimgData::Reset() {
   m_fromJpeg = false;
   m_exifAsRead.clear();
   m_patched.clear();
-  m_tiffStart = 0;
   m_saveRefused = false;
+  m_container = ContainerKind::Unknown;
+  m_isVideo = false;
+  m_jpegOffset = 0;
+  m_location.reset();
+  m_segments.clear();
 }
 
 std::span<const std::uint8_t> TimgData::exifBytes() const {
@@ -94,13 +85,21 @@ bool TimgData::ReadImageFile(const std::string& path) {
   if (!m_fs.exists(path)) return false;
   m_sourcePath = path;
   m_errorText = kTextNotExif;
-  const std::string ext = lowerExtension(path);
-  ReadResult result = ReadResult::NotFound;
-  if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") {
-    result = scanJpeg(path);
-    m_fromJpeg = result == ReadResult::Found;
-  } else if (ext == ".tif" || ext == ".tiff" || ext == ".nef") {
-    result = readTiff(path);
+  std::unique_ptr<platform::InputFile> file = m_fs.openForReading(path);
+  std::vector<std::uint8_t> head;
+  ReadResult result = ReadResult::CannotOpen;
+  if (file && file->read(0, kDetectBytes, head)) {
+    m_container = detectContainer(head);
+    std::uint64_t size = 0;
+    if (m_container == ContainerKind::Jpeg) {
+      result = scanJpeg(std::move(file), 0);
+      m_fromJpeg = result == ReadResult::Found;
+    } else if (m_container != ContainerKind::Unknown) {
+      result = readContainer(*file, path);
+    } else {
+      m_isVideo = m_fs.fileSize(path, size) && looksLikeQuickTime(head, size);
+      result = ReadResult::NotFound;
+    }
   }
   if (result == ReadResult::CannotOpen) m_errorText = kTextIllegalConstruction;
   if (result != ReadResult::Found) return false;
@@ -112,8 +111,10 @@ TimgData::ReadResult TimgData::metadataResult() const {
   return HasMetadata() ? ReadResult::Found : ReadResult::NotFound;
 }
 
-TimgData::ReadResult TimgData::scanJpeg(const std::string& path) {
-  FileCursor in(m_fs, path);
+TimgData::ReadResult TimgData::scanJpeg(std::unique_ptr<platform::InputFile> file,
+                                        std::uint64_t offset) {
+  m_jpegOffset = offset;
+  FileCursor in(std::move(file), offset);
   std::uint8_t soi[2] = {};
   const bool complete = in.next(soi[0]) && in.next(soi[1]);
   if (in.failed()) return ReadResult::CannotOpen;
@@ -181,8 +182,10 @@ bool TimgData::takeApp1Section() {
 
 bool TimgData::takeExifSection(int number) {
   m_exifSection = number;
-  m_tiffStart = static_cast<std::uint64_t>(kExifBase);
-  return runExifHeaderStep(slot(number).bytes);
+  const tSection& section = slot(number);
+  m_segments.assign(1, ExifSegment{0, section.bytes.size(), static_cast<std::uint64_t>(kExifBase),
+                                   section.fileOffset, WriteMode::InPlace, std::nullopt});
+  return runExifHeaderStep(section.bytes);
 }
 
 bool TimgData::runExifHeaderStep(std::span<const std::uint8_t> section) {
@@ -206,32 +209,6 @@ bool TimgData::runExifHeaderStep(std::span<const std::uint8_t> section) {
   return true;
 }
 
-TimgData::ReadResult TimgData::readTiff(const std::string& path) {
-  std::vector<std::uint8_t> header;
-  if (!m_fs.readBytes(path, 0, kTiffFirstDirectoryOffset, header)) return ReadResult::CannotOpen;
-  if (header.size() < kTiffFirstDirectoryOffset) return ReadResult::NotFound;
-  const auto order = tiffByteOrder(header);
-  if (!order) return ReadResult::NotFound;
-
-  // The first directory is taken at offset 8, whatever the header says.
-  tSection& s = slot(1);
-  if (!m_fs.readBytes(path, kTiffFirstDirectoryOffset, kTiffReadBytes, s.bytes)) {
-    return ReadResult::NotFound;
-  }
-  s.marker = 0;
-  s.length = static_cast<int>(s.bytes.size());
-  s.fileOffset = kTiffFirstDirectoryOffset;
-  m_sectionCount = 1;
-  m_exifSection = 1;
-  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode, bytes::ByteReader(s.bytes, *order));
-  m_exifInfo->fromTiff = true;
-  const WalkOutcome outcome = m_exifInfo->WalkDirectory(
-      static_cast<std::int32_t>(kTiffFirstDirectoryOffset), kTiffBase, kMainDirectory);
-  if (outcome == WalkOutcome::ValueRefused) return ReadResult::NotFound;
-  m_exifInfo->AddFocalLength35();
-  return ReadResult::Found;
-}
-
 bool TimgData::patchExifBytes(std::uint64_t pos, std::span<const std::uint8_t> bytes) {
   if (m_exifSection == 0 || bytes.empty()) return false;
   std::vector<std::uint8_t>& section = slot(m_exifSection).bytes;
@@ -242,7 +219,20 @@ bool TimgData::patchExifBytes(std::uint64_t pos, std::span<const std::uint8_t> b
   return true;
 }
 
-std::vector<platform::BytePatch> TimgData::plannedPatches() const {
+const ExifSegment* TimgData::segmentAt(std::uint64_t pos) const {
+  for (const ExifSegment& segment : m_segments) {
+    if (pos >= segment.start && pos - segment.start < segment.length) return &segment;
+  }
+  return nullptr;
+}
+
+bool TimgData::inTiffData(std::uint64_t pos, std::uint64_t count) const {
+  const ExifSegment* segment = segmentAt(pos);
+  return segment != nullptr && pos >= segment->tiffStart &&
+         bytes::fits(segment->start + segment->length, pos, count);
+}
+
+std::vector<platform::BytePatch> TimgData::plannedPatches(std::vector<std::size_t>* encoded) const {
   // Overlapping ranges are joined, so that every byte is written once with its final value.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = m_patched;
   std::ranges::sort(ranges);
@@ -254,22 +244,60 @@ std::vector<platform::BytePatch> TimgData::plannedPatches() const {
       joined.push_back(r);
     }
   }
-  const tSection& s = section(m_exifSection);
+  const std::span<const std::uint8_t> now = exifBytes();
   std::vector<platform::BytePatch> patches;
   for (const auto& [first, last] : joined) {
+    // A patch lies in one segment: a date text is only patched inside one.
+    const ExifSegment* segment = segmentAt(first);
+    if (segment == nullptr) continue;
+    if (!segment->fileOffset) {
+      if (encoded != nullptr) {
+        encoded->push_back(static_cast<std::size_t>(segment - m_segments.data()));
+      }
+      continue;
+    }
     const auto from = static_cast<std::ptrdiff_t>(first);
     const auto to = static_cast<std::ptrdiff_t>(last + 1);
-    patches.push_back({s.fileOffset + first,
+    patches.push_back({*segment->fileOffset + (first - segment->start),
                        {m_exifAsRead.begin() + from, m_exifAsRead.begin() + to},
-                       {s.bytes.begin() + from, s.bytes.begin() + to}});
+                       {now.begin() + from, now.begin() + to}});
+  }
+  if (encoded != nullptr) {
+    std::ranges::sort(*encoded);
+    encoded->erase(std::unique(encoded->begin(), encoded->end()), encoded->end());
   }
   return patches;
 }
 
 bool TimgData::SaveJpegWithExif(const std::string& path) {
   if (!m_fromJpeg || path != m_sourcePath || m_saveRefused) return false;
-  if (!jpegHeaderDecodes(m_fs, path)) return false;
+  if (!jpegHeaderDecodes(m_fs, path, m_jpegOffset)) return false;
   return m_fs.patchFile(path, plannedPatches());
+}
+
+bool TimgData::SaveImageWithExif(const std::string& path,
+                                 platform::FileSystem::ReplaceReport& report) {
+  report = {};
+  if (m_fromJpeg) return SaveJpegWithExif(path);
+  if (path != m_sourcePath || m_saveRefused || m_segments.empty()) return false;
+  std::vector<std::size_t> encoded;
+  std::vector<platform::BytePatch> patches = plannedPatches(&encoded);
+  for (const platform::BytePatch& patch : patches) {
+    const ExifSegment* segment = nullptr;
+    for (const ExifSegment& s : m_segments) {
+      if (s.fileOffset && patch.offset >= *s.fileOffset &&
+          patch.offset - *s.fileOffset < s.length) {
+        segment = &s;
+      }
+    }
+    if (segment == nullptr || segment->writeMode == WriteMode::NotWritable) return false;
+  }
+  const auto crcs = crcPatches(patches);
+  if (!crcs) return false;
+  patches.insert(patches.end(), crcs->begin(), crcs->end());
+  std::ranges::sort(patches, {}, &platform::BytePatch::offset);
+  if (!encoded.empty()) return rewriteWithChunks(path, patches, encoded, report);
+  return m_fs.patchFile(path, patches);
 }
 
 }  // namespace tavik::exif

@@ -1,27 +1,42 @@
-// TimgData: the metadata sections of one image file read into memory, and the in-place write
-// of patched EXIF date texts.
+// TimgData: the metadata of one photo file read into memory, and the write of patched EXIF date
+// texts.
 //
-// A JPEG file's sections before the first scan are read (never its image data), at most
-// kMaxSections of them; of a TIFF file, at most kTiffReadBytes from offset 8. Files are read
-// and written only through the platform file system.
+// The container is told from the file's first bytes, never from its name. A JPEG file's sections
+// before the first scan are read (never its image data), at most kMaxSections of them; so are
+// those of the JPEG preview of a RAF file. In every other container (TIFF and the raw files built
+// on it, HEIF/HEIC/AVIF, CR3, WebP, PNG) the container layer (ExifLocator.h) finds the TIFF
+// structures, and only they are read: of a TIFF file its first kTiffHeadBytes and a window of
+// kTiffWindowBytes at each of the EXIF and GPS directories that lie further in. Together they
+// make the EXIF data, a buffer of segments, one per structure or window, walked each with its
+// own byte order and base. Files are read and written only through the platform file system.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "exif/ContainerLocation.h"
 #include "exif/ImageInfo.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::exif {
 
 inline constexpr int kMaxSections = 20;
-inline constexpr std::size_t kTiffReadBytes = 256'000;
+// The start of a TIFF file read for its first directory and the values near it.
+inline constexpr std::uint64_t kTiffHeadBytes = 64u << 10;
+// What is read at a directory of a TIFF file that lies behind the head.
+inline constexpr std::uint64_t kTiffWindowBytes = 64u << 10;
+// The most bytes of one EXIF structure held (a JPEG's EXIF section holds at most 64 KiB).
+inline constexpr std::uint64_t kMaxExifStructureBytes = 4u << 20;
+// The largest file whose content is read whole to be written anew (a PNG whose EXIF data lies in
+// a compressed text chunk).
+inline constexpr std::uint64_t kMaxRewrittenFileBytes = 512u << 20;
 
 // The error texts a read leaves.
 inline constexpr std::string_view kTextNotExif = "Not an EXIF file";
@@ -40,6 +55,17 @@ struct tSection {
   std::uint64_t fileOffset = 0;     // file offset of bytes[0]
 };
 
+// A part of the EXIF data that came from one place of the file.
+struct ExifSegment {
+  std::uint64_t start = 0;  // position of its first byte in the EXIF data
+  std::uint64_t length = 0;
+  std::uint64_t tiffStart = 0;  // position from which on its bytes are TIFF data
+  // File offset of its first byte; none for bytes decoded from a PNG text chunk.
+  std::optional<std::uint64_t> fileOffset;
+  WriteMode writeMode = WriteMode::InPlace;
+  std::optional<std::size_t> block;  // the TiffBlock of the location it came from
+};
+
 class TimgData {
  public:
   // `decimalSeparator` is the user's: value texts write numbers with a fraction with it.
@@ -48,11 +74,10 @@ class TimgData {
   TimgData(const TimgData&) = delete;
   TimgData& operator=(const TimgData&) = delete;
 
-  // Reads the metadata of the file; true when some was found. By extension (any letter case):
-  // ".jpg", ".jpeg", ".jpe" are scanned as JPEG, ".tif", ".tiff", ".nef" read as TIFF; other
-  // names, missing files and unreadable files give false. So does a file whose first directory
-  // holds a value that cannot be decoded (see TImageInfo::WalkDirectory); HasExifSection stays
-  // true then. errorText tells the outcome.
+  // Reads the metadata of the file; true when some was found. Missing and unreadable files, files
+  // of no photo container and containers without EXIF data give false; so does a file whose
+  // first directory holds a value that cannot be decoded (see TImageInfo::WalkDirectory);
+  // HasExifSection stays true then. errorText tells the outcome; isVideo tells a video.
   bool ReadImageFile(const std::string& path);
   // An EXIF section was found (also when its header then proved invalid).
   bool HasExifSection() const { return m_exifSection != 0; }
@@ -67,6 +92,19 @@ class TimgData {
   // exactly as it was, when any of that fails or the file cannot be written (read-only, in
   // use); the file system puts the file's modified and access times back after the write.
   bool SaveJpegWithExif(const std::string& path);
+
+  // The same for every container: the patched date texts are written in place (with the new
+  // CRC of a PNG chunk), and where they lie in a compressed PNG text chunk the file is written
+  // anew through FileSystem::replaceFile, whose report says what it could not keep. False, with
+  // the file as it was, when anything fails, a chunk's CRC did not match when read, or a JPEG's
+  // header does not decode.
+  bool SaveImageWithExif(const std::string& path, platform::FileSystem::ReplaceReport& report);
+
+  // The container the file's first bytes named.
+  ContainerKind container() const { return m_container; }
+  // The file is a video (MP4, MOV and the like): its dates are not EXIF data.
+  bool isVideo() const { return m_isVideo; }
+  const std::vector<ExifSegment>& segments() const { return m_segments; }
 
   BuildMode buildMode() const { return m_buildMode; }
   char decimalSeparator() const { return m_decimalSeparator; }
@@ -85,9 +123,8 @@ class TimgData {
   TImageInfo* exifInfo() const { return m_exifInfo.get(); }
   // The bytes of the EXIF section, patches included; empty without one.
   std::span<const std::uint8_t> exifBytes() const;
-  // Position of the TIFF header's first byte in the EXIF section, counted from 0 (0 also for a
-  // TIFF file, whose bytes are read from its first directory on).
-  std::uint64_t tiffStart() const { return m_tiffStart; }
+  // Whether `count` bytes from position `pos` lie in the TIFF data of one segment.
+  bool inTiffData(std::uint64_t pos, std::uint64_t count) const;
   // Keeps SaveJpegWithExif from writing anything of this file.
   void refuseSave() { m_saveRefused = true; }
 
@@ -95,8 +132,16 @@ class TimgData {
   friend class TImageInfo;
   enum class ReadResult { Found, NotFound, CannotOpen };
 
-  ReadResult scanJpeg(const std::string& path);
-  ReadResult readTiff(const std::string& path);
+  ReadResult scanJpeg(std::unique_ptr<platform::InputFile> file, std::uint64_t offset);
+  ReadResult readContainer(platform::InputFile& file, const std::string& path);
+  // The new CRCs of the PNG chunks the patches change; nullopt when a chunk cannot be read.
+  std::optional<std::vector<platform::BytePatch>> crcPatches(
+      const std::vector<platform::BytePatch>& patches);
+  // Writes the file anew with the in-place patches applied and each PNG text chunk of the
+  // segments `encoded` encoded anew from their patched bytes.
+  bool rewriteWithChunks(const std::string& path, const std::vector<platform::BytePatch>& patches,
+                         const std::vector<std::size_t>& encoded,
+                         platform::FileSystem::ReplaceReport& report);
   ReadResult metadataResult() const;
   // These three return false when the walk of the first directory failed, which fails the read.
   bool takeApp1Section();
@@ -108,7 +153,11 @@ class TimgData {
   // Replaces bytes of the EXIF section from position `pos` in memory and remembers them for
   // SaveJpegWithExif. False, with nothing changed, when they do not lie wholly inside the section.
   bool patchExifBytes(std::uint64_t pos, std::span<const std::uint8_t> bytes);
-  std::vector<platform::BytePatch> plannedPatches() const;
+  // The patches of the segments that lie in the file; `encoded` receives the segments whose
+  // patched bytes must be encoded into their PNG chunk anew.
+  std::vector<platform::BytePatch> plannedPatches(
+      std::vector<std::size_t>* encoded = nullptr) const;
+  const ExifSegment* segmentAt(std::uint64_t pos) const;
 
   platform::FileSystem& m_fs;
   BuildMode m_buildMode;
@@ -127,8 +176,12 @@ class TimgData {
   // (first and last position of each).
   std::vector<std::uint8_t> m_exifAsRead;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_patched;
-  std::uint64_t m_tiffStart = 0;
   bool m_saveRefused = false;
+  ContainerKind m_container = ContainerKind::Unknown;
+  bool m_isVideo = false;
+  std::uint64_t m_jpegOffset = 0;  // of the JPEG stream scanned (a RAF file's preview)
+  std::optional<ExifLocation> m_location;
+  std::vector<ExifSegment> m_segments;
 };
 
 }  // namespace tavik::exif

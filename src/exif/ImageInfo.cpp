@@ -21,7 +21,9 @@ struct TImageInfo::DirectoryVisitor {
   std::int64_t base;
   int dirType;
 
-  void table(const IfdTable& t) { info.m_regions.push_back({t.at, t.last(), true}); }
+  void table(const IfdTable& t) {
+    info.m_regions.push_back({info.global(t.at), info.global(t.last()), true});
+  }
   std::optional<std::span<const std::uint8_t>> value(const IfdEntry& entry) const {
     if (entry.size == 0) return std::nullopt;
     if (!entry.valueAt) return std::span<const std::uint8_t>();
@@ -33,7 +35,7 @@ struct TImageInfo::DirectoryVisitor {
 };
 
 TImageInfo::TImageInfo(TimgData& imageData, BuildMode mode, bytes::ByteReader reader)
-    : owner(imageData), buildMode(mode), m_reader(reader) {
+    : owner(imageData), buildMode(mode), m_reader(reader), m_whole(reader) {
   // Room for the entries of a camera's photo, maker note included, so the list rarely grows.
   if (keeps()) m_tagList.reserve(kUsualTagCount);
 }
@@ -47,14 +49,24 @@ WalkOutcome TImageInfo::WalkDirectory(std::int32_t offset, std::int64_t base, in
   return outcome;
 }
 
+WalkOutcome TImageInfo::WalkSegment(std::uint64_t start, bytes::ByteReader segment,
+                                    std::int32_t firstDirectory, std::int64_t base, int dirType) {
+  m_segmentStart = start;
+  m_reader = segment;
+  // Directories are told apart by their segment's offsets: the set starts afresh.
+  m_visited.clear();
+  m_whole = bytes::ByteReader(owner.exifBytes(), segment.order());
+  return WalkDirectory(firstDirectory, base, dirType);
+}
+
 bool TImageInfo::recordEntry(const IfdEntry& entry, std::span<const std::uint8_t> raw,
                              std::int64_t base, int dirType) {
   if (entry.size > kInlineValueBytes && !raw.empty()) {
-    m_regions.push_back({*entry.valueAt, *entry.valueAt + raw.size() - 1, false});
+    m_regions.push_back({global(*entry.valueAt), global(*entry.valueAt + raw.size() - 1), false});
   }
   // A decoded entry names the place of its value only where that lies in the section.
   const std::optional<std::uint64_t> valuePos =
-      entry.valueAt && m_reader.holds(*entry.valueAt, 0) ? entry.valueAt : std::nullopt;
+      entry.valueAt && m_reader.holds(*entry.valueAt, 0) ? global(entry.valueAt) : std::nullopt;
   DecodedTag decoded =
       decodes() ? DecodeTagEntry(entry.tag, entry.format, raw, dirType, valuePos, valueContext())
                 : DecodedTag{};
@@ -83,19 +95,19 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
       modelText = text.substr(0, kModelTextLength);
       break;
     case kTagDateTime:
-      dateTimePos = entry.valueAt;
+      dateTimePos = global(entry.valueAt);
       dateTimeSize = entry.size;
-      dateTimeCopies.push_back({entry.valueAt, entry.size});
+      dateTimeCopies.push_back({global(entry.valueAt), entry.size});
       break;
     case kTagDateTimeOriginal:
-      originalPos = entry.valueAt;
+      originalPos = global(entry.valueAt);
       originalSize = entry.size;
-      originalCopies.push_back({entry.valueAt, entry.size});
+      originalCopies.push_back({global(entry.valueAt), entry.size});
       break;
     case kTagDateTimeDigitized:
-      digitizedPos = entry.valueAt;
+      digitizedPos = global(entry.valueAt);
       digitizedSize = entry.size;
-      digitizedCopies.push_back({entry.valueAt, entry.size});
+      digitizedCopies.push_back({global(entry.valueAt), entry.size});
       break;
     case kTagExifVersion:
       versionText.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(
@@ -111,7 +123,7 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
       break;
     case kTagMakerNote:
       makerNoteBytes.assign(raw.begin(), raw.end());
-      makerNotePos = entry.valueAt;
+      makerNotePos = global(entry.valueAt);
       makerNoteStep();
       break;
     default:

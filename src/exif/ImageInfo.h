@@ -59,6 +59,15 @@ class TImageInfo {
   // A sub-directory or maker note that ends early ends alone; this directory goes on after it.
   [[nodiscard]] WalkOutcome WalkDirectory(std::int32_t offset, std::int64_t base, int dirType);
 
+  // Walks the TIFF structure of one segment of the owner's EXIF data as WalkDirectory does:
+  // `segment` reads its bytes (which begin at position `start` of the EXIF data) in their byte
+  // order, and its first directory lies at TIFF offset `firstDirectory`, offset X at index
+  // X + base of the segment. A directory is only followed inside its segment; every position
+  // recorded is one of the whole EXIF data.
+  [[nodiscard]] WalkOutcome WalkSegment(std::uint64_t start, bytes::ByteReader segment,
+                                        std::int32_t firstDirectory, std::int64_t base,
+                                        int dirType);
+
   // After the first directory's walk: appends a FocalLengthin35mmFilm entry computed from the
   // kept entries when the file has none (BuildMode List and All).
   void AddFocalLength35();
@@ -74,7 +83,7 @@ class TImageInfo {
   const std::vector<TTagEntry>& tagList() const { return m_tagList; }
   int tagCount() const { return static_cast<int>(m_tagList.size()); }
 
-  // The byte order of the section's TIFF header.
+  // The byte order of the TIFF header walked last.
   bytes::ByteOrder byteOrder() const { return m_reader.order(); }
 
   // Date-time values of the three date texts (days from 1899-12-30, the time as the
@@ -157,7 +166,15 @@ class TImageInfo {
   };
   std::vector<Region> m_regions;
 
-  bytes::ByteReader m_reader;
+  // A position of the segment being walked as one of the whole EXIF data.
+  std::uint64_t global(std::uint64_t local) const { return m_segmentStart + local; }
+  std::optional<std::uint64_t> global(std::optional<std::uint64_t> local) const {
+    return local ? std::optional<std::uint64_t>(global(*local)) : std::nullopt;
+  }
+
+  bytes::ByteReader m_reader;        // the segment being walked
+  std::uint64_t m_segmentStart = 0;  // its position in the whole EXIF data
+  bytes::ByteReader m_whole;         // the whole EXIF data, for the dates
   std::vector<TTagEntry> m_tagList;
   VisitedDirectories m_visited;
   int m_depth = 0;

@@ -45,12 +45,12 @@ bool decodeHeader(Decoder& decoder, std::span<const std::uint8_t> header) {
   return jpeg_read_header(&decoder.cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
-// Reads the file from its start up to the end of the first scan header into `header`.
-bool readHeader(platform::FileSystem& fs, const std::string& path,
+// Reads the stream from `offset` up to the end of the first scan header into `header`.
+bool readHeader(platform::FileSystem& fs, const std::string& path, std::uint64_t offset,
                 std::vector<std::uint8_t>& header) {
-  FileCursor in(fs, path);
+  FileCursor in(fs, path, offset);
   std::uint8_t byte = 0;
-  while (in.offset() < kMaxJpegHeaderBytes && in.next(byte)) {
+  while (in.offset() - offset < kMaxJpegHeaderBytes && in.next(byte)) {
     header.push_back(byte);
     if (header.size() == 2) {
       if (header[0] != 0xFF || header[1] != kMarkerSoi) return false;
@@ -91,9 +91,9 @@ bool jpegHeaderDecodes(std::span<const std::uint8_t> header) {
   return decoded;
 }
 
-bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path) {
+bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path, std::uint64_t offset) {
   std::vector<std::uint8_t> header;
-  return readHeader(fs, path, header) && jpegHeaderDecodes(header);
+  return readHeader(fs, path, offset, header) && jpegHeaderDecodes(header);
 }
 
 }  // namespace tavik::exif

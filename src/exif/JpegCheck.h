@@ -10,10 +10,11 @@
 
 namespace tavik::exif {
 
-// Reads the file's markers up to the end of the first scan header (never the image data, and
-// at most kMaxJpegHeaderBytes) and lets libjpeg decode that header. False for anything that is
-// not such a stream, and when the file cannot be read.
-bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path);
+// Reads the markers of the JPEG stream at `offset` of the file (0 for a JPEG file; a raw file's
+// preview lies further in) up to the end of the first scan header (never the image data, and at
+// most kMaxJpegHeaderBytes) and lets libjpeg decode that header. False for anything that is not
+// such a stream, and when the file cannot be read.
+bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path, std::uint64_t offset = 0);
 
 // The decoding step alone, on bytes in memory that begin with the SOI marker.
 bool jpegHeaderDecodes(std::span<const std::uint8_t> header);

@@ -145,6 +145,7 @@ class FileSystem {
 
   // What replaceFile could not carry over from the former file.
   struct ReplaceReport {
+    bool replaced = false;                    // the file was written anew
     bool creationTimeLost = false;            // the new file has its own creation time
     bool groupLost = false;                   // the new file has the caller's group
     std::vector<std::string> attributesLost;  // extended attributes the system would not copy

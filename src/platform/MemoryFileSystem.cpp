@@ -293,6 +293,7 @@ bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std:
   if (n == nullptr || n->directory || n->symlink || (n->bits & kAttrReadOnly) != 0) return false;
   // Like the system this stands for, a replaced file keeps every time and attribute.
   n->content.assign(bytes.begin(), bytes.end());
+  report.replaced = true;
   ++m_writes;
   return true;
 }

@@ -693,6 +693,7 @@ bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::
   const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
   if (::futimens(out.get(), ts) != 0) return fail();
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
+  report.replaced = true;
   return true;
 }
 

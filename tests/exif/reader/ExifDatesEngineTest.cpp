@@ -147,7 +147,6 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
   const Case cases[] = {
       {"/p/image.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0},
       {"/p/png-named.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0},
-      {"/p/scan.tif", testing::exifTiff(), 0},
       {"/p/no-exif.jpg", testing::jpegFile({testing::app0Jfif()}), 0},
       {"/p/locked.jpg", testing::exifJpeg(), platform::kAttrReadOnly},
   };

@@ -84,7 +84,7 @@ TEST_F(JpegScan, ADroppedApp1GivesItsSlotToTheNextSection) {
   EXPECT_EQ(reader.section(2).marker, 0xFE);
 }
 
-TEST_F(JpegScan, FilesThatAreNotReadAsJpeg) {
+TEST_F(JpegScan, FilesAreToldByTheirContentNotTheirName) {
   struct Case {
     const char* path;
     Bytes content;
@@ -96,9 +96,9 @@ TEST_F(JpegScan, FilesThatAreNotReadAsJpeg) {
       {"/p/upper.JPG", jpeg, true, "<none>"},
       {"/p/photo.jpeg", jpeg, true, "<none>"},
       {"/p/photo.jpe", jpeg, true, "<none>"},
-      {"/p/photo.jfif", jpeg, false, "Not an EXIF file"},
-      {"/p/noextension", jpeg, false, "Not an EXIF file"},
-      {"/p.d/photo", jpeg, false, "Not an EXIF file"},
+      {"/p/photo.jfif", jpeg, true, "<none>"},
+      {"/p/noextension", jpeg, true, "<none>"},
+      {"/p.d/photo.heic", jpeg, true, "<none>"},
       {"/p/image.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, false, "Not an EXIF file"},
       {"/p/empty.jpg", {}, false, "Not an EXIF file"},
       {"/p/soi-only.jpg", {0xFF, 0xD8}, false, "Not an EXIF file"},

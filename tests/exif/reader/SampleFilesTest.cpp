@@ -214,8 +214,9 @@ TEST_F(SampleFiles, TagsAndMakerNotesAreDecodedWithoutDisturbingTheDates) {
 
 TEST_F(SampleFiles, FilesWithoutReadableExifDates) {
   TimgData reader(fs, BuildMode::All);
-  // JPEG data under a raw-file name is read as a TIFF file, and is none.
-  EXPECT_FALSE(reader.ReadImageFile(folder + "/02_nikon-d70s_nikon3-hdr_MM_jpeg-named.nef"));
+  // JPEG data under a raw-file name is read as the JPEG it is.
+  EXPECT_TRUE(reader.ReadImageFile(folder + "/02_nikon-d70s_nikon3-hdr_MM_jpeg-named.nef"));
+  EXPECT_EQ(reader.container(), ContainerKind::Jpeg);
   // The only APP1 section holds another maker's data: it is taken, and holds no dates.
   ASSERT_TRUE(reader.ReadImageFile(folder + "/09_casio-qv7000sx_qvci-app1_no-exif.jpg"));
   EXPECT_TRUE(reader.HasExifSection());

@@ -66,10 +66,11 @@ TEST(ReadTagList, IsEmptyForFilesWithoutDecodableExifData) {
   TiffBuilder refused(false);
   refused.add(refused.addDirectory(), {0x9209, 3, 2, Bytes{24, 0, 25, 0}});
   fs.addFile("/p/refused.jpg", testing::jpegFile({testing::exifApp1(refused.build())}));
-  for (const char* path : {"/p/missing.jpg", "/p/plain.jpg", "/p/photo.png", "/p/refused.jpg"}) {
+  for (const char* path : {"/p/missing.jpg", "/p/plain.jpg", "/p/refused.jpg"}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(ReadTagList(fs, path).empty());
   }
+  EXPECT_FALSE(ReadTagList(fs, "/p/photo.png").empty());  // the content decides, not the name
 }
 
 }  // namespace

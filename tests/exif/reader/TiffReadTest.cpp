@@ -1,5 +1,5 @@
-// TIFF files: their first directory is read from a bounded start of the file, and they are never
-// written.
+// TIFF files: their first directory is read from a bounded start of the file, the directories
+// behind it through windows of their own; SaveJpegWithExif never writes them.
 #include <gtest/gtest.h>
 
 #include "JpegFixture.h"
@@ -42,7 +42,7 @@ TEST_P(TiffRead, TheDatesOfATiffFileAreRead) {
   }
 }
 
-TEST_P(TiffRead, TheFirstDirectoryIsAlwaysTakenAtOffset8) {
+TEST_P(TiffRead, AFirstDirectoryOutsideTheFileIsTakenAtOffset8) {
   testing::ExifSpec s = layout();
   Bytes tiff = testing::exifTiff(s);
   const Bytes offset = TiffBuilder(s.bigEndian).u32(1000);
@@ -52,7 +52,7 @@ TEST_P(TiffRead, TheFirstDirectoryIsAlwaysTakenAtOffset8) {
                    *engine::encodeDateTime(2005, 7, 15, 14, 3, 9));
 }
 
-TEST_P(TiffRead, DatesBeyondTheFirst256000BytesAreNotRead) {
+TEST_P(TiffRead, ADirectoryFarBehindTheImageDataIsReadThroughAWindow) {
   TiffBuilder b(GetParam());
   const int ifd0 = b.addDirectory();
   const int exif = b.addDirectory();
@@ -60,18 +60,21 @@ TEST_P(TiffRead, DatesBeyondTheFirst256000BytesAreNotRead) {
   b.ascii(ifd0, 0x0132, "2001:01:01 00:00:00").pointer(ifd0, 0x8769, exif);
   b.ascii(exif, 0x9003, "2002:02:02 00:00:00");
   ASSERT_TRUE(read(b.build()));
-  EXPECT_EQ(reader.section(1).bytes.size(), kTiffReadBytes);
-  EXPECT_DOUBLE_EQ(reader.exifInfo()->FetchDateTime(), 0);
-  EXPECT_DOUBLE_EQ(reader.exifInfo()->FetchDateTimeOriginal(), 0);
+  // The head and one window are read, not the 300,000 bytes between them.
+  EXPECT_LE(reader.section(1).bytes.size(), kTiffHeadBytes + kTiffWindowBytes);
+  EXPECT_DOUBLE_EQ(reader.exifInfo()->FetchDateTime(), 0);  // its value lies behind the head
+  EXPECT_DOUBLE_EQ(reader.exifInfo()->FetchDateTimeOriginal(),
+                   *engine::encodeDateTime(2002, 2, 2, 0, 0, 0));
 }
 
-TEST_P(TiffRead, FilesWithoutATiffHeaderAreNotRead) {
-  EXPECT_FALSE(read(testing::exifJpeg(layout())));
+TEST_P(TiffRead, OnlyTheContentDecides) {
+  ASSERT_TRUE(read(testing::exifJpeg(layout())));  // a JPEG named .tif is read as one
+  EXPECT_FALSE(reader.exifInfo()->fromTiff);
   EXPECT_FALSE(read(testing::bytesOf("II*")));
   EXPECT_FALSE(reader.HasExifSection());
 }
 
-TEST_P(TiffRead, ATiffFileIsNeverWritten) {
+TEST_P(TiffRead, SaveJpegWithExifNeverWritesATiffFile) {
   const Bytes tiff = testing::exifTiff(layout());
   ASSERT_TRUE(read(tiff));
   EXPECT_TRUE(reader.exifInfo()->PatchDateTime(*engine::encodeDateTime(2001, 1, 1)));

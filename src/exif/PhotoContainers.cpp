@@ -1,0 +1,273 @@
+// TimgData in containers other than JPEG: gathering the TIFF structures the container layer
+// located into segments of the EXIF data, walking them, and writing the patched date texts back
+// (in place, with a PNG chunk's new CRC, or by writing a PNG file anew around a re-encoded text
+// chunk).
+#include <algorithm>
+
+#include "exif/ExifLocator.h"
+#include "exif/IfdWalk.h"
+#include "exif/ImageData.h"
+#include "exif/Tags.h"
+
+namespace tavik::exif {
+namespace {
+
+// A TIFF file's first directory where its header names none inside the file.
+constexpr std::uint32_t kUsualFirstDirectory = 8;
+// The tags whose directories a TIFF file may keep far behind its image data.
+constexpr std::uint16_t kFarDirectoryTags[] = {kTagExifOffset, kTagGpsInfo};
+
+// How one segment is walked.
+struct SegmentWalk {
+  bytes::ByteOrder order = bytes::ByteOrder::Little;
+  std::int32_t firstDirectory = 0;
+  std::int64_t base = 0;  // TIFF offset X lies at segment index X + base
+  int dirType = kMainDirectory;
+};
+
+struct Gathered {
+  std::vector<std::uint8_t> data;
+  std::vector<ExifSegment> segments;
+  std::vector<SegmentWalk> walks;
+
+  void add(std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> fileOffset,
+           WriteMode mode, std::size_t block, const SegmentWalk& walk) {
+    const std::uint64_t start = data.size();
+    segments.push_back({start, bytes.size(), start, fileOffset, mode, block});
+    walks.push_back(walk);
+    data.insert(data.end(), bytes.begin(), bytes.end());
+  }
+};
+
+bool readExactly(platform::InputFile& file, std::uint64_t offset, std::uint64_t count,
+                 std::vector<std::uint8_t>& bytes) {
+  return file.read(offset, static_cast<std::size_t>(count), bytes) && bytes.size() == count;
+}
+
+// The directories that IFD0 (at `first` in `head`) names by kFarDirectoryTags, with the tag.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> namedDirectories(
+    std::span<const std::uint8_t> head, bytes::ByteOrder order, std::uint32_t first) {
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> found;
+  bytes::ByteReader in(head, order);
+  const auto table =
+      openIfdTable(in, IfdPlace{static_cast<std::int32_t>(first), 0, 0, TableCheck::WholeTable});
+  if (!table) return found;
+  for (std::uint16_t i = 0; i < table->count; ++i) {
+    const auto entry = readIfdEntry(in, *table, i, 0);
+    if (!entry || std::ranges::find(kFarDirectoryTags, entry->tag) == std::end(kFarDirectoryTags)) {
+      continue;
+    }
+    found.emplace_back(in.u32(entry->at + 8), entry->tag);
+  }
+  return found;
+}
+
+// A TIFF file: its head, and a window at each directory that lies behind it.
+bool gatherTiffFile(platform::InputFile& file, std::uint64_t size, const TiffBlock& block,
+                    std::size_t index, Gathered& out) {
+  std::vector<std::uint8_t> head;
+  if (!readExactly(file, 0, std::min(size, kTiffHeadBytes), head)) return false;
+  std::uint32_t first = block.header.firstDirectoryOffset;
+  if (!bytes::fits(size, first, kIfdCountBytes)) first = kUsualFirstDirectory;
+  const auto order = block.header.order;
+  std::vector<std::pair<std::uint32_t, int>> windows;
+  if (first >= head.size()) {
+    windows.emplace_back(first, kMainDirectory);
+  } else {
+    for (const auto& [target, tag] : namedDirectories(head, order, first)) {
+      if (target >= head.size() && bytes::fits(size, target, kIfdCountBytes)) {
+        windows.emplace_back(target, tag == kTagGpsInfo ? kGpsDirectory : kMainDirectory);
+      }
+    }
+  }
+  out.add(head, 0, block.writeMode, index,
+          {order, static_cast<std::int32_t>(first), 0, kMainDirectory});
+  for (const auto& [target, dirType] : windows) {
+    std::vector<std::uint8_t> window;
+    if (!readExactly(file, target, std::min(size - target, kTiffWindowBytes), window)) continue;
+    out.add(
+        window, target, block.writeMode, index,
+        {order, static_cast<std::int32_t>(target), -static_cast<std::int64_t>(target), dirType});
+  }
+  return true;
+}
+
+// A TIFF structure inside a PNG text chunk, as the profile decoded from it holds it.
+bool gatherProfile(platform::InputFile& file, const TiffBlock& block, std::size_t index,
+                   Gathered& out) {
+  if (!block.pngChunk) return false;
+  std::vector<std::uint8_t> chunk;
+  if (!readExactly(file, block.pngChunk->offset, block.pngChunk->size(), chunk)) return false;
+  const RawProfile profile = decodeRawProfileChunk(chunk);
+  if (profile.status != RawProfileStatus::Decoded ||
+      !bytes::fits(profile.bytes.size(), block.offset, block.length)) {
+    return false;
+  }
+  const auto tiff =
+      std::span<const std::uint8_t>(profile.bytes)
+          .subspan(static_cast<std::size_t>(block.offset), static_cast<std::size_t>(block.length));
+  out.add(tiff, std::nullopt, block.writeMode, index,
+          {block.header.order, static_cast<std::int32_t>(block.header.firstDirectoryOffset), 0,
+           kMainDirectory});
+  return true;
+}
+
+bool gatherBlock(platform::InputFile& file, std::uint64_t size, const ExifLocation& location,
+                 std::size_t index, Gathered& out) {
+  const TiffBlock& block = location.blocks[index];
+  // Canon's maker note is no directory of dates; its own tables are not read here.
+  if (block.piece == ExifPiece::Cr3MakerNote) return true;
+  if (block.storage == BlockStorage::EncodedInChunk) return gatherProfile(file, block, index, out);
+  if (block.piece == ExifPiece::WholeFile) return gatherTiffFile(file, size, block, index, out);
+  std::vector<std::uint8_t> bytes;
+  if (!readExactly(file, block.offset, std::min(block.length, kMaxExifStructureBytes), bytes)) {
+    return false;
+  }
+  out.add(bytes, block.offset, block.writeMode, index,
+          {block.header.order, static_cast<std::int32_t>(block.header.firstDirectoryOffset), 0,
+           block.piece == ExifPiece::Cr3Gps ? kGpsDirectory : kMainDirectory});
+  return true;
+}
+
+void putBigEndian32(std::uint32_t value, std::vector<std::uint8_t>& out) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// Applies the patches that fall inside `bytes` (which lie at file offset `offset`), after
+// checking the bytes they expect; false when one does not find them.
+bool applyPatches(const std::vector<platform::BytePatch>& patches, std::uint64_t offset,
+                  std::vector<std::uint8_t>& bytes) {
+  for (const platform::BytePatch& patch : patches) {
+    if (patch.offset < offset ||
+        !bytes::fits(bytes.size(), patch.offset - offset, patch.replacement.size())) {
+      continue;
+    }
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(patch.offset - offset);
+    if (!std::equal(patch.expected.begin(), patch.expected.end(), at)) return false;
+    std::ranges::copy(patch.replacement, at);
+  }
+  return true;
+}
+
+}  // namespace
+
+TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const std::string& path) {
+  std::uint64_t size = 0;
+  if (!m_fs.fileSize(path, size)) return ReadResult::CannotOpen;
+  ExifLocation location = locateExif(file, size);
+  if (location.status == LocateStatus::ReadFailed) return ReadResult::CannotOpen;
+  if (location.status == LocateStatus::ScanAsJpeg && location.jpeg) {
+    const ReadResult result = scanJpeg(m_fs.openForReading(path), location.jpeg->offset);
+    m_fromJpeg = result == ReadResult::Found;
+    return result;
+  }
+  if (location.status != LocateStatus::Found) return ReadResult::NotFound;
+
+  Gathered gathered;
+  for (std::size_t i = 0; i < location.blocks.size(); ++i) {
+    // A structure that cannot be read leaves the others readable.
+    static_cast<void>(gatherBlock(file, size, location, i, gathered));
+  }
+  if (gathered.segments.empty()) return ReadResult::NotFound;
+  m_location = std::move(location);
+  m_segments = std::move(gathered.segments);
+  m_sectionCount = 1;
+  m_exifSection = 1;
+  tSection& data = slot(1);
+  data.bytes = std::move(gathered.data);
+  data.marker = 0;
+  data.length = static_cast<int>(std::min<std::size_t>(data.bytes.size(), INT32_MAX));
+  data.fileOffset = 0;
+
+  const std::span<const std::uint8_t> all = data.bytes;
+  auto segmentReader = [&](std::size_t i) {
+    return bytes::ByteReader(all.subspan(static_cast<std::size_t>(m_segments[i].start),
+                                         static_cast<std::size_t>(m_segments[i].length)),
+                             gathered.walks[i].order);
+  };
+  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode, segmentReader(0));
+  m_exifInfo->fromTiff = true;
+  for (std::size_t i = 0; i < m_segments.size(); ++i) {
+    const SegmentWalk& walk = gathered.walks[i];
+    const WalkOutcome outcome = m_exifInfo->WalkSegment(
+        m_segments[i].start, segmentReader(i), walk.firstDirectory, walk.base, walk.dirType);
+    // As in a JPEG file, a value of the first directory that cannot be decoded fails the read.
+    if (i == 0 && outcome == WalkOutcome::ValueRefused) return ReadResult::NotFound;
+  }
+  m_exifInfo->AddFocalLength35();
+  return ReadResult::Found;
+}
+
+std::optional<std::vector<platform::BytePatch>> TimgData::crcPatches(
+    const std::vector<platform::BytePatch>& patches) {
+  std::vector<platform::BytePatch> crcs;
+  if (!m_location) return crcs;
+  for (const ExifSegment& segment : m_segments) {
+    if (segment.writeMode != WriteMode::InPlaceWithCrc || !segment.block) continue;
+    const std::optional<PngChunkRef>& chunk = m_location->blocks[*segment.block].pngChunk;
+    if (!chunk) return std::nullopt;
+    const bool touched = std::ranges::any_of(patches, [&](const platform::BytePatch& p) {
+      return p.offset >= chunk->dataOffset() && p.offset < chunk->crcOffset();
+    });
+    if (!touched) continue;
+    // The CRC covers the chunk's type and data.
+    std::vector<std::uint8_t> covered;
+    std::vector<std::uint8_t> stored;
+    const std::uint64_t from = chunk->offset + 4;
+    if (!m_fs.readBytes(m_sourcePath, from, 4 + std::size_t{chunk->dataLength}, covered) ||
+        covered.size() != 4 + std::size_t{chunk->dataLength} ||
+        !m_fs.readBytes(m_sourcePath, chunk->crcOffset(), 4, stored) || stored.size() != 4 ||
+        !applyPatches(patches, from, covered)) {
+      return std::nullopt;
+    }
+    std::vector<std::uint8_t> crc;
+    putBigEndian32(pngCrc(covered), crc);
+    crcs.push_back({chunk->crcOffset(), stored, crc});
+  }
+  return crcs;
+}
+
+bool TimgData::rewriteWithChunks(const std::string& path,
+                                 const std::vector<platform::BytePatch>& patches,
+                                 const std::vector<std::size_t>& encoded,
+                                 platform::FileSystem::ReplaceReport& report) {
+  std::uint64_t size = 0;
+  std::vector<std::uint8_t> content;
+  if (!m_location || !m_fs.fileSize(path, size) || size > kMaxRewrittenFileBytes ||
+      !m_fs.readBytes(path, 0, static_cast<std::size_t>(size), content) || content.size() != size ||
+      !applyPatches(patches, 0, content)) {
+    return false;
+  }
+  // From the last chunk to the first, so that the offsets of those before stay right.
+  std::vector<std::size_t> order = encoded;
+  std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+    return m_location->blocks[*m_segments[a].block].pngChunk->offset >
+           m_location->blocks[*m_segments[b].block].pngChunk->offset;
+  });
+  const std::span<const std::uint8_t> now = exifBytes();
+  for (std::size_t index : order) {
+    const ExifSegment& segment = m_segments[index];
+    const TiffBlock& block = m_location->blocks[*segment.block];
+    const PngChunkRef& chunk = *block.pngChunk;
+    if (!bytes::fits(content.size(), chunk.offset, chunk.size())) return false;
+    const auto begin = content.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
+    const auto end = begin + static_cast<std::ptrdiff_t>(chunk.size());
+    RawProfile profile =
+        decodeRawProfileChunk(std::span<const std::uint8_t>(&*begin, chunk.size()));
+    if (profile.status != RawProfileStatus::Decoded ||
+        !bytes::fits(profile.bytes.size(), block.offset, segment.length)) {
+      return false;
+    }
+    const auto changed = now.subspan(static_cast<std::size_t>(segment.start),
+                                     static_cast<std::size_t>(segment.length));
+    std::ranges::copy(changed, profile.bytes.begin() + static_cast<std::ptrdiff_t>(block.offset));
+    const std::vector<std::uint8_t> written = encodeRawProfileChunk(profile.layout, profile.bytes);
+    if (written.empty()) return false;
+    const auto at = content.erase(begin, end);
+    content.insert(at, written.begin(), written.end());
+  }
+  return m_fs.replaceFile(path, content, report);
+}
+
+}  // namespace tavik::exif

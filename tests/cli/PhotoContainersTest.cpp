@@ -1,0 +1,85 @@
+// The public sample photos beyond JPEG through the command line: their dates as the samples'
+// facts give them, and the date taken changed in place, only its own bytes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "CliFixture.h"
+
+namespace tavik::testing {
+namespace {
+
+struct Sample {
+  const char* file;
+  const char* datesRow;     // exifdt, exifdto, exifdtd as the CSV cells show them
+  std::size_t dateTakenAt;  // file offset of the DateTimeOriginal text
+};
+
+const Sample kSamples[] = {
+    {"P1_apple-iphone_heic.heic", "\"20200504183911\",\"20200504183911\",\"20200504183911\"", 3993},
+    {"P2_avif.avif", "\"20151011144144\",\"20151011144144\",\"20151011144144\"", 256675},
+    {"P3_htc-desire.webp", "\"\",\"20110506095948\",\"20110506095948\"", 46100},
+    {"P6_tiff.tif", "\"20130515094230\",\"20100930160606\",\"20100930160606\"", 1849078},
+};
+
+class PhotoContainersTest : public CliFixture, public ::testing::WithParamInterface<Sample> {
+ protected:
+  void SetUp() override {
+    const char* folder = std::getenv("TAVIK_SAMPLES");
+    const std::string media = folder != nullptr ? std::string(folder) + "/media/" : "";
+    if (media.empty() || !std::filesystem::exists(media + GetParam().file)) {
+      GTEST_SKIP() << "sample photos not found (TAVIK_SAMPLES)";
+    }
+    m_path = file(std::string("p/") + GetParam().file, readWholeFile(media + GetParam().file),
+                  utc(2022, 1, 1, 12, 0, 0));
+    ::chmod(m_path.c_str(), 0644);
+  }
+  std::string m_path;
+};
+
+TEST_P(PhotoContainersTest, ShowsTheDatesOfTheSample) {
+  const CliResult result = run({"show", "--format", "csv", m_path});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(linesOf(result.out).back(), ::testing::EndsWith(GetParam().datesRow));
+}
+
+TEST_P(PhotoContainersTest, TheDateTakenChangesInPlaceAndNothingElse) {
+  const auto before = readWholeFile(m_path);
+  struct stat st {};
+  ::stat(m_path.c_str(), &st);
+  const ino_t inode = st.st_ino;
+  const CliResult result = run({"set", m_path, "--source", "exifdto", "--target", "source",
+                                "--date", "2001-02-03", "--time", "04:05:06"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto after = readWholeFile(m_path);
+  ASSERT_EQ(after.size(), before.size());
+  ::stat(m_path.c_str(), &st);
+  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(modifiedOf(std::string("p/") + GetParam().file), utc(2022, 1, 1, 12, 0, 0));
+  const std::string text(after.begin() + static_cast<std::ptrdiff_t>(GetParam().dateTakenAt),
+                         after.begin() + static_cast<std::ptrdiff_t>(GetParam().dateTakenAt) + 19);
+  EXPECT_EQ(text, "2001:02:03 04:05:06");
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    // Every copy of the tag may have changed: each is a date text of 19 bytes that now reads
+    // the new date.
+    const std::size_t start = i;
+    while (i < before.size() && before[i] != after[i]) ++i;
+    const std::string changed(after.begin() + static_cast<std::ptrdiff_t>(start),
+                              after.begin() + static_cast<std::ptrdiff_t>(i));
+    EXPECT_THAT(std::string("2001:02:03 04:05:06"), ::testing::HasSubstr(changed))
+        << "bytes " << start << " to " << i << " changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PhotoContainersTest, ::testing::ValuesIn(kSamples),
+                         [](const auto& test) {
+                           std::string name(test.param.file, 2);
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tavik::testing
