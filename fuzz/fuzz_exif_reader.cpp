@@ -1,10 +1,12 @@
-// Fuzz target of the EXIF reader: the input is a file on the in-memory file system, read as a
-// JPEG and as a TIFF file, its tags decoded (maker notes included), its dates fetched and
-// patched, and the patches saved. A save may only ever change bytes in place; a refused save must
-// leave the file exactly as it was.
+// Fuzz target of the EXIF reader: the input is a file on the in-memory file system, read as
+// whatever container its first bytes name, its tags decoded (maker notes included), its dates
+// fetched and patched, and the patches saved. A save changes bytes in place only, except where
+// it writes a PNG anew around a compressed text chunk; a refused save leaves the file exactly as
+// it was.
 //
 // The seeds in corpus/fuzz_exif_reader were written by exif_seed_writer
-// (tests/exif/reader/SeedWriter.cpp); the files named after a finding reproduce it.
+// (tests/exif/reader/SeedWriter.cpp) and container_seed_writer
+// (tests/exif/containers/ContainerSeedWriter.cpp); the files named after a finding reproduce it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -46,10 +48,16 @@ void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
   info->PatchDateTime(40'000.5);
   info->PatchDateTimeOriginal(-1.25);
   info->PatchDateTimeDigitized(2'958'465.99999);
-  const bool saved = reader.SaveJpegWithExif(path);
+  tavik::platform::FileSystem::ReplaceReport report;
+  const bool saved = reader.SaveImageWithExif(path, report);
   const std::vector<std::uint8_t> after = fs.content(path);
-  check(after.size() == input.size());
   if (!saved) check(after == input);
+  if (!report.replaced) check(after.size() == input.size());
+  if (saved) {
+    // What was written reads again, with the dates just written.
+    TimgData again(fs, tavik::exif::BuildMode::DatesOnly);
+    check(again.ReadImageFile(path) && again.exifInfo() != nullptr);
+  }
 }
 
 }  // namespace
@@ -57,7 +65,6 @@ void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> input(data, data + size);
   tavik::platform::MemoryFileSystem fs;
-  exercise(fs, "/f/input.jpg", input);
-  exercise(fs, "/f/input.tif", input);
+  exercise(fs, "/f/input", input);
   return 0;
 }

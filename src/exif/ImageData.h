@@ -29,9 +29,9 @@ namespace tavik::exif {
 
 inline constexpr int kMaxSections = 20;
 // The start of a TIFF file read for its first directory and the values near it.
-inline constexpr std::uint64_t kTiffHeadBytes = 64u << 10;
+inline constexpr std::uint64_t kTiffHeadBytes = 16u << 10;
 // What is read at a directory of a TIFF file that lies behind the head.
-inline constexpr std::uint64_t kTiffWindowBytes = 64u << 10;
+inline constexpr std::uint64_t kTiffWindowBytes = 16u << 10;
 // The most bytes of one EXIF structure held (a JPEG's EXIF section holds at most 64 KiB).
 inline constexpr std::uint64_t kMaxExifStructureBytes = 4u << 20;
 // The largest file whose content is read whole to be written anew (a PNG whose EXIF data lies in
