@@ -62,7 +62,10 @@ void writeLargeVideo(const std::string& path, const std::vector<std::uint8_t>& s
                                  static_cast<std::uint8_t>(boxSize >> 16),
                                  static_cast<std::uint8_t>(boxSize >> 8),
                                  static_cast<std::uint8_t>(boxSize)};
-  head.insert(head.end(), std::begin(mdat), std::end(mdat));
+  // Byte by byte: GCC 12 warns falsely (-Warray-bounds) on a range insert from this array.
+  for (const std::uint8_t byte : mdat) {
+    head.push_back(byte);
+  }
   writeFile(path, head);
   if (::truncate(path.c_str(), static_cast<off_t>(head.size() + kLargeMediaData)) != 0) {
     std::abort();

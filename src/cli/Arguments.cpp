@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/DateTimeValue.h"
+#include "engine/NameDate.h"
 #include "engine/OptionTable.h"
 
 namespace tavik::cli {
@@ -29,8 +30,9 @@ constexpr std::array<CommandWord, 8> kCommands{{
     {Command::ImportCsv, "import-csv"},
 }};
 
-constexpr std::array<std::string_view, 8> kValueOptions{
-    "format", "date", "time", "increase", "source", "target", "conversion", "settings"};
+constexpr std::array<std::string_view, 9> kValueOptions{"format",     "date",     "time",
+                                                        "increase",   "source",   "target",
+                                                        "conversion", "settings", "name-pattern"};
 
 std::optional<int> number(std::string_view text) {
   int value = 0;
@@ -177,7 +179,8 @@ std::string checkRequest(const Request& request) {
   if ((command == Command::Show || command == Command::ExportCsv) && request.backup) {
     return name + " writes no dates to back up";
   }
-  if (request.source && !*request.source && request.target && request.target->sameAsSource) {
+  if (request.source && request.source->origin == SourceChoice::Origin::EachTarget &&
+      request.target && request.target->sameAsSource) {
     return "--source each needs target kinds, not --target source";
   }
   if (request.settingsFile && request.noSettings)
@@ -337,14 +340,24 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       }
     } else if (name == "source") {
       if (*value == "each") {
-        request.source = std::optional<DateKind>();
+        request.source = SourceChoice{SourceChoice::Origin::EachTarget};
+      } else if (*value == "filename") {
+        request.source = SourceChoice{SourceChoice::Origin::FileName};
       } else if (const auto kind = kindNamed(*value)) {
-        request.source = kind;
+        request.source = SourceChoice{SourceChoice::Origin::Kind, *kind};
       } else {
         return fail(
-            "--source takes created, modified, lastaccess, exifdt, exifdto, exifdtd or "
-            "each");
+            "--source takes created, modified, lastaccess, exifdt, exifdto, exifdtd, filename "
+            "or each");
       }
+    } else if (name == "name-pattern") {
+      const engine::NamePatternProblem problem = engine::checkNamePattern(*value);
+      // An empty pattern stands for the built-in name rule.
+      if (!value->empty() && problem != engine::NamePatternProblem::None) {
+        return fail("--name-pattern \"" + *value +
+                    "\": " + std::string(engine::namePatternProblemText(problem)));
+      }
+      request.namePattern = *value;
     } else if (name == "target") {
       request.target = parseTarget(*value);
       if (!request.target) {

@@ -27,6 +27,13 @@ struct TargetChoice {
   engine::KindFlags kinds{};
 };
 
+// --source: a date kind, each target date, or the date in each item's name.
+struct SourceChoice {
+  enum class Origin { Kind, EachTarget, FileName };
+  Origin origin = Origin::Kind;
+  engine::DateKind kind = engine::DateKind::Modified;  // with Origin::Kind
+};
+
 // A boolean of the option set given on the command line, with the value it takes.
 using OptionOverride = std::pair<bool engine::OptionSet::*, bool>;
 
@@ -42,8 +49,9 @@ struct Request {
   std::optional<CalendarDate> date;
   std::optional<TimeOfDay> time;
   std::optional<engine::IncreaseAmounts> increase;
-  // --source: a kind, or nullopt inside for "each".
-  std::optional<std::optional<engine::DateKind>> source;
+  std::optional<SourceChoice> source;
+  // --name-pattern: the pattern of the dates in names, empty for the built-in name rule.
+  std::optional<std::string> namePattern;
   std::optional<TargetChoice> target;
   bool dateOnly = false;
   bool timeOnly = false;

@@ -43,7 +43,7 @@ std::string withoutControls(std::string_view text) {
 }
 
 bool isYes(std::string answer) {
-  while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) {
+  while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back())) != 0) {
     answer.pop_back();
   }
   for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -95,6 +95,34 @@ const DryRunFileSystem::Overlay* DryRunFileSystem::overlay(const std::string& ke
   return it == m_overlays.end() ? nullptr : &it->second;
 }
 
+template <typename T>
+bool DryRunFileSystem::readField(const std::string& path, T Created::*created,
+                                 std::optional<T> Overlay::*overlaid,
+                                 bool (platform::FileSystem::*readReal)(const std::string&, T&),
+                                 T& value) {
+  const std::string key = normalise(path);
+  if (isDeleted(key)) return false;
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    value = it->second.*created;
+    return true;
+  }
+  if (const Overlay* o = overlay(key); o != nullptr && o->*overlaid) {
+    value = *(o->*overlaid);
+    return true;
+  }
+  return (m_real.*readReal)(path, value);
+}
+
+template <typename T>
+void DryRunFileSystem::storePretendValue(const std::string& key, T Created::*created,
+                                         std::optional<T> Overlay::*overlaid, const T& value) {
+  if (const auto it = m_created.find(key); it != m_created.end()) {
+    it->second.*created = value;
+  } else if (!m_directories.contains(key)) {
+    m_overlays[key].*overlaid = value;
+  }
+}
+
 void DryRunFileSystem::storeCreated(const std::string& key, std::vector<std::uint8_t> content) {
   const TimeStamp t = now();
   m_created[key] = Created{std::move(content), ItemTimes{t, t, t}, Attributes{0, kNewFileMode}};
@@ -112,11 +140,11 @@ bool DryRunFileSystem::listDirectory(const std::string& dir,
   const std::string key = normalise(dir);
   entries.clear();
   if (isDeleted(key)) return false;
-  if (m_directories.count(key) == 0 && !m_real.listDirectory(dir, entries)) return false;
+  if (!m_directories.contains(key) && !m_real.listDirectory(dir, entries)) return false;
   const std::string prefix = key == "/" ? key : key + "/";
   std::erase_if(entries, [&](const platform::DirEntry& entry) {
     const std::string path = prefix + entry.name;
-    return isDeleted(path) || m_created.count(path) != 0;
+    return isDeleted(path) || m_created.contains(path);
   });
   for (platform::DirEntry& entry : entries) {
     if (const Overlay* o = overlay(prefix + entry.name); o != nullptr && o->attributes) {
@@ -142,79 +170,51 @@ bool DryRunFileSystem::listDirectory(const std::string& dir,
 
 bool DryRunFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
   const std::string key = normalise(path);
-  if (isDeleted(key)) return false;
-  if (const auto it = m_created.find(key); it != m_created.end()) {
-    attributes = it->second.attributes;
-    return true;
-  }
-  if (m_directories.count(key) != 0) {
+  if (m_directories.contains(key) && !m_created.contains(key) && !isDeleted(key)) {
     attributes = Attributes{platform::kAttrDirectory, kNewDirectoryMode};
     return true;
   }
-  if (const Overlay* o = overlay(key); o != nullptr && o->attributes) {
-    attributes = *o->attributes;
-    return true;
-  }
-  return m_real.readAttributes(path, attributes);
+  return readField(path, &Created::attributes, &Overlay::attributes,
+                   &platform::FileSystem::readAttributes, attributes);
 }
 
 bool DryRunFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
   Attributes present;
   if (!readAttributes(path, present)) return false;
-  const std::string key = normalise(path);
-  const Attributes changed = changedAttributes(present, attributes);
-  if (const auto it = m_created.find(key); it != m_created.end()) {
-    it->second.attributes = changed;
-  } else if (m_directories.count(key) == 0) {
-    m_overlays[key].attributes = changed;
-  }
+  storePretendValue(normalise(path), &Created::attributes, &Overlay::attributes,
+                    changedAttributes(present, attributes));
   return true;
 }
 
 bool DryRunFileSystem::readTimes(const std::string& path, ItemTimes& times) {
-  const std::string key = normalise(path);
-  if (isDeleted(key)) return false;
-  if (const auto it = m_created.find(key); it != m_created.end()) {
-    times = it->second.times;
-    return true;
-  }
-  if (const Overlay* o = overlay(key); o != nullptr && o->times) {
-    times = *o->times;
-    return true;
-  }
-  return m_real.readTimes(path, times);
+  return readField(path, &Created::times, &Overlay::times, &platform::FileSystem::readTimes, times);
 }
 
 bool DryRunFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
   Attributes present;
   if (!readAttributes(path, present)) return false;
   if (!present.directory() && present.readOnly()) return false;
-  const std::string key = normalise(path);
-  if (const auto it = m_created.find(key); it != m_created.end()) {
-    it->second.times = times;
-  } else if (m_directories.count(key) == 0) {
-    m_overlays[key].times = times;
-  }
+  storePretendValue(normalise(path), &Created::times, &Overlay::times, times);
   return true;
 }
 
 bool DryRunFileSystem::exists(const std::string& path) {
   const std::string key = normalise(path);
   if (isDeleted(key)) return false;
-  return m_created.count(key) != 0 || m_directories.count(key) != 0 || m_real.exists(path);
+  return m_created.contains(key) || m_directories.contains(key) || m_real.exists(path);
 }
 
 bool DryRunFileSystem::isFile(const std::string& path) {
   const std::string key = normalise(path);
   if (isDeleted(key)) return false;
-  if (m_created.count(key) != 0) return true;
-  return m_directories.count(key) == 0 && m_real.isFile(path);
+  if (m_created.contains(key)) return true;
+  return !m_directories.contains(key) && m_real.isFile(path);
 }
 
 bool DryRunFileSystem::isDirectory(const std::string& path) {
   const std::string key = normalise(path);
-  if (isDeleted(key) || m_created.count(key) != 0) return false;
-  return m_directories.count(key) != 0 || m_real.isDirectory(path);
+  if (isDeleted(key) || m_created.contains(key)) return false;
+  return m_directories.contains(key) || m_real.isDirectory(path);
 }
 
 bool DryRunFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
@@ -224,7 +224,7 @@ bool DryRunFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
     size = it->second.content.size();
     return true;
   }
-  return m_directories.count(key) == 0 && m_real.fileSize(path, size);
+  return !m_directories.contains(key) && m_real.fileSize(path, size);
 }
 
 bool DryRunFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
@@ -288,6 +288,7 @@ bool DryRunFileSystem::replaceFile(const std::string& path, std::span<const std:
   }
   const std::string key = normalise(path);
   m_created[key] = Created{{bytes.begin(), bytes.end()}, times, present};
+  report.replaced = true;
   m_overlays.erase(key);
   return true;
 }

@@ -61,9 +61,20 @@ class DryRunFileSystem final : public platform::FileSystem {
   class Output;
 
   static std::string normalise(const std::string& path);
-  void storeCreated(const std::string& path, std::vector<std::uint8_t> content);
+  void storeCreated(const std::string& key, std::vector<std::uint8_t> content);
   const Overlay* overlay(const std::string& key) const;
-  bool isDeleted(const std::string& key) const { return m_deleted.count(key) != 0; }
+  // Reads a field of the item at `path` as this run left it: that of a file created in the run,
+  // else that of its overlay, else what `readReal` reads on disk. False for an item deleted in
+  // the run.
+  template <typename T>
+  bool readField(const std::string& path, T Created::*created, std::optional<T> Overlay::*overlaid,
+                 bool (platform::FileSystem::*readReal)(const std::string&, T&), T& value);
+  // Stores a field as the run changes it: on a file created in the run, else in its overlay (a
+  // folder created in the run keeps what it was created with).
+  template <typename T>
+  void storePretendValue(const std::string& key, T Created::*created,
+                         std::optional<T> Overlay::*overlaid, const T& value);
+  bool isDeleted(const std::string& key) const { return m_deleted.contains(key); }
 
   platform::FileSystem& m_real;
   std::map<std::string, Overlay> m_overlays;

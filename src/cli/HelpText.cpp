@@ -6,8 +6,9 @@ namespace {
 constexpr const char* kProgramHelp = R"(Usage: %p COMMAND [OPTIONS] PATH...
 
 Reads and changes the dates of files and directories: created, modified and last access, and
-the EXIF dates of JPEG photos (exifdt DateTime, exifdto DateTimeOriginal, exifdtd
-DateTimeDigitized).
+the EXIF dates of photos (exifdt DateTime, exifdto DateTimeOriginal, exifdtd
+DateTimeDigitized) in JPEG, HEIC, AVIF, WebP, PNG, TIFF and raw files, and of videos (MP4, MOV,
+3GP: exifdt the modification time, exifdtd the creation time, exifdto the capture date).
 
 Commands:
   show PATH...                  the dates of each item (--exif: the decoded EXIF tags)
@@ -25,7 +26,11 @@ Run '%p COMMAND --help' for the options of a command.
 
 Options of every command that writes:
   --source KIND       the source date: created, modified, lastaccess, exifdt, exifdto,
-                      exifdtd, or each (each target date on its own)
+                      exifdtd, filename, or each (each target date on its own)
+  --name-pattern PATTERN
+                      with --source filename, read the date in names by PATTERN instead of
+                      the built-in rule: YYYY or YY, MM, DD, hh, mm, ss, fff, ? any one
+                      character, * any run, \x the character x; "" for the built-in rule
   --target KINDS      the dates written: kinds separated by commas, or source
   --date-only, --time-only
                       change only the calendar date or only the time of day
@@ -41,6 +46,14 @@ Options of every command that writes:
                       switch an option on; each also has a --no- form
   --conversion default|FileTimeToLocalFileTime|SystemTimeToTzSpecificLocalTime
                       how file times are converted to local time
+  --add-missing       a JPEG that lacks an EXIF target date gets it added (the file is
+                      written anew); without it such a write counts as an error
+  --no-exif-offsets   ignore the EXIF offset tags (OffsetTimeOriginal...): every EXIF date
+                      is local time; by default a date with an offset is an instant
+
+With --source filename each item takes the date written in its name (with the increase of
+set-files and set-tree, if any); a name without a time changes only the calendar date, and an
+item whose name has no date keeps its dates and counts as an error. The name is never a target.
 
 The default settings file is read, never written. Flags override it.
 

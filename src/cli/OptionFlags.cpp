@@ -2,13 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/NameDate.h"
+
 namespace tavik::cli {
 namespace {
 
 using engine::DateKind;
 using engine::OptionSet;
 
-void selectSource(OptionSet& options, std::optional<DateKind> kind) {
+void selectSource(OptionSet& options, const SourceChoice& choice) {
+  if (choice.origin == SourceChoice::Origin::FileName) {
+    options.SelectNameSource();
+    return;
+  }
+  const std::optional<DateKind> kind =
+      choice.origin == SourceChoice::Origin::Kind ? std::optional(choice.kind) : std::nullopt;
   auto is = [&](DateKind k) { return kind == k; };
   options.OptSource_Created = is(DateKind::Created);
   options.OptSource_Modified = is(DateKind::Modified);
@@ -16,6 +24,7 @@ void selectSource(OptionSet& options, std::optional<DateKind> kind) {
   options.OptSource_EXIF_DateTime = is(DateKind::ExifDt);
   options.OptSource_EXIF_DateTimeOriginal = is(DateKind::ExifDto);
   options.OptSource_EXIF_DateTimeDigitized = is(DateKind::ExifDtd);
+  options.OptSource_FileName = false;
   options.OptSource_EachTarget = !kind.has_value();
   if (options.OptSource_EachTarget) {
     options.OptTarget_Source = false;
@@ -34,10 +43,15 @@ bool writesMainDate(const Request& request) {
 
 std::string applyRequestOptions(const Request& request, OptionSet& options) {
   if (request.source) selectSource(options, *request.source);
+  if (request.namePattern) options.OptNamePattern = *request.namePattern;
   if (request.target) {
     if (request.target->sameAsSource) {
       if (options.OptSource_EachTarget) {
         return "--target source needs a single source kind (see --source)";
+      }
+      if (options.NameSource()) {
+        return "--target source cannot write into a file name; give the kinds to set from it "
+               "(see --target)";
       }
       options.OptTarget_Source = true;
       options.SetTargets(options.SourceFlags());
@@ -67,6 +81,21 @@ std::string applyRequestOptions(const Request& request, OptionSet& options) {
   if (request.conversion) options.SetFtConversion(*request.conversion);
 
   if (*request.command == Command::Show) return "";
+  if (options.NameSource()) {
+    const Command command = *request.command;
+    if ((command == Command::SetFiles || command == Command::SetTree) &&
+        (request.date || request.time)) {
+      return "the file-name source takes each item's date from its name; leave out --date and "
+             "--time, or choose another --source";
+    }
+    if (const auto problem = engine::checkNamePattern(options.OptNamePattern);
+        !options.OptNamePattern.empty() && problem != engine::NamePatternProblem::None) {
+      return "the name pattern \"" + options.OptNamePattern +
+             "\" of the settings: " + std::string(engine::namePatternProblemText(problem));
+    }
+  } else if (request.namePattern) {
+    return "--name-pattern applies to the file-name source (--source filename)";
+  }
   const engine::KindFlags targets = options.TargetSet();
   if (std::none_of(targets.begin(), targets.end(), [](bool t) { return t; })) {
     return "no target kind is selected (see --target)";

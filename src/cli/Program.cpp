@@ -163,7 +163,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
 
   const Command command = *request.command;
   if ((command == Command::SetFiles || command == Command::SetTree) &&
-      !engine.options.OptOriginalTime && !request.date && !request.time) {
+      !engine.options.EachItemOwnDate() && !request.date && !request.time) {
     return usage(std::string(commandName(command)) +
                  " needs --date and/or --time, or --original-time");
   }
@@ -218,7 +218,11 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   if (!outcome.exportedFile.empty() && outcome.exportedFile != request.operands[1]) {
     std::fprintf(console.err, "%s\n", outcome.exportedFile.c_str());
   }
-  const std::string summary = engine::ResultSummaryText(outcome.counters, writeProtectedOption);
+  const engine::MissingSource missingSource = command == Command::CopyDates
+                                                  ? engine::MissingSource::SourceFile
+                                                  : engine::MissingSourceOf(engine.options);
+  const std::string summary = engine::ResultSummaryText(outcome.counters, writeProtectedOption,
+                                                        engine::UpperFirstByCLocale, missingSource);
   writeText(out, terminalText(summary) + "\n");
   if (request.dryRun) writeText(out, "Dry run: nothing was written.\n");
   std::fflush(out);

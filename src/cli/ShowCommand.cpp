@@ -77,6 +77,10 @@ std::vector<ShownTag> photoTags(engine::Engine& engine, const std::string& path)
   for (const exif::TTagEntry& entry : data.exifInfo()->tagList()) {
     tags.push_back({entry.tagNumber, std::string(entry.tagName), tagValue(entry)});
   }
+  // The copies of the dates in the XMP packet, which photo managers read first.
+  for (const exif::XmpDateProperty& property : data.xmpDates()) {
+    tags.push_back({std::nullopt, "XMP " + property.name, property.text});
+  }
   return tags;
 }
 

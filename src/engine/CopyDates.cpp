@@ -29,44 +29,30 @@ void copyItem(Engine& engine, const std::string& source, const std::string& targ
 }
 
 void IndexSourceTree(Engine& engine, const std::string& directory, SourceIndex& index) {
-  const std::string dir = withSeparator(directory);
-  engine.logItem(dir);
-  ++engine.run.counters.Dirs;
-  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
-    if (entry.attributes.directory()) {
-      IndexSourceTree(engine, path, index);
-      return;
-    }
-    engine.logItem(path);
-    ++engine.run.counters.Files;
-    std::wstring key = indexKey(entry);
-    if (index.contains(key)) return;
-    ItemRead read;
-    if (ReadItemDates(engine, path, false, engine.run.counters, read)) {
-      index.emplace(std::move(key),
-                    MyDateFile{read.dates, path, false, ExactTimes::of(read.fileTimes.stamps)});
-    }
-  });
+  WalkTree(engine, directory, TreeDirectories::Items, nullptr,
+           [&](const std::string& path, const platform::DirEntry& entry) {
+             std::wstring key = indexKey(entry);
+             if (index.contains(key)) return;
+             ItemRead read;
+             if (ReadItemDates(engine, path, false, engine.run.counters, read)) {
+               index.emplace(std::move(key), MyDateFile{read.dates, path, false,
+                                                        ExactTimes::of(read.fileTimes.stamps)});
+             }
+           });
 }
 
 void CopyFromSourceIndex(Engine& engine, const std::string& directory, const SourceIndex& index) {
-  const std::string dir = withSeparator(directory);
-  engine.logItem(dir);
-  ++engine.run.counters.Dirs;
-  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
-    if (entry.attributes.directory()) {
-      CopyFromSourceIndex(engine, path, index);
-      return;
-    }
-    engine.logItem(path);
-    ++engine.run.counters.Files;
-    const auto it = index.find(indexKey(entry));
-    if (it == index.end()) {
-      engine.countItemError(&RunCounters::NoSource, engine.run.counters, kErrNoSource, path);
-    } else {
-      WriteItemDates(engine, path, it->second.dates, false, engine.run.counters, &it->second.exact);
-    }
-  });
+  WalkTree(engine, directory, TreeDirectories::Items, nullptr,
+           [&](const std::string& path, const platform::DirEntry& entry) {
+             const auto it = index.find(indexKey(entry));
+             if (it == index.end()) {
+               engine.countItemError(&RunCounters::NoSource, engine.run.counters, kErrNoSource,
+                                     path);
+             } else {
+               WriteItemDates(engine, path, it->second.dates, false, engine.run.counters,
+                              &it->second.exact);
+             }
+           });
 }
 
 }  // namespace
@@ -78,26 +64,18 @@ RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
     engine.run.ResetRun();
     engine.StartChanges();
   }
-  const std::string current = withSeparator(currentSource);
   const std::string root = withSeparator(sourceRoot);
   const std::string target = withSeparator(targetRoot);
   auto targetOf = [&](const std::string& sourcePath) {
     return target + sourcePath.substr(root.size());
   };
-  if (engine.options.OptToolsSetDirTime) {
-    engine.logItem(current);
-    ++engine.run.counters.Dirs;
-    copyItem(engine, current, targetOf(current), true);
-  }
-  WalkUnsorted(engine, current, [&](const std::string& path, const platform::DirEntry& entry) {
-    if (entry.attributes.directory()) {
-      CopyDatesByPath(engine, path, root, target, false);
-      return;
-    }
-    engine.logItem(path);
-    ++engine.run.counters.Files;
-    copyItem(engine, path, targetOf(path), false);
-  });
+  WalkTree(
+      engine, currentSource,
+      engine.options.OptToolsSetDirTime ? TreeDirectories::Items : TreeDirectories::PassedOver,
+      [&](const std::string& dir) { copyItem(engine, dir, targetOf(dir), true); },
+      [&](const std::string& path, const platform::DirEntry&) {
+        copyItem(engine, path, targetOf(path), false);
+      });
   return engine.run.counters;
 }
 

@@ -46,9 +46,6 @@ class CsvWriter {
 
 void exportTree(Engine& engine, const std::string& directory, const KindFlags& kinds,
                 CsvTimes times, CsvWriter& out) {
-  const std::string dir = withSeparator(directory);
-  engine.logItem(dir);
-  ++engine.run.counters.Dirs;
   auto writeItem = [&](const std::string& path, bool isDir) {
     ItemRead read;
     if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
@@ -56,16 +53,10 @@ void exportTree(Engine& engine, const std::string& directory, const KindFlags& k
                        kinds, times, engine.options.ActiveConversion()));
     }
   };
-  writeItem(dir, true);
-  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
-    if (entry.attributes.directory()) {
-      exportTree(engine, path, kinds, times, out);
-      return;
-    }
-    engine.logItem(path);
-    ++engine.run.counters.Files;
-    writeItem(path, false);
-  });
+  WalkTree(
+      engine, directory, TreeDirectories::Items,
+      [&](const std::string& dir) { writeItem(dir, true); },
+      [&](const std::string& path, const platform::DirEntry&) { writeItem(path, false); });
 }
 
 // Reads a CSV file record by record through the file system, a chunk at a time. A UTF-8
@@ -280,8 +271,10 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
     if (line.problem != LineProblem::None) {
       const std::string what =
           line.problem == LineProblem::InvalidDate ? tr("invalid date") : tr("invalid line");
+      std::string where = fileName;
+      where.append(":").append(std::to_string(record->line)).append(": ").append(what);
       engine.countItemError(&RunCounters::FileAccessErrors, engine.run.counters, kErrFileAccess,
-                            fileName + ":" + std::to_string(record->line) + ": " + what);
+                            where);
       continue;
     }
     const MyDateFile& item = line.item;

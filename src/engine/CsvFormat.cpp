@@ -58,8 +58,19 @@ std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes time
     }
     if (instant != nullptr && instant->has_value()) {
       appendQuoted(row, formatExactCsvTime(activeConversion, **instant));
+    } else if (isExifKind(kind) && value == 0) {
+      appendQuoted(row, "");
     } else {
-      appendQuoted(row, isExifKind(kind) && value == 0 ? "" : formatCsvDateTime(value));
+      std::string cell = formatCsvDateTime(value);
+      // An EXIF date's fraction of a second (its SubSecTime) travels in an exact row.
+      const std::int64_t ms = valueToMilliseconds(value) % 1000;
+      if (times == CsvTimes::Exact && isExifKind(kind) && ms != 0 && !cell.empty()) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms < 0 ? -ms : ms));
+        cell += fraction;
+        while (cell.back() == '0') cell.pop_back();
+      }
+      appendQuoted(row, cell);
     }
   }
   return row + "\r\n";
@@ -73,7 +84,9 @@ std::string formatExactCsvTime(std::string_view activeConversion,
   const std::int64_t wall = instant.seconds + offset;
   const std::int64_t days = floorDiv(wall, kSecondsPerDay);
   const std::int64_t second = wall - days * kSecondsPerDay;
-  int year = 0, month = 0, day = 0;
+  int year = 0;
+  int month = 0;
+  int day = 0;
   civilFromDays(days, year, month, day);
   if (year < 1 || year > 9999) return {};
   char text[48];
@@ -285,8 +298,8 @@ std::optional<CsvCellDate> parseExactCell(std::string_view text) {
   CsvCellDate cell;
   cell.value = *wall;
   if (offset) {
-    const std::int64_t wallSeconds =
-        daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+    const std::int64_t wallSeconds = daysFromCivil(year, month, day) * kSecondsPerDay +
+                                     std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
     cell.instant = platform::TimeStamp{wallSeconds - *offset, nanoseconds};
   }
   return cell;

@@ -79,6 +79,14 @@ std::string formatDisplayDateTime(DateTimeValue value) {
   return text;
 }
 
+std::string formatDisplayDate(DateTimeValue value) {
+  const auto t = decodeDateTime(value);
+  if (!t) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", t->day, t->month, t->year);
+  return text;
+}
+
 std::string formatCsvDateTime(DateTimeValue value) {
   const auto t = decodeDateTime(value);
   if (!t) return {};

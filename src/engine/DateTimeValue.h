@@ -41,6 +41,8 @@ std::optional<BrokenDownTime> decodeDateTime(DateTimeValue value);
 // "dd.mm.yyyy hh:nn:ss", the form every date is shown in; empty for a value outside years 1
 // to 9999.
 std::string formatDisplayDateTime(DateTimeValue value);
+// "dd.mm.yyyy", the calendar date alone; empty outside years 1 to 9999.
+std::string formatDisplayDate(DateTimeValue value);
 // "yyyymmddhhnnss", the form of CSV cells; empty outside years 1 to 9999.
 std::string formatCsvDateTime(DateTimeValue value);
 

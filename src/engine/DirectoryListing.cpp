@@ -43,6 +43,27 @@ bool WalkUnsorted(Engine& engine, const std::string& dir,
   return true;
 }
 
+void WalkTree(
+    Engine& engine, const std::string& directory, TreeDirectories directories,
+    const std::function<void(const std::string& dir)>& visitDirectory,
+    const std::function<void(const std::string& path, const platform::DirEntry&)>& visitFile) {
+  const std::string dir = withSeparator(directory);
+  if (directories == TreeDirectories::Items) {
+    engine.logItem(dir);
+    ++engine.run.counters.Dirs;
+    if (visitDirectory) visitDirectory(dir);
+  }
+  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
+    if (entry.attributes.directory()) {
+      WalkTree(engine, path, directories, visitDirectory, visitFile);
+      return;
+    }
+    engine.logItem(path);
+    ++engine.run.counters.Files;
+    visitFile(path, entry);
+  });
+}
+
 DirectoryLists ListDirectory(Engine& engine, const std::string& dir) {
   DirectoryLists lists;
   WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {

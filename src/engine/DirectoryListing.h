@@ -43,4 +43,19 @@ bool WalkUnsorted(
     Engine& engine, const std::string& dir,
     const std::function<void(const std::string& path, const platform::DirEntry&)>& visit);
 
+// What a tree walk does with the directories it enters.
+enum class TreeDirectories {
+  Items,       // each is an item of the run: logged, counted and visited before its entries
+  PassedOver,  // only walked through
+};
+
+// Walks `directory` and every directory below it, each as WalkUnsorted lists it, entering a
+// subdirectory where it is met. Each file is logged, counted in the run's counters and handed
+// to `visitFile`; each directory, as `directories` says, to `visitDirectory` (when given) with
+// its path ending in '/'.
+void WalkTree(
+    Engine& engine, const std::string& directory, TreeDirectories directories,
+    const std::function<void(const std::string& dir)>& visitDirectory,
+    const std::function<void(const std::string& path, const platform::DirEntry&)>& visitFile);
+
 }  // namespace tavik::engine

@@ -66,12 +66,12 @@ bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue creat
   const std::string& conversion = engine.options.ActiveConversion();
   const ExactTimes none;
   const ExactTimes& given = exact != nullptr ? *exact : none;
-  const auto c = stampFor(conversion, created, before ? before->created : 0,
-                          before ? &before->stamps.created : nullptr, given.created);
-  const auto m = stampFor(conversion, modified, before ? before->modified : 0,
-                          before ? &before->stamps.modified : nullptr, given.modified);
-  const auto a = stampFor(conversion, lastaccess, before ? before->lastaccess : 0,
-                          before ? &before->stamps.accessed : nullptr, given.lastaccess);
+  const auto c = stampFor(conversion, created, before != nullptr ? before->created : 0,
+                          before != nullptr ? &before->stamps.created : nullptr, given.created);
+  const auto m = stampFor(conversion, modified, before != nullptr ? before->modified : 0,
+                          before != nullptr ? &before->stamps.modified : nullptr, given.modified);
+  const auto a = stampFor(conversion, lastaccess, before != nullptr ? before->lastaccess : 0,
+                          before != nullptr ? &before->stamps.accessed : nullptr, given.lastaccess);
   if (!c || !m || !a) return false;
   const platform::ItemTimes asked{*c, *m, *a};
   if (safe(asked.created) && safe(asked.modified) && safe(asked.accessed)) {

@@ -18,7 +18,9 @@ DateTimeValue addYears(DateTimeValue value, std::int32_t years) {
   using namespace std::chrono;
   const double dayNumber = std::trunc(value);
   const double timeOfDay = std::fabs(value - dayNumber);
-  int y = 0, m = 0, d = 0;
+  int y = 0;
+  int m = 0;
+  int d = 0;
   civilFromDays(static_cast<std::int64_t>(dayNumber) - kUnixEpochDay, y, m, d);
   const long long newYear = static_cast<long long>(y) + years;
   if (newYear < 1 || newYear > 9999) return kOutOfRange;

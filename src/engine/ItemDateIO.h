@@ -37,9 +37,8 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
                     RunCounters& counters, const ExactTimes* exact = nullptr);
 // The same for an item the caller has just read with ReadItemDates (nothing in between changed
-// it): `present` stands for the read WriteItemDates would otherwise make again.
+// it): `read` is that read, which WriteItemDates would otherwise make again.
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& present,
-                    const ExactTimes* exact = nullptr);
+                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact = nullptr);
 
 }  // namespace tavik::engine

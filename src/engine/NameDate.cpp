@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "i18n/Tr.h"
+
 namespace tavik::engine {
 namespace {
 
@@ -444,24 +446,27 @@ std::string_view namePatternProblemText(NamePatternProblem problem) {
     case NamePatternProblem::None:
       return {};
     case NamePatternProblem::Empty:
-      return "The name pattern is empty.";
+      return i18n::trNoop("The name pattern is empty.");
     case NamePatternProblem::TooLong:
-      return "The name pattern is too long.";
+      return i18n::trNoop("The name pattern is too long.");
     case NamePatternProblem::UnknownField:
-      return "The name pattern has a run of field letters that is no field (fields are YYYY, "
-             "YY, MM, DD, hh, mm, ss, fff; write \\x for a letter x as text).";
+      return i18n::trNoop(
+          "The name pattern has a run of field letters that is no field (fields are YYYY, "
+          "YY, MM, DD, hh, mm, ss, fff; write \\x for a letter x as text).");
     case NamePatternProblem::RepeatedField:
-      return "The name pattern has a field twice.";
+      return i18n::trNoop("The name pattern has a field twice.");
     case NamePatternProblem::MissingDate:
-      return "The name pattern needs a year (YYYY or YY), a month (MM) and a day (DD).";
+      return i18n::trNoop(
+          "The name pattern needs a year (YYYY or YY), a month (MM) and a day (DD).");
     case NamePatternProblem::TimeWithoutHour:
-      return "The name pattern has minutes, seconds or milliseconds without an hour (hh).";
+      return i18n::trNoop(
+          "The name pattern has minutes, seconds or milliseconds without an hour (hh).");
     case NamePatternProblem::HourWithoutMinute:
-      return "The name pattern has an hour (hh) without minutes (mm).";
+      return i18n::trNoop("The name pattern has an hour (hh) without minutes (mm).");
     case NamePatternProblem::FractionWithoutSecond:
-      return "The name pattern has milliseconds (fff) without seconds (ss).";
+      return i18n::trNoop("The name pattern has milliseconds (fff) without seconds (ss).");
     case NamePatternProblem::TrailingEscape:
-      return "The name pattern ends with \\, which must be followed by a character.";
+      return i18n::trNoop("The name pattern ends with \\, which must be followed by a character.");
   }
   return {};
 }

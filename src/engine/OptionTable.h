@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/OptionChoices.h"
@@ -19,6 +20,7 @@ enum class OptionType {
   Amount,      // an increase amount; 0 by default
   Conversion,  // OptFtConversion, through its setter; kSystemChoice by default
   Language,    // OptLanguage; kSystemChoice by default
+  Text,        // a text of the option set; empty by default
 };
 
 struct OptionRow {
@@ -26,6 +28,7 @@ struct OptionRow {
   OptionType type = OptionType::Flag;
   bool OptionSet::*flag = nullptr;            // Flag rows
   std::int32_t OptionSet::*amount = nullptr;  // Amount rows
+  std::string OptionSet::*text = nullptr;     // Text rows
   bool fallback = false;                      // a Flag row's value when the settings lack the key
   std::string_view cliSwitch;  // NAME of tavik-cli's --NAME and --no-NAME; empty for none
   char statusLetter = 0;       // in the options summary; 0 for none
@@ -35,19 +38,24 @@ struct OptionRow {
 constexpr OptionRow flagRow(std::string_view key, bool OptionSet::*field, bool fallback,
                             std::string_view cliSwitch, char statusLetter,
                             std::string_view menuItem) {
-  return {key, OptionType::Flag, field, nullptr, fallback, cliSwitch, statusLetter, menuItem};
+  return {key,      OptionType::Flag, field,        nullptr, nullptr,
+          fallback, cliSwitch,        statusLetter, menuItem};
 }
 
 constexpr OptionRow amountRow(std::string_view key, std::int32_t OptionSet::*field) {
-  return {key, OptionType::Amount, nullptr, field, false, {}, 0, {}};
+  return {key, OptionType::Amount, nullptr, field, nullptr, false, {}, 0, {}};
+}
+
+constexpr OptionRow textRow(std::string_view key, std::string OptionSet::*field) {
+  return {key, OptionType::Text, nullptr, nullptr, field, false, {}, 0, {}};
 }
 
 constexpr OptionRow choiceRow(std::string_view key, OptionType type) {
-  return {key, type, nullptr, nullptr, false, {}, 0, {}};
+  return {key, type, nullptr, nullptr, nullptr, false, {}, 0, {}};
 }
 
 // In the order a new settings file lists the keys.
-inline constexpr std::array<OptionRow, 36> kOptionTable{{
+inline constexpr std::array<OptionRow, 40> kOptionTable{{
     flagRow("OptTime", &OptionSet::OptTime, true, {}, 0, "OptChangeTime"),
     flagRow("OptDate", &OptionSet::OptDate, true, {}, 0, "OptChangeDate"),
     flagRow("OptSource_EachTarget", &OptionSet::OptSource_EachTarget, false, {}, 0,
@@ -62,6 +70,9 @@ inline constexpr std::array<OptionRow, 36> kOptionTable{{
             {}, 0, "OptSource_EXIF_DateTimeOriginal"),
     flagRow("OptSource_EXIF_DateTimeDigitized", &OptionSet::OptSource_EXIF_DateTimeDigitized, false,
             {}, 0, "OptSource_EXIF_DateTimeDigitized"),
+    flagRow("OptSource_FileName", &OptionSet::OptSource_FileName, false, {}, 0,
+            "OptSource_FileName"),
+    textRow("OptNamePattern", &OptionSet::OptNamePattern),
     flagRow("OptTarget_Source", &OptionSet::OptTarget_Source, true, {}, 0, "OptTarget_Source"),
     flagRow("OptTarget_Created", &OptionSet::OptTarget_Created, false, {}, 0, "OptTarget_Created"),
     flagRow("OptTarget_Modified", &OptionSet::OptTarget_Modified, false, {}, 0,
@@ -100,6 +111,9 @@ inline constexpr std::array<OptionRow, 36> kOptionTable{{
             "OptMainTime2"),
     flagRow("OptLatestSubdir", &OptionSet::OptLatestSubdir, false, "latest-subdir", 0,
             "OptNewestSubdir"),
+    flagRow("OptExifOffsets", &OptionSet::OptExifOffsets, true, "exif-offsets", 0,
+            "OptExifOffsets"),
+    flagRow("OptAddMissing", &OptionSet::OptAddMissing, false, "add-missing", 0, "OptAddMissing"),
     choiceRow("OptLanguage", OptionType::Language),
 }};
 
@@ -163,7 +177,11 @@ constexpr bool eachRowHoldsItsType() {
   for (const OptionRow& row : kOptionTable) {
     const bool flag = row.type == OptionType::Flag;
     const bool amount = row.type == OptionType::Amount;
-    if ((row.flag != nullptr) != flag || (row.amount != nullptr) != amount) return false;
+    const bool text = row.type == OptionType::Text;
+    if ((row.flag != nullptr) != flag || (row.amount != nullptr) != amount ||
+        (row.text != nullptr) != text) {
+      return false;
+    }
     if (!flag && (!row.cliSwitch.empty() || !row.menuItem.empty())) return false;
   }
   return true;

@@ -48,7 +48,7 @@ KindFlags OptionSet::SourceFlags() const {
 }
 
 std::optional<DateKind> OptionSet::SourceKind(bool isDir) const {
-  if (OptSource_EachTarget) return std::nullopt;
+  if (OptSource_EachTarget || NameSource()) return std::nullopt;
   const KindFlags flags = SourceFlags();
   for (DateKind kind : kAllDateKinds) {
     if (isDir && isExifKind(kind)) break;
@@ -81,8 +81,21 @@ bool OptionSet::exifInvolved() const {
          OptTarget_EXIF_DateTimeOriginal || OptTarget_EXIF_DateTimeDigitized;
 }
 
+void OptionSet::SelectNameSource() {
+  OptSource_Created = false;
+  OptSource_Modified = false;
+  OptSource_Access = false;
+  OptSource_EXIF_DateTime = false;
+  OptSource_EXIF_DateTimeOriginal = false;
+  OptSource_EXIF_DateTimeDigitized = false;
+  OptSource_EachTarget = false;
+  OptSource_FileName = true;
+  OptTarget_Source = false;
+  OptOriginalTime = true;
+}
+
 void OptionSet::targetTheSource() {
-  if (OptSource_EachTarget || OptTarget_Source) return;
+  if (OptSource_EachTarget || NameSource() || OptTarget_Source) return;
   OptTarget_Source = true;
   SetTargets(SourceFlags());
 }

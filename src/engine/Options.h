@@ -60,6 +60,10 @@ class OptionSet {
   bool OptSource_EXIF_DateTime = false;
   bool OptSource_EXIF_DateTimeOriginal = false;
   bool OptSource_EXIF_DateTimeDigitized = false;
+  // The date written in each item's name; a source only, never a target.
+  bool OptSource_FileName = false;
+  // The pattern the name's date is read by (NameDate.h); empty for the built-in name rule.
+  std::string OptNamePattern;
   bool OptSource_EachTarget = false;
   bool OptTarget_Source = true;
   bool OptTarget_Created = false;
@@ -86,6 +90,10 @@ class OptionSet {
   std::int32_t OptIncreaseTimeA = 0;
   bool OptMainTime2 = false;
   bool OptLatestSubdir = false;
+  // An EXIF date whose OffsetTime tag is present names an instant in that offset.
+  bool OptExifOffsets = true;
+  // An EXIF target a JPEG file lacks is added (the file is written anew) instead of failing.
+  bool OptAddMissing = false;
   std::string OptLanguage = "default";
 
   OptionSet();
@@ -102,8 +110,18 @@ class OptionSet {
                           std::int32_t days, std::int32_t years);
 
   // The first kind whose source flag is set; for a directory only the file-system kinds count.
-  // None with OptSource_EachTarget or no flag set.
+  // None with OptSource_EachTarget, with the file-name source or no flag set.
   std::optional<DateKind> SourceKind(bool isDir) const;
+  // The source is the date in each item's name (OptSource_FileName without
+  // OptSource_EachTarget).
+  bool NameSource() const { return OptSource_FileName && !OptSource_EachTarget; }
+  // Each item takes its own source date rather than the running date: OptOriginalTime, which
+  // the file-name source always implies.
+  bool EachItemOwnDate() const { return OptOriginalTime || NameSource(); }
+  // Makes the date in each item's name the source: no kind is the source any more, no target
+  // follows the source (a name is no date that can be written; the targets stay as they are)
+  // and each item takes its own date.
+  void SelectNameSource();
   KindFlags SourceFlags() const;
   KindFlags TargetSet() const;
   void SetTargets(const KindFlags& targets);
@@ -111,7 +129,8 @@ class OptionSet {
   bool exifInvolved() const;  // an EXIF kind is a source or a target
 
   // Makes the targets the source kind (OptTarget_Source with each target flag equal to the
-  // source flag of its kind), unless OptSource_EachTarget or OptTarget_Source is already set.
+  // source flag of its kind), unless OptTarget_Source is already set or the source is each
+  // target date or the file name.
   void targetTheSource();
 
  private:

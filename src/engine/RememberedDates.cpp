@@ -88,19 +88,10 @@ RunCounters RememberTree(Engine& engine, const std::string& directory, bool topL
     engine.run.ResetRun();
   }
   if (!engine.RememberList) StartRemembering(engine);
-  const std::string dir = withSeparator(directory);
-  engine.logItem(dir);
-  ++engine.run.counters.Dirs;
-  remember(engine, dir, true);
-  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
-    if (entry.attributes.directory()) {
-      RememberTree(engine, path, false);
-      return;
-    }
-    engine.logItem(path);
-    ++engine.run.counters.Files;
-    remember(engine, path, false);
-  });
+  WalkTree(
+      engine, directory, TreeDirectories::Items,
+      [&](const std::string& dir) { remember(engine, dir, true); },
+      [&](const std::string& path, const platform::DirEntry&) { remember(engine, path, false); });
   return engine.run.counters;
 }
 

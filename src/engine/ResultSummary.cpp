@@ -29,6 +29,11 @@ constexpr ProblemLine kFilesWriteProtected{&RunCounters::WriteProtected,
                                            i18n::trNoop("One file was write-protected."),
                                            i18n::trNoop("%n% files were write-protected.")};
 
+// The NoSource line of a run with the file-name source, in place of the one for copies.
+constexpr ProblemLine kNoNameDate{
+    &RunCounters::NoSource, i18n::trNoop("One file or directory had no date in its name."),
+    i18n::trNoop("%n% files or directories had no date in their names.")};
+
 // The lines after the write-protection line, in the order they appear.
 constexpr std::array<ProblemLine, 5> kOtherLines{{
     {&RunCounters::FileAccessErrors,
@@ -81,12 +86,20 @@ std::string UpperFirstByCLocale(std::string_view text) {
   return std::string(encoded, written) + std::string(text.substr(length));
 }
 
+MissingSource MissingSourceOf(const OptionSet& options) {
+  return options.NameSource() ? MissingSource::NameDate : MissingSource::SourceFile;
+}
+
 std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
-                              const UpperFirstLetter& upperFirst) {
+                              const UpperFirstLetter& upperFirst, MissingSource missingSource) {
   std::string errors;
   appendLine(errors, counters,
              writeProtectedOption ? kWriteProtectionNotDisabled : kFilesWriteProtected);
-  for (const ProblemLine& line : kOtherLines) appendLine(errors, counters, line);
+  for (const ProblemLine& line : kOtherLines) {
+    const bool nameDate =
+        line.field == &RunCounters::NoSource && missingSource == MissingSource::NameDate;
+    appendLine(errors, counters, nameDate ? kNoNameDate : line);
+  }
 
   std::string header = errors.empty()
                            ? i18n::tr("%files% and %dirs% have been processed without errors.")

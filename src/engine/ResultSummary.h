@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Options.h"
 #include "engine/RunState.h"
 
 namespace tavik::engine {
@@ -18,12 +19,21 @@ using UpperFirstLetter = std::function<std::string(std::string_view)>;
 // character does not decode in that locale comes back unchanged.
 std::string UpperFirstByCLocale(std::string_view text);
 
+// What an item without a source (NoSource) lacked: a source file to copy its dates from (the
+// copies), or a date in its name (runs with the file-name source).
+enum class MissingSource { SourceFile, NameDate };
+
+// The MissingSource of a run that takes its source dates by the option set (setting dates,
+// directory dates from their files).
+MissingSource MissingSourceOf(const OptionSet& options);
+
 // The summary of a run, translated with i18n::tr: the header ("One file and 3 directories have
 // been processed without errors." or "..., but with errors:"), then for every problem counter
 // that is not 0 a line break (CR LF), "- " and its text. `writeProtectedOption` is
 // OptWriteProtected as the Options menu shows it; it picks the wording of the write-protection
-// line. Counts are plain decimal numbers.
+// line, as `missingSource` picks that of the NoSource line. Counts are plain decimal numbers.
 std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
-                              const UpperFirstLetter& upperFirst = UpperFirstByCLocale);
+                              const UpperFirstLetter& upperFirst = UpperFirstByCLocale,
+                              MissingSource missingSource = MissingSource::SourceFile);
 
 }  // namespace tavik::engine

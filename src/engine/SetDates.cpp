@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "engine/DirectoryListing.h"
+#include "engine/FileNameSource.h"
 #include "engine/FileTimes.h"
 #include "engine/Increase.h"
 #include "engine/ItemDateIO.h"
@@ -50,6 +51,12 @@ void takeUpDirectory(Engine& engine, const std::string& dir, const IncreaseAmoun
 void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
                   DateTimeValue& base, bool isDir) {
   const OptionSet& options = engine.options;
+  std::optional<NameDate> nameDate;
+  if (options.NameSource()) {
+    // A name without a date leaves the item as it is.
+    nameDate = ReadItemNameDate(engine, path, engine.run.counters);
+    if (!nameDate) return;
+  }
   platform::Attributes saved;
   if (!isDir && !ClearReadOnly(engine, path, saved)) {
     ++engine.run.counters.WriteProtected;
@@ -74,16 +81,22 @@ void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts
         }
       }
     } else {
-      if (options.OptOriginalTime) {
+      if (nameDate) {
+        base = IncreaseDateTime(amounts, nameDateValue(*nameDate));
+      } else if (options.OptOriginalTime) {
         if (const auto source = options.SourceKind(isDir)) base = dates[*source];
         if (isDir || base != 0) base = IncreaseDateTime(amounts, base);
       }
+      // A name's date without a time gives each target its calendar date alone.
+      const bool dateOnly = nameDate && !nameDate->time;
       for (DateKind kind : kAllDateKinds) {
-        if (isSet(targets, kind)) dates[kind] = base;
+        if (isSet(targets, kind)) {
+          dates[kind] = dateOnly ? WithCalendarDate(dates[kind], base) : base;
+        }
       }
     }
     writeItem(engine, path, read, dates, isDir, targets, writeCounts);
-    if (!options.OptOriginalTime) base = IncreaseDateTime(amounts, base);
+    if (!options.EachItemOwnDate()) base = IncreaseDateTime(amounts, base);
   }
   if (!isDir) RestoreReadOnly(engine, path, saved);
   readCounts.maximum(writeCounts);

@@ -1,6 +1,8 @@
 // Setting dates for many items: a list of files, or a whole tree depth first or breadth first.
 // Each item receives the running base date (which grows by the increase from item to item) or,
-// with OptOriginalTime, its own source date grown by the increase.
+// with OptOriginalTime, its own source date grown by the increase. With the file-name source
+// each item takes the date in its name grown by the increase (only its calendar date when the
+// name has no time); an item whose name has no date keeps its dates and counts as NoSource.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "engine/SingleItem.h"
 
+#include "engine/FileNameSource.h"
 #include "engine/ItemDateIO.h"
 
 namespace tavik::engine {
@@ -11,27 +12,46 @@ void startRunIfAsked(Engine& engine, bool startRun, bool openUndo) {
   if (openUndo) engine.StartChanges();
 }
 
+bool readSourceDate(Engine& engine, const std::string& path, bool isDir, bool startRun,
+                    SourceDate& date) {
+  startRunIfAsked(engine, startRun, false);
+  if (engine.options.NameSource()) {
+    const auto nameDate = ReadItemNameDate(engine, path, engine.run.counters);
+    if (!nameDate) return false;
+    date = SourceDate{nameDateValue(*nameDate), !nameDate->time};
+    return true;
+  }
+  ItemRead read;
+  if (!ReadItemDates(engine, path, isDir, engine.run.counters, read)) return false;
+  const auto source = engine.options.SourceKind(isDir);
+  if (!source || (isExifKind(*source) && !read.exifRead)) return false;
+  date = SourceDate{read.dates[*source], false};
+  return true;
+}
+
 }  // namespace
+
+bool ReadFileSourceDate(Engine& engine, const std::string& path, bool startRun, SourceDate& date) {
+  return readSourceDate(engine, path, false, startRun, date);
+}
+
+bool ReadDirSourceDate(Engine& engine, const std::string& path, bool startRun, SourceDate& date) {
+  return readSourceDate(engine, path, true, startRun, date);
+}
 
 bool ReadFileSourceDate(Engine& engine, const std::string& path, bool startRun,
                         DateTimeValue& value) {
-  startRunIfAsked(engine, startRun, false);
-  ItemRead read;
-  if (!ReadItemDates(engine, path, false, engine.run.counters, read)) return false;
-  const auto source = engine.options.SourceKind(false);
-  if (!source || (isExifKind(*source) && !read.exifRead)) return false;
-  value = read.dates[*source];
+  SourceDate date;
+  if (!readSourceDate(engine, path, false, startRun, date)) return false;
+  value = date.value;
   return true;
 }
 
 bool ReadDirSourceDate(Engine& engine, const std::string& path, bool startRun,
                        DateTimeValue& value) {
-  startRunIfAsked(engine, startRun, false);
-  ItemRead read;
-  if (!ReadItemDates(engine, path, true, engine.run.counters, read)) return false;
-  const auto source = engine.options.SourceKind(true);
-  if (!source) return false;
-  value = read.dates[*source];
+  SourceDate date;
+  if (!readSourceDate(engine, path, true, startRun, date)) return false;
+  value = date.value;
   return true;
 }
 

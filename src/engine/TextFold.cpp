@@ -5,12 +5,12 @@
 
 namespace tavik::engine {
 
-std::wstring widen(std::string_view s) {
+std::wstring widen(std::string_view utf8) {
   std::wstring out;
-  out.reserve(s.size());
+  out.reserve(utf8.size());
   std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
+  while (i < utf8.size()) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
     std::size_t need = 0;
     char32_t cp = b;
     char32_t minimum = 0;
@@ -21,9 +21,9 @@ std::wstring widen(std::string_view s) {
     } else if (b >= 0xF0 && b <= 0xF4) {
       need = 3, cp = b & 0x07u, minimum = 0x10000;
     }
-    bool valid = b < 0x80 || (need > 0 && need < s.size() - i);
+    bool valid = b < 0x80 || (need > 0 && need < utf8.size() - i);
     for (std::size_t k = 1; valid && k <= need; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
+      const auto c = static_cast<unsigned char>(utf8[i + k]);
       valid = (c & 0xC0u) == 0x80u;
       cp = (cp << 6) | (c & 0x3Fu);
     }

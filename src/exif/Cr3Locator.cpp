@@ -29,7 +29,8 @@ constexpr std::array kCmtBoxes = {
 
 ExifLocation locateInCr3(ContainerFile& file) {
   constexpr ContainerKind kind = ContainerKind::Cr3;
-  std::optional<BoxHeader> moov, canon;
+  std::optional<BoxHeader> moov;
+  std::optional<BoxHeader> canon;
   if (!findBox(
           file, 0, file.size(), [](const BoxHeader& b) { return b.type == fourCc("moov"); },
           moov)) {

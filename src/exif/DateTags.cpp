@@ -10,10 +10,10 @@ double TImageInfo::fetchDate(std::optional<std::uint64_t> pos) const {
   return dateTextValue(m_whole.upTo(*pos, kDateTextLength));
 }
 
-bool TImageInfo::patchable(std::uint64_t pos, std::uint64_t size) const {
+bool TImageInfo::patchable(std::uint64_t pos, std::uint64_t size, std::uint64_t written) const {
   const std::uint64_t first = pos;
-  const std::uint64_t last = pos + kDateTextLength - 1;
-  if (!owner.inTiffData(first, kDateTextLength)) return false;
+  const std::uint64_t last = pos + written - 1;
+  if (!owner.inTiffData(first, written)) return false;
   for (const Region& r : m_regions) {
     if (r.last < first || r.first > last) continue;
     // The date's own value is a region of its own; any other that its text would reach is not.
@@ -51,5 +51,89 @@ double TImageInfo::FetchDateTimeDigitized() const { return fetchDate(digitizedPo
 bool TImageInfo::PatchDateTime(double value) { return patchDate(dateTimeCopies, value); }
 bool TImageInfo::PatchDateTimeOriginal(double value) { return patchDate(originalCopies, value); }
 bool TImageInfo::PatchDateTimeDigitized(double value) { return patchDate(digitizedCopies, value); }
+
+namespace {
+
+std::size_t index(DateTag tag) { return static_cast<std::size_t>(tag); }
+
+bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool TImageInfo::HasDate(DateTag tag) const {
+  switch (tag) {
+    case DateTag::DateTime:
+      return !dateTimeCopies.empty();
+    case DateTag::Original:
+      return !originalCopies.empty();
+    case DateTag::Digitized:
+      return !digitizedCopies.empty();
+  }
+  return false;
+}
+
+std::optional<std::int32_t> TImageInfo::FetchOffset(DateTag tag) const {
+  const auto& copies = offsetCopies[index(tag)];
+  if (copies.empty() || !copies.back().pos) return std::nullopt;
+  // "+hh:mm", as EXIF writes it.
+  const auto text = m_whole.upTo(*copies.back().pos, 6);
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+      !isDigit(text[1]) || !isDigit(text[2]) || !isDigit(text[4]) || !isDigit(text[5])) {
+    return std::nullopt;
+  }
+  const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+  const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
+  if (hours > 23 || minutes > 59) return std::nullopt;
+  const std::int32_t seconds = hours * 3600 + minutes * 60;
+  return text[0] == '-' ? -seconds : seconds;
+}
+
+std::optional<int> TImageInfo::FetchSubSecMilliseconds(DateTag tag) const {
+  const auto& copies = subSecCopies[index(tag)];
+  if (copies.empty() || !copies.back().pos) return std::nullopt;
+  const auto text = m_whole.upTo(*copies.back().pos, copies.back().size);
+  if (text.empty() || !isDigit(text[0])) return std::nullopt;
+  int millisecond = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    millisecond = millisecond * 10 + (i < text.size() && isDigit(text[i]) ? text[i] - '0' : 0);
+    if (i < text.size() && !isDigit(text[i])) {
+      for (std::size_t j = i + 1; j < 3; ++j) millisecond *= 10;
+      break;
+    }
+  }
+  return millisecond;
+}
+
+bool TImageInfo::PatchSubSec(DateTag tag, int millisecond) {
+  if (millisecond < 0 || millisecond > 999) return false;
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> writes;
+  for (const DateCopy& copy : subSecCopies[index(tag)]) {
+    if (!copy.pos || !m_whole.holds(*copy.pos, copy.size)) return false;
+    const auto text = m_whole.upTo(*copy.pos, copy.size);
+    std::size_t digits = 0;
+    while (digits < text.size() && isDigit(text[digits])) ++digits;
+    if (digits == 0) continue;  // no fraction to keep in step
+    // A value of four bytes or fewer lies in its own entry; a longer one must be a value of
+    // its own, as a date text must.
+    const bool inEntry = copy.size <= kInlineValueBytes;
+    if (!owner.inTiffData(*copy.pos, digits) ||
+        (!inEntry && !patchable(*copy.pos, copy.size, digits))) {
+      owner.refuseSave();
+      return false;
+    }
+    std::vector<std::uint8_t> replacement(digits, '0');
+    int rest = millisecond;
+    for (std::size_t i = 0; i < std::min<std::size_t>(digits, 3); ++i) {
+      const int place = i == 0 ? 100 : (i == 1 ? 10 : 1);
+      replacement[i] = static_cast<std::uint8_t>('0' + rest / place);
+      rest %= place;
+    }
+    writes.emplace_back(*copy.pos, std::move(replacement));
+  }
+  for (const auto& [pos, bytes] : writes) {
+    if (!owner.patchExifBytes(pos, bytes)) return false;
+  }
+  return true;
+}
 
 }  // namespace tavik::exif

@@ -45,8 +45,12 @@ double dateTextValue(std::span<const std::uint8_t> text) {
   const auto field = [&](std::size_t from, std::size_t count) {
     return fieldValue(text.subspan(from, count));
   };
-  const auto year = field(0, 4), month = field(5, 2), day = field(8, 2);
-  const auto hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+  const auto year = field(0, 4);
+  const auto month = field(5, 2);
+  const auto day = field(8, 2);
+  const auto hour = field(11, 2);
+  const auto minute = field(14, 2);
+  const auto second = field(17, 2);
   if (!year || !month || !day || !hour || !minute || !second) return 0;
   if (*year < 1 || *year > 9999 || *month < 1 || *month > 12 || *day < 1 || *hour < 0 ||
       *hour > 23 || *minute < 0 || *minute > 59 || *second < 0 || *second > 59) {

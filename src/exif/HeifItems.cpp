@@ -9,8 +9,6 @@
 namespace tavik::exif {
 namespace {
 
-// Version and flags of a full box.
-constexpr std::uint64_t kFullBoxFields = 4;
 constexpr std::uint8_t kInfeFirstTypedVersion = 2;
 constexpr std::uint8_t kInfeWideIdVersion = 3;
 constexpr std::uint8_t kIlocMaxVersion = 2;

@@ -12,8 +12,6 @@
 namespace tavik::exif {
 namespace {
 
-// Version and flags of the `meta` full box.
-constexpr std::uint64_t kFullBoxFields = 4;
 // The big-endian offset of the TIFF header that begins the EXIF item.
 constexpr std::uint64_t kTiffOffsetField = 4;
 

@@ -6,6 +6,7 @@
 
 #include "exif/FileCursor.h"
 #include "exif/JpegCheck.h"
+#include "exif/PatchApply.h"
 #include "exif/QuickTimeReader.h"
 
 namespace tavik::exif {
@@ -31,6 +32,9 @@ constexpr std::uint64_t kFirstDirectoryOffsetPos = 12;
 constexpr std::int64_t kExifBase = 8;  // position 8 holds the TIFF header's first byte
 // The usual first directory, right behind the TIFF header; a stated offset of 0 means it.
 constexpr std::int32_t kUsualFirstDirectory = 8;
+
+// The identifier an XMP packet's APP1 section begins with.
+constexpr std::string_view kXmpIdentifier{"http://ns.adobe.com/xap/1.0/\0", 29};
 
 bool hasExifIdentifier(std::span<const std::uint8_t> bytes) {
   const auto id = bytes::ByteReader(bytes).upTo(kIdentifierPos, kExifIdentifier.size());
@@ -73,6 +77,12 @@ void TimgData::Reset() {
   m_jpegOffset = 0;
   m_location.reset();
   m_segments.clear();
+  m_xmpPlace.reset();
+  m_xmpAsRead.clear();
+  m_xmp.clear();
+  m_xmpDates.clear();
+  m_xmpRead = false;
+  m_xmpPatched.clear();
 }
 
 std::span<const std::uint8_t> TimgData::exifBytes() const {
@@ -169,6 +179,13 @@ TimgData::ReadResult TimgData::scanJpeg(std::unique_ptr<platform::InputFile> fil
 
 bool TimgData::takeApp1Section() {
   const int current = m_sectionCount;
+  const tSection& app1 = slot(current);
+  const std::span<const std::uint8_t> payload = std::span(app1.bytes).subspan(2);
+  if (!m_xmpPlace && payload.size() > kXmpIdentifier.size() &&
+      std::equal(kXmpIdentifier.begin(), kXmpIdentifier.end(), payload.begin())) {
+    m_xmpPlace = XmpPlace{app1.fileOffset + 2 + kXmpIdentifier.size(),
+                          payload.size() - kXmpIdentifier.size(), std::nullopt};
+  }
   // A later APP1 replaces the EXIF section only when it carries the EXIF identifier and the
   // one taken so far does not (an XMP packet before the EXIF data, say).
   const bool replaces = m_exifSection != 0 && hasExifIdentifier(slot(current).bytes) &&
@@ -272,7 +289,11 @@ std::vector<platform::BytePatch> TimgData::plannedPatches(std::vector<std::size_
 bool TimgData::SaveJpegWithExif(const std::string& path) {
   if (!m_fromJpeg || path != m_sourcePath || m_saveRefused) return false;
   if (!jpegHeaderDecodes(m_fs, path, m_jpegOffset)) return false;
-  return m_fs.patchFile(path, plannedPatches());
+  std::vector<platform::BytePatch> patches = plannedPatches();
+  const std::vector<platform::BytePatch> xmp = xmpPatches();
+  patches.insert(patches.end(), xmp.begin(), xmp.end());
+  std::ranges::sort(patches, {}, &platform::BytePatch::offset);
+  return m_fs.patchFile(path, patches);
 }
 
 bool TimgData::SaveImageWithExif(const std::string& path,
@@ -282,6 +303,8 @@ bool TimgData::SaveImageWithExif(const std::string& path,
   if (path != m_sourcePath || m_saveRefused || m_segments.empty()) return false;
   std::vector<std::size_t> encoded;
   std::vector<platform::BytePatch> patches = plannedPatches(&encoded);
+  const std::vector<platform::BytePatch> xmp = xmpPatches();
+  patches.insert(patches.end(), xmp.begin(), xmp.end());
   for (const platform::BytePatch& patch : patches) {
     const ExifSegment* segment = nullptr;
     for (const ExifSegment& s : m_segments) {
@@ -298,6 +321,84 @@ bool TimgData::SaveImageWithExif(const std::string& path,
   std::ranges::sort(patches, {}, &platform::BytePatch::offset);
   if (!encoded.empty()) return rewriteWithChunks(path, patches, encoded, report);
   return m_fs.patchFile(path, patches);
+}
+
+const std::vector<XmpDateProperty>& TimgData::xmpDates() {
+  if (!m_xmpRead && m_xmpPlace && m_xmpPlace->length <= kMaxExifStructureBytes) {
+    m_xmpRead = true;
+    if (m_fs.readBytes(m_sourcePath, m_xmpPlace->fileOffset,
+                       static_cast<std::size_t>(m_xmpPlace->length), m_xmp) &&
+        m_xmp.size() == m_xmpPlace->length) {
+      m_xmpAsRead = m_xmp;
+      m_xmpDates = findXmpDates(m_xmp).properties;
+    } else {
+      m_xmp.clear();
+    }
+  }
+  return m_xmpDates;
+}
+
+std::vector<XmpDateProperty> TimgData::PatchXmpDates(XmpDateKind kind, const XmpNewDate& date) {
+  std::vector<XmpDateProperty> left;
+  for (const XmpDateProperty& property : xmpDates()) {
+    if (property.kind != kind) continue;
+    const auto text = rewriteXmpDate(property, date);
+    if (!text || !bytes::fits(m_xmp.size(), property.offset, text->size())) {
+      left.push_back(property);
+      continue;
+    }
+    std::ranges::copy(*text, m_xmp.begin() + static_cast<std::ptrdiff_t>(property.offset));
+    m_xmpPatched.emplace_back(property.offset, property.offset + text->size());
+  }
+  return left;
+}
+
+std::vector<platform::BytePatch> TimgData::xmpPatches() const {
+  std::vector<platform::BytePatch> patches;
+  if (!m_xmpPlace) return patches;
+  for (const auto& [from, to] : m_xmpPatched) {
+    const auto start = static_cast<std::ptrdiff_t>(from);
+    const auto end = static_cast<std::ptrdiff_t>(to);
+    platform::BytePatch patch{m_xmpPlace->fileOffset + from,
+                              {m_xmpAsRead.begin() + start, m_xmpAsRead.begin() + end},
+                              {m_xmp.begin() + start, m_xmp.begin() + end}};
+    if (patch.expected != patch.replacement) patches.push_back(std::move(patch));
+  }
+  return patches;
+}
+
+bool TimgData::SaveJpegWithAddedDates(const std::string& path, const DatesToAdd& add,
+                                      platform::FileSystem::ReplaceReport& report) {
+  report = {};
+  // A raw file's preview is not the file: only a JPEG file of its own takes new sections.
+  if (m_container != ContainerKind::Jpeg || path != m_sourcePath || m_saveRefused) return false;
+  std::uint64_t size = 0;
+  std::vector<std::uint8_t> content;
+  if (!m_fs.fileSize(path, size) || size > kMaxRewrittenFileBytes ||
+      !m_fs.readBytes(path, 0, static_cast<std::size_t>(size), content) || content.size() != size) {
+    return false;
+  }
+  std::vector<platform::BytePatch> patches = plannedPatches();
+  const std::vector<platform::BytePatch> xmp = xmpPatches();
+  patches.insert(patches.end(), xmp.begin(), xmp.end());
+  if (!applyPatches(patches, 0, content)) return false;
+
+  std::optional<SectionPlace> existing;
+  std::optional<std::vector<std::uint8_t>> payload;
+  if (m_exifSection != 0 && hasExifIdentifier(section(m_exifSection).bytes)) {
+    const tSection& exif = section(m_exifSection);
+    existing = SectionPlace{exif.fileOffset - 2, exif.bytes.size() + 2};
+    // The section as it now lies in the content, its date texts patched.
+    const auto payloadStart = content.begin() + static_cast<std::ptrdiff_t>(exif.fileOffset + 2);
+    payload =
+        addToExifPayload(std::span<const std::uint8_t>(&*payloadStart, exif.bytes.size() - 2), add);
+  } else if (m_exifSection == 0) {
+    payload = newExifPayload(add);
+  }
+  if (!payload) return false;
+  const auto rewritten = withExifSection(content, existing, *payload);
+  if (!rewritten || !jpegHeaderDecodes(*rewritten)) return false;
+  return m_fs.replaceFile(path, *rewritten, report);
 }
 
 }  // namespace tavik::exif

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "exif/ContainerLocation.h"
+#include "exif/ExifAddition.h"
 #include "exif/ImageInfo.h"
+#include "exif/XmpDates.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::exif {
@@ -66,6 +68,14 @@ struct ExifSegment {
   std::optional<std::size_t> block;  // the TiffBlock of the location it came from
 };
 
+// Where the file's XMP packet lies: in the file itself, and for a PNG inside which chunk (whose
+// CRC a change must follow).
+struct XmpPlace {
+  std::uint64_t fileOffset = 0;
+  std::uint64_t length = 0;
+  std::optional<PngChunkRef> pngChunk;
+};
+
 class TimgData {
  public:
   // `decimalSeparator` is the user's: value texts write numbers with a fraction with it.
@@ -99,6 +109,24 @@ class TimgData {
   // the file as it was, when anything fails, a chunk's CRC did not match when read, or a JPEG's
   // header does not decode.
   bool SaveImageWithExif(const std::string& path, platform::FileSystem::ReplaceReport& report);
+
+  // The XMP packet's date properties (read from the file when first asked); empty without a
+  // packet.
+  const std::vector<XmpDateProperty>& xmpDates();
+  // Puts `date` into every XMP property that mirrors `kind`, in its own shape and length, for
+  // SaveImageWithExif to write with the date texts. Returns the properties left as they were
+  // (a shape that cannot show the date at its length, a text that is no date).
+  std::vector<XmpDateProperty> PatchXmpDates(XmpDateKind kind, const XmpNewDate& date);
+  const std::optional<XmpPlace>& xmpPlace() const { return m_xmpPlace; }
+
+  // For a JPEG file: writes the file anew with the patched date texts and the dates of `add`
+  // added where its EXIF data lacks them (or in a new EXIF section where it has none), through
+  // FileSystem::replaceFile, whose report says what the file system did not keep. Every other
+  // section, the image data included, is copied byte for byte. False, with the file as it was,
+  // for any other container, a section that cannot take the dates, or a result whose JPEG
+  // header does not decode.
+  bool SaveJpegWithAddedDates(const std::string& path, const DatesToAdd& add,
+                              platform::FileSystem::ReplaceReport& report);
 
   // The container the file's first bytes named.
   ContainerKind container() const { return m_container; }
@@ -158,6 +186,8 @@ class TimgData {
   std::vector<platform::BytePatch> plannedPatches(
       std::vector<std::size_t>* encoded = nullptr) const;
   const ExifSegment* segmentAt(std::uint64_t pos) const;
+  // The patches of the XMP packet's changed date texts.
+  std::vector<platform::BytePatch> xmpPatches() const;
 
   platform::FileSystem& m_fs;
   BuildMode m_buildMode;
@@ -177,6 +207,13 @@ class TimgData {
   std::vector<std::uint8_t> m_exifAsRead;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_patched;
   bool m_saveRefused = false;
+  // The XMP packet: where it lies, its bytes as read and as patched, its date properties.
+  std::optional<XmpPlace> m_xmpPlace;
+  std::vector<std::uint8_t> m_xmpAsRead;
+  std::vector<std::uint8_t> m_xmp;
+  std::vector<XmpDateProperty> m_xmpDates;
+  bool m_xmpRead = false;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_xmpPatched;  // packet offsets
   ContainerKind m_container = ContainerKind::Unknown;
   bool m_isVideo = false;
   std::uint64_t m_jpegOffset = 0;  // of the JPEG stream scanned (a RAF file's preview)

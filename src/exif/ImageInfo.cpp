@@ -109,6 +109,21 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
       digitizedSize = entry.size;
       digitizedCopies.push_back({global(entry.valueAt), entry.size});
       break;
+    case kTagOffsetTime:
+    case kTagOffsetTimeOriginal:
+    case kTagOffsetTimeDigitized:
+      offsetCopies[entry.tag - kTagOffsetTime].push_back({global(entry.valueAt), entry.size});
+      break;
+    case kTagSubSecTime:
+    case kTagSubSecTimeOriginal:
+    case kTagSubSecTimeDigitized:
+      subSecCopies[entry.tag - kTagSubSecTime].push_back({global(entry.valueAt), entry.size});
+      break;
+    case kTagXmpPacket:
+      if (!xmpValue && entry.size > kInlineValueBytes) {
+        xmpValue = XmpValue{entry.valueOffset, entry.size, m_segmentStart};
+      }
+      break;
     case kTagExifVersion:
       versionText.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(
                                                         std::min(raw.size(), kVersionTextLength)));

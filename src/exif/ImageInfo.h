@@ -9,6 +9,7 @@
 // twice.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bytes/ByteReader.h"
+#include "exif/DateText.h"
 #include "exif/IfdWalk.h"
 #include "exif/TagEntry.h"
 #include "exif/TagTables.h"
@@ -34,6 +36,10 @@ enum class BuildMode : std::uint8_t {
   List,       // the decoded entries are kept in a list, maker-note entries included
   All,        // both
 };
+
+// The three date tags, for what belongs to each: its offset from UTC and its fraction of a second.
+enum class DateTag : std::uint8_t { DateTime, Original, Digitized };
+inline constexpr std::size_t kDateTagCount = 3;
 
 // Sub-directories inside sub-directories; real files stay far below it.
 inline constexpr int kMaxDirectoryDepth = 16;
@@ -103,6 +109,20 @@ class TImageInfo {
   bool PatchDateTimeOriginal(double value);
   bool PatchDateTimeDigitized(double value);
 
+  // Whether the walk met the date's tag in any directory.
+  bool HasDate(DateTag tag) const;
+
+  // The offset from UTC (seconds east) that the date's OffsetTime tag ("+09:00", "-04:00")
+  // gives; nullopt without the tag or for a text of another form.
+  std::optional<std::int32_t> FetchOffset(DateTag tag) const;
+  // The milliseconds that the date's SubSecTime tag gives (its first three digits, fewer
+  // padded: "6" is 600); nullopt without the tag or for a text that begins with no digit.
+  std::optional<int> FetchSubSecMilliseconds(DateTag tag) const;
+  // Writes `millisecond` into the digits of every copy of the date's SubSecTime tag, as many
+  // digits as each has (so its length stays). True when written or when there is no such tag;
+  // false, with nothing changed, where a copy cannot be written.
+  bool PatchSubSec(DateTag tag, int millisecond);
+
   TimgData& owner;
   BuildMode buildMode;
   std::string versionText;  // raw bytes of ExifVersion, at most 6
@@ -132,6 +152,18 @@ class TImageInfo {
   std::vector<DateCopy> dateTimeCopies;
   std::vector<DateCopy> originalCopies;
   std::vector<DateCopy> digitizedCopies;
+  // The values of the OffsetTime and SubSecTime tags of each date, in DateTag order; values of
+  // four bytes or fewer lie in their entries.
+  std::array<std::vector<DateCopy>, kDateTagCount> offsetCopies;
+  std::array<std::vector<DateCopy>, kDateTagCount> subSecCopies;
+  // The XMP packet a TIFF structure holds in its first directory (tag 700): its TIFF offset and
+  // size, and the start of the segment whose structure names it.
+  struct XmpValue {
+    std::int32_t tiffOffset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t segmentStart = 0;
+  };
+  std::optional<XmpValue> xmpValue;
 
  private:
   struct DirectoryVisitor;
@@ -153,9 +185,11 @@ class TImageInfo {
   void walkSubDirectory(std::optional<std::uint64_t> valuePos, std::int64_t base, int dirType);
   double fetchDate(std::optional<std::uint64_t> pos) const;
   bool patchDate(const std::vector<DateCopy>& copies, double value);
-  // A date text of 19 bytes at `pos` may be written: it lies inside the TIFF data and overlaps
-  // no directory and no value of another entry the walk has seen.
-  bool patchable(std::uint64_t pos, std::uint64_t size) const;
+  // `written` bytes (a date text by default) at `pos`, in a value of `size` bytes, may be
+  // written: they lie inside the TIFF data and overlap no directory and no value of another
+  // entry the walk has seen.
+  bool patchable(std::uint64_t pos, std::uint64_t size,
+                 std::uint64_t written = kDateTextLength) const;
 
   // The position ranges (first, last) the walk found taken: entry tables with their counts and
   // next-directory links, and each value longer than four bytes.

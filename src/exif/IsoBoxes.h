@@ -26,6 +26,8 @@ struct BoxHeader {
 
 // The longest box header: 64-bit size and a `uuid` identifier.
 inline constexpr std::uint64_t kMaxBoxHeaderBytes = 32;
+// Version and flags, which begin the payload of a full box (`meta`, `iinf`, `iloc`, `infe`).
+inline constexpr std::uint64_t kFullBoxFields = 4;
 
 // Parses the header of the box at file offset `offset` from `head`, which holds the file's bytes
 // from there (up to kMaxBoxHeaderBytes of them, fewer where its parent ends). The parent ends at

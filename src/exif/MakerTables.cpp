@@ -489,11 +489,7 @@ MakerNoteOutcome ReadMakerNote(const MakerNoteSource& source,
 }
 
 ValueStatus formatLens(std::string_view text, char decimalSeparator, std::string& out) {
-  std::array<double, 4> values{};
-  rationalListValues(text, values);
-  out.clear();
-  appendFormatted(out, "%0.1f-%0.1f(mm)  F%0.1f-F%0.1f", values, decimalSeparator);
-  return ValueStatus::kOk;
+  return formatRationalList<4>(text, "%0.1f-%0.1f(mm)  F%0.1f-F%0.1f", decimalSeparator, out);
 }
 
 ValueStatus formatColorMode(std::string_view text, char, std::string& out) {

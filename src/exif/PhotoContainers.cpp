@@ -7,6 +7,7 @@
 #include "exif/ExifLocator.h"
 #include "exif/IfdWalk.h"
 #include "exif/ImageData.h"
+#include "exif/PatchApply.h"
 #include "exif/Tags.h"
 
 namespace tavik::exif {
@@ -134,22 +135,6 @@ void putBigEndian32(std::uint32_t value, std::vector<std::uint8_t>& out) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-// Applies the patches that fall inside `bytes` (which lie at file offset `offset`), after
-// checking the bytes they expect; false when one does not find them.
-bool applyPatches(const std::vector<platform::BytePatch>& patches, std::uint64_t offset,
-                  std::vector<std::uint8_t>& bytes) {
-  for (const platform::BytePatch& patch : patches) {
-    if (patch.offset < offset ||
-        !bytes::fits(bytes.size(), patch.offset - offset, patch.replacement.size())) {
-      continue;
-    }
-    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(patch.offset - offset);
-    if (!std::equal(patch.expected.begin(), patch.expected.end(), at)) return false;
-    std::ranges::copy(patch.replacement, at);
-  }
-  return true;
-}
-
 }  // namespace
 
 TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const std::string& path) {
@@ -196,6 +181,17 @@ TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const st
     if (i == 0 && outcome == WalkOutcome::ValueRefused) return ReadResult::NotFound;
   }
   m_exifInfo->AddFocalLength35();
+  // The XMP packet of a TIFF structure lies at its offset in the file's own coordinates.
+  if (const auto& xmp = m_exifInfo->xmpValue; xmp && !m_xmpPlace && xmp->tiffOffset > 0) {
+    for (const ExifSegment& segment : m_segments) {
+      if (segment.start != xmp->segmentStart || !segment.block) continue;
+      const TiffBlock& block = m_location->blocks[*segment.block];
+      if (block.storage != BlockStorage::InFile) break;
+      const std::uint64_t offset = block.offset + static_cast<std::uint64_t>(xmp->tiffOffset);
+      if (bytes::fits(size, offset, xmp->size)) m_xmpPlace = XmpPlace{offset, xmp->size, {}};
+      break;
+    }
+  }
   return ReadResult::Found;
 }
 

@@ -80,7 +80,7 @@ Inflated inflateText(std::span<const std::uint8_t> compressed, std::vector<std::
 // Nullopt when zlib cannot get the memory it needs.
 std::optional<std::vector<std::uint8_t>> deflateText(std::span<const std::uint8_t> text) {
   std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(text.size())));
-  uLongf size = static_cast<uLongf>(out.size());
+  auto size = static_cast<uLongf>(out.size());
   if (compress2(out.data(), &size, text.data(), static_cast<uLong>(text.size()),
                 Z_DEFAULT_COMPRESSION) != Z_OK) {
     return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "exif/DateTextCursor.h"
+
 namespace tavik::exif {
 namespace {
 
@@ -12,43 +14,6 @@ constexpr std::int32_t kMaxZoneMinutes = 23 * 60 + 59;
 // bound keeps the clock arithmetic far from overflow.
 constexpr std::int64_t kMaxFormattedSeconds = 400'000'000'000;
 
-// Reads a text from its start, one fixed-width field at a time.
-class TextCursor {
- public:
-  explicit TextCursor(std::string_view text) : m_text(text) {}
-
-  // The value of exactly `count` decimal digits.
-  std::optional<int> number(int count) {
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-      if (m_at >= m_text.size() || m_text[m_at] < '0' || m_text[m_at] > '9') return std::nullopt;
-      value = value * 10 + (m_text[m_at++] - '0');
-    }
-    return value;
-  }
-  // The number of decimal digits that follow (taken), with their value in `value`.
-  int digitRun(std::uint32_t& value) {
-    int count = 0;
-    value = 0;
-    while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9' &&
-           count <= kMaxFractionDigits) {
-      value = value * 10 + static_cast<std::uint32_t>(m_text[m_at++] - '0');
-      ++count;
-    }
-    return count;
-  }
-  bool take(char c) {
-    if (m_at >= m_text.size() || m_text[m_at] != c) return false;
-    ++m_at;
-    return true;
-  }
-  bool atEnd() const { return m_at == m_text.size(); }
-
- private:
-  std::string_view m_text;
-  std::size_t m_at = 0;
-};
-
 std::optional<std::int64_t> daysSince1970(int year, int month, int day) {
   const std::chrono::year_month_day date{std::chrono::year{year},
                                          std::chrono::month{static_cast<unsigned>(month)},
@@ -58,30 +23,20 @@ std::optional<std::int64_t> daysSince1970(int year, int month, int day) {
 }
 
 // The zone after a time, or None at the end of the text.
-bool readZone(TextCursor& cursor, QuickTimeDateValue& value) {
+bool readZone(DateTextCursor& cursor, QuickTimeDateValue& value) {
   if (cursor.atEnd()) return true;
   if (cursor.take('Z')) {
     value.shape.zone = QuickTimeZoneForm::Utc;
     return true;
   }
-  int sign = 0;
-  if (cursor.take('+')) {
-    sign = 1;
-  } else if (cursor.take('-')) {
-    sign = -1;
-  } else {
-    return false;
-  }
-  const auto hours = cursor.number(2);
-  const bool colon = cursor.take(':');
-  const auto minutes = cursor.number(2);
-  if (!hours || !minutes || *hours > 23 || *minutes > 59) return false;
-  value.shape.zone = colon ? QuickTimeZoneForm::Colon : QuickTimeZoneForm::Compact;
-  value.offsetSeconds = sign * (*hours * 3600 + *minutes * 60);
+  const auto offset = readZoneOffset(cursor);
+  if (!offset) return false;
+  value.shape.zone = offset->colon ? QuickTimeZoneForm::Colon : QuickTimeZoneForm::Compact;
+  value.offsetSeconds = offset->seconds;
   return true;
 }
 
-bool readTime(TextCursor& cursor, QuickTimeDateValue& value) {
+bool readTime(DateTextCursor& cursor, QuickTimeDateValue& value) {
   const auto hour = cursor.number(2);
   const bool colon1 = cursor.take(':');
   const auto minute = cursor.number(2);
@@ -92,22 +47,13 @@ bool readTime(TextCursor& cursor, QuickTimeDateValue& value) {
   value.clockSeconds += *hour * 3600 + *minute * 60 + *second;
   if (cursor.take('.')) {
     std::uint32_t fraction = 0;
-    const int digits = cursor.digitRun(fraction);
+    const int digits = cursor.digitRun(kMaxFractionDigits, fraction);
     if (digits == 0 || digits > kMaxFractionDigits) return false;
     for (int i = digits; i < kMaxFractionDigits; ++i) fraction *= 10;
     value.shape.fractionDigits = digits;
     value.nanoseconds = fraction;
   }
   return readZone(cursor, value);
-}
-
-void appendNumber(std::string& out, std::int64_t value, int width) {
-  std::string digits(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i) {
-    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  out += digits;
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -125,7 +71,7 @@ std::optional<QuickTimeZonedTime> QuickTimeDateValue::zonedTime() const {
 }
 
 std::optional<QuickTimeDateValue> parseQuickTimeDate(std::string_view text) {
-  TextCursor cursor(text);
+  DateTextCursor cursor(text);
   QuickTimeDateValue value;
   const auto year = cursor.number(4);
   if (!year) return std::nullopt;
@@ -184,24 +130,24 @@ std::optional<std::string> formatQuickTimeDate(const QuickTimeDateShape& shape,
   if (year < 0 || year > 9999) return std::nullopt;
 
   std::string text;
-  appendNumber(text, year, 4);
+  appendDigits(text, year, 4);
   if (shape.layout == QuickTimeDateLayout::Year) return text;
   text += '-';
-  appendNumber(text, static_cast<unsigned>(date.month()), 2);
+  appendDigits(text, static_cast<unsigned>(date.month()), 2);
   text += '-';
-  appendNumber(text, static_cast<unsigned>(date.day()), 2);
+  appendDigits(text, static_cast<unsigned>(date.day()), 2);
   if (shape.layout == QuickTimeDateLayout::Date) return text;
   text += shape.separator;
-  appendNumber(text, secondOfDay / 3600, 2);
+  appendDigits(text, secondOfDay / 3600, 2);
   text += ':';
-  appendNumber(text, secondOfDay / 60 % 60, 2);
+  appendDigits(text, secondOfDay / 60 % 60, 2);
   text += ':';
-  appendNumber(text, secondOfDay % 60, 2);
+  appendDigits(text, secondOfDay % 60, 2);
   if (shape.fractionDigits > 0) {
     std::int64_t fraction = time.instant.nanoseconds;
     for (int i = shape.fractionDigits; i < kMaxFractionDigits; ++i) fraction /= 10;
     text += '.';
-    appendNumber(text, fraction, shape.fractionDigits);
+    appendDigits(text, fraction, shape.fractionDigits);
   }
   switch (shape.zone) {
     case QuickTimeZoneForm::None:
@@ -213,9 +159,9 @@ std::optional<std::string> formatQuickTimeDate(const QuickTimeDateShape& shape,
     case QuickTimeZoneForm::Colon: {
       const std::int32_t minutes = offset < 0 ? -offset / 60 : offset / 60;
       text += offset < 0 ? '-' : '+';
-      appendNumber(text, minutes / 60, 2);
+      appendDigits(text, minutes / 60, 2);
       if (shape.zone == QuickTimeZoneForm::Colon) text += ':';
-      appendNumber(text, minutes % 60, 2);
+      appendDigits(text, minutes % 60, 2);
       break;
     }
   }

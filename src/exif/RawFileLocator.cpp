@@ -5,6 +5,7 @@
 
 #include "bytes/ByteReader.h"
 #include "exif/ContainerLocators.h"
+#include "exif/JpegMarkers.h"
 
 namespace tavik::exif {
 namespace {
@@ -44,7 +45,7 @@ ExifLocation locateRafPreview(ContainerFile& file) {
     return file.failure(kind, LocateStatus::BadJpegPreview, kRafPreviewOffsetField);
   }
   if (!file.read(preview.offset, kJpegStartBytes, bytes)) return file.failure(kind);
-  if (bytes[0] != 0xFF || bytes[1] != 0xD8) {
+  if (bytes[0] != jpeg::kPrefix || bytes[1] != jpeg::kSoi) {
     return file.failure(kind, LocateStatus::BadJpegPreview, preview.offset);
   }
   ExifLocation location = locationWith(kind, LocateStatus::ScanAsJpeg);

@@ -252,7 +252,7 @@ void appendFormatted(std::string& out, std::string_view pattern, std::span<const
 
     const double value = next < numbers.size() ? numbers[next++] : 0.0;
     // Wide enough for the largest double in fixed notation with 99 decimals.
-    std::array<char, 512> buf;
+    std::array<char, 512> buf{};
     char* end = buf.data();
     if (isSmallWholeNumber(value)) {
       // Degrees, lens ends and times of day mostly are: written without the general conversion.
@@ -314,33 +314,14 @@ ValueStatus formatFlash(std::string_view text, char, std::string& out) {
   const auto flash = parseWholeNumber(text);
   if (!flash) return ValueStatus::kNotAWholeNumber;
   const std::int32_t v = *flash;
+  // Bits 1 and 2 tell the strobe return, bits 3 and 4 the flash mode.
+  static constexpr std::array<std::string_view, 4> kStrobeReturn = {
+      "", ", UNKNOWN", ", no strobe return", ", strobe return"};
+  static constexpr std::array<std::string_view, 4> kFlashMode = {"", ", forced", ", surpressed",
+                                                                 ", auto mode"};
   out = (v & 1) != 0 ? "On" : "Off";
-  switch (v & 6) {
-    case 2:
-      out += ", UNKNOWN";
-      break;
-    case 4:
-      out += ", no strobe return";
-      break;
-    case 6:
-      out += ", strobe return";
-      break;
-    default:
-      break;
-  }
-  switch (v & 24) {
-    case 8:
-      out += ", forced";
-      break;
-    case 16:
-      out += ", surpressed";
-      break;
-    case 24:
-      out += ", auto mode";
-      break;
-    default:
-      break;
-  }
+  out += kStrobeReturn[static_cast<std::size_t>((v & 6) >> 1)];
+  out += kFlashMode[static_cast<std::size_t>((v & 24) >> 3)];
   if ((v & 32) != 0) out += ", no flash function";
   if ((v & 64) != 0) out += ", red-eye reduction";
   return ValueStatus::kOk;
@@ -384,11 +365,7 @@ ValueStatus formatCoordinates(std::string_view text, char decimalSeparator, std:
 }
 
 ValueStatus formatTimeOfDay(std::string_view text, char decimalSeparator, std::string& out) {
-  std::array<double, 3> values{};
-  rationalListValues(text, values);
-  out.clear();
-  appendFormatted(out, "%0.0f:%0.0f:%0.0f", values, decimalSeparator);
-  return ValueStatus::kOk;
+  return formatRationalList<3>(text, "%0.0f:%0.0f:%0.0f", decimalSeparator, out);
 }
 
 DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
@@ -402,6 +379,7 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
 
   // The text is made where it is kept: every read decodes every entry.
   DecodedTag result;
+  result.entry = TagEntryFromRow(row);
   std::string& text = result.entry.valueText;
   if (format == kFormatAscii) {
     std::size_t length = raw.size();
@@ -422,7 +400,7 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
     std::string out;
     result.status = row.formatter(text, context.decimalSeparator, out);
     if (result.status != ValueStatus::kOk) {
-      result.entry.valueText.clear();
+      result.entry = TTagEntry{};
       return result;
     }
     text.swap(out);
@@ -443,12 +421,6 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
   }
 
   TTagEntry& entry = result.entry;
-  entry.tagNumber = row.tagNumber;
-  entry.tagName = row.tagName;
-  entry.description = row.description;
-  entry.codeList = row.codeList;
-  entry.formatSpec = row.formatSpec;
-  entry.formatter = row.formatter;
   if (row.tagNumber != 0) entry.rawBytes.assign(textView(raw));
   entry.byteCount = static_cast<int>(raw.size());
   entry.valuePos = valuePos;

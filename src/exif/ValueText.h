@@ -8,6 +8,7 @@
 // here reads outside the bytes it is given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -83,6 +84,18 @@ int roundHalfToEven(double value);
 // separated by `decimalSeparator`.
 void appendFormatted(std::string& out, std::string_view pattern, std::span<const double> numbers,
                      char decimalSeparator);
+
+// A formatter's text: the first `Count` numbers of the rational list `text` (see
+// rationalListValues) filled into `pattern`; always kOk.
+template <std::size_t Count>
+ValueStatus formatRationalList(std::string_view text, std::string_view pattern,
+                               char decimalSeparator, std::string& out) {
+  std::array<double, Count> values{};
+  rationalListValues(text, values);
+  out.clear();
+  appendFormatted(out, pattern, values, decimalSeparator);
+  return ValueStatus::kOk;
+}
 
 // Formatters of the tag tables. Each takes the text the values were rendered to.
 // Bytes 1 to 6 at characters 2 to 5 of the text name the components: "YCbCr", "RGB".

@@ -1,15 +1,17 @@
 #include "exif/XmpDates.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string_view>
 #include <utility>
 
+#include "exif/DateTextCursor.h"
+
 namespace tavik::exif {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
-constexpr int kMaxZoneHours = 23;
 constexpr std::int32_t kMaxOffsetSeconds = kSecondsPerDay - 1;
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
@@ -49,44 +51,7 @@ constexpr std::array<DateProperty, 6> kDateProperties = {{
     {kTiffNamespace, "DateTime", XmpDateKind::DateTime},
 }};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Reads a date text from its start, one fixed-width field at a time.
-class TextCursor {
- public:
-  explicit TextCursor(std::string_view text) : m_text(text) {}
-
-  std::optional<int> number(int count) {
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-      if (atEnd() || !isDigit(m_text[m_at])) return std::nullopt;
-      value = value * 10 + (m_text[m_at++] - '0');
-    }
-    return value;
-  }
-  // The digits that follow, up to one more than `limit`, with their value in `value`.
-  int digitRun(int limit, std::uint32_t& value) {
-    int count = 0;
-    value = 0;
-    while (!atEnd() && isDigit(m_text[m_at]) && count <= limit) {
-      value = value * 10 + static_cast<std::uint32_t>(m_text[m_at++] - '0');
-      ++count;
-    }
-    return count;
-  }
-  bool take(char c) {
-    if (atEnd() || m_text[m_at] != c) return false;
-    ++m_at;
-    return true;
-  }
-  char peek() const { return atEnd() ? '\0' : m_text[m_at]; }
-  bool atEnd() const { return m_at == m_text.size(); }
-
- private:
-  std::string_view m_text;
-  std::size_t m_at = 0;
-};
 
 bool dateExists(int year, int month, int day) {
   if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) {
@@ -116,7 +81,7 @@ std::uint32_t powerOfTen(int exponent) {
 }
 
 // The time and zone behind a date; false when they are no valid time.
-bool readTime(TextCursor& cursor, XmpDateValue& value) {
+bool readTime(DateTextCursor& cursor, XmpDateValue& value) {
   const char separator = cursor.peek();
   if (separator != 'T' && separator != ' ') return false;
   cursor.take(separator);
@@ -147,22 +112,10 @@ bool readTime(TextCursor& cursor, XmpDateValue& value) {
     value.shape.zone = XmpZoneForm::Utc;
     return cursor.atEnd();
   }
-  int sign = 0;
-  if (cursor.take('+')) {
-    sign = 1;
-  } else if (cursor.take('-')) {
-    sign = -1;
-  } else {
-    return false;
-  }
-  const auto zoneHours = cursor.number(2);
-  const bool colon = cursor.take(':');
-  const auto zoneMinutes = cursor.number(2);
-  if (!zoneHours || !zoneMinutes || *zoneHours > kMaxZoneHours || *zoneMinutes > 59) {
-    return false;
-  }
-  value.shape.zone = colon ? XmpZoneForm::Colon : XmpZoneForm::Compact;
-  value.offsetSeconds = sign * (*zoneHours * 3600 + *zoneMinutes * 60);
+  const auto offset = readZoneOffset(cursor);
+  if (!offset) return false;
+  value.shape.zone = offset->colon ? XmpZoneForm::Colon : XmpZoneForm::Compact;
+  value.offsetSeconds = offset->seconds;
   return cursor.atEnd();
 }
 
@@ -178,19 +131,6 @@ std::size_t zoneLength(XmpZoneForm zone) {
       return 5;
   }
   return 0;
-}
-
-void appendNumber(std::string& text, std::uint32_t value, int width) {
-  std::string digits(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i) {
-    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  text += digits;
-}
-
-void appendNumber(std::string& text, int value, int width) {
-  appendNumber(text, static_cast<std::uint32_t>(value), width);
 }
 
 struct CivilTime {
@@ -218,28 +158,28 @@ CivilTime civilFromSeconds(std::int64_t seconds) {
 std::string formatDate(const XmpDateShape& shape, const CivilTime& t, std::uint32_t nanoseconds,
                        std::string_view zoneText) {
   std::string text;
-  appendNumber(text, t.year, 4);
+  appendDigits(text, t.year, 4);
   if (shape.precision >= XmpDatePrecision::Month) {
     text += shape.dateSeparator;
-    appendNumber(text, t.month, 2);
+    appendDigits(text, t.month, 2);
   }
   if (shape.precision >= XmpDatePrecision::Day) {
     text += shape.dateSeparator;
-    appendNumber(text, t.day, 2);
+    appendDigits(text, t.day, 2);
   }
   if (shape.precision >= XmpDatePrecision::Minute) {
     text += shape.timeSeparator;
-    appendNumber(text, t.hour, 2);
+    appendDigits(text, t.hour, 2);
     text += ':';
-    appendNumber(text, t.minute, 2);
+    appendDigits(text, t.minute, 2);
   }
   if (shape.precision >= XmpDatePrecision::Second) {
     text += ':';
-    appendNumber(text, t.second, 2);
+    appendDigits(text, t.second, 2);
   }
   if (shape.precision == XmpDatePrecision::Fraction) {
     text += '.';
-    appendNumber(text, nanoseconds / powerOfTen(kMaxXmpFractionDigits - shape.fractionDigits),
+    appendDigits(text, nanoseconds / powerOfTen(kMaxXmpFractionDigits - shape.fractionDigits),
                  shape.fractionDigits);
   }
   text += zoneText;
@@ -361,9 +301,9 @@ class XmpScanner {
   // attribute without one in none.
   std::string_view namespaceOf(const QualifiedName& name, bool element) const {
     if (name.prefix.empty() && !element) return {};
-    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
-      if (it->prefix == name.prefix) return it->uri;
-    }
+    const auto bound = std::find_if(m_bindings.rbegin(), m_bindings.rend(),
+                                    [&](const Binding& b) { return b.prefix == name.prefix; });
+    if (bound != m_bindings.rend()) return bound->uri;
     for (const UsualPrefix& usual : kUsualPrefixes) {
       if (!name.prefix.empty() && usual.prefix == name.prefix) return usual.uri;
     }
@@ -523,7 +463,7 @@ class XmpScanner {
 }  // namespace
 
 std::optional<XmpDateValue> parseXmpDate(std::string_view text) {
-  TextCursor cursor(text);
+  DateTextCursor cursor(text);
   XmpDateValue value;
   const auto year = cursor.number(4);
   if (!year) return std::nullopt;
@@ -559,7 +499,8 @@ std::optional<std::string> rewriteXmpDate(const XmpDateProperty& property, const
   if (!property.value || !validNewDate(date)) return std::nullopt;
   const XmpDateValue& old = *property.value;
   std::int64_t seconds = daysSince1970(date.year, date.month, date.day) * kSecondsPerDay +
-                         date.hour * 3600 + date.minute * 60 + date.second;
+                         std::int64_t{date.hour} * 3600 + std::int64_t{date.minute} * 60 +
+                         date.second;
   if (old.shape.zone != XmpZoneForm::None) {
     if (!date.utcOffsetSeconds) return std::nullopt;
     seconds += old.offsetSeconds - *date.utcOffsetSeconds;

@@ -4,18 +4,10 @@
 #include <array>
 
 #include "bytes/ByteReader.h"
+#include "exif/JpegMarkers.h"
 
 namespace tavik::exif {
 namespace {
-
-constexpr std::uint8_t kMarkerPrefix = 0xFF;
-constexpr std::uint8_t kMarkerSoi = 0xD8;
-constexpr std::uint8_t kMarkerEoi = 0xD9;
-constexpr std::uint8_t kMarkerSos = 0xDA;
-constexpr std::uint8_t kMarkerApp1 = 0xE1;
-constexpr std::uint8_t kMarkerTem = 0x01;
-constexpr std::uint8_t kMarkerRst0 = 0xD0;
-constexpr std::uint8_t kMarkerRst7 = 0xD7;
 
 constexpr std::array<std::uint8_t, 29> kXmpIdentifier = {
     'h', 't', 't', 'p', ':', '/', '/', 'n', 's', '.', 'a', 'd', 'o', 'b', 'e',
@@ -23,31 +15,31 @@ constexpr std::array<std::uint8_t, 29> kXmpIdentifier = {
 
 // Markers that stand alone, without a length.
 bool standsAlone(std::uint8_t marker) {
-  return marker == kMarkerTem || marker == kMarkerSoi ||
-         (marker >= kMarkerRst0 && marker <= kMarkerRst7);
+  return marker == jpeg::kTem || marker == jpeg::kSoi ||
+         (marker >= jpeg::kRst0 && marker <= jpeg::kRst7);
 }
 
 }  // namespace
 
 XmpPacketPlace locateJpegXmp(std::span<const std::uint8_t> head) {
   bytes::ByteReader reader(head, bytes::ByteOrder::Big);
-  if (!reader.holds(0, 2) || reader.u8(0) != kMarkerPrefix || reader.u8(1) != kMarkerSoi) {
+  if (!reader.holds(0, 2) || reader.u8(0) != jpeg::kPrefix || reader.u8(1) != jpeg::kSoi) {
     return {XmpLocateStatus::NotJpeg, 0, 0};
   }
   std::uint64_t pos = 2;
   for (int section = 0; section < kMaxJpegXmpSections; ++section) {
     if (!reader.holds(pos, 1)) return {XmpLocateStatus::Cut, 0, 0};
-    if (reader.u8(pos) != kMarkerPrefix) return {XmpLocateStatus::Malformed, 0, 0};
+    if (reader.u8(pos) != jpeg::kPrefix) return {XmpLocateStatus::Malformed, 0, 0};
     // Fill bytes may stand before a marker.
-    while (reader.holds(pos, 1) && reader.u8(pos) == kMarkerPrefix) ++pos;
+    while (reader.holds(pos, 1) && reader.u8(pos) == jpeg::kPrefix) ++pos;
     if (!reader.holds(pos, 1)) return {XmpLocateStatus::Cut, 0, 0};
     const std::uint8_t marker = reader.u8(pos++);
-    if (marker == kMarkerSos || marker == kMarkerEoi) return {XmpLocateStatus::NoPacket, 0, 0};
+    if (marker == jpeg::kSos || marker == jpeg::kEoi) return {XmpLocateStatus::NoPacket, 0, 0};
     if (standsAlone(marker)) continue;
     if (!reader.holds(pos, 2)) return {XmpLocateStatus::Cut, 0, 0};
     const std::uint16_t length = reader.u16(pos);
     if (length < 2) return {XmpLocateStatus::Malformed, 0, 0};
-    if (marker == kMarkerApp1 && length - 2u >= kXmpIdentifier.size()) {
+    if (marker == jpeg::kApp1 && length - 2u >= kXmpIdentifier.size()) {
       const std::uint64_t payload = pos + 2;
       const auto id = reader.upTo(payload, kXmpIdentifier.size());
       if (!std::ranges::equal(id, std::span(kXmpIdentifier).first(id.size()))) {

@@ -9,6 +9,7 @@ namespace {
 
 // The one piece of process state the lookup needs. Per thread, because only the thread that
 // installed a translator may translate; every caller of tr() would otherwise need a handle.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 thread_local const Translator* t_translator = nullptr;
 
 }  // namespace

@@ -53,11 +53,11 @@ MemoryFileSystem::Node* MemoryFileSystem::find(const std::string& path) const {
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::findOpenable(const std::string& path) const {
-  return m_failOpen.count(normalise(path)) != 0 ? nullptr : find(path);
+  return m_failOpen.contains(normalise(path)) ? nullptr : find(path);
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::findWritable(const std::string& path) const {
-  return m_failWrite.count(normalise(path)) != 0 ? nullptr : findOpenable(path);
+  return m_failWrite.contains(normalise(path)) ? nullptr : findOpenable(path);
 }
 
 MemoryFileSystem::Node& MemoryFileSystem::makeParents(const std::string& path,
@@ -137,7 +137,7 @@ std::uint32_t MemoryFileSystem::attributeBits(const std::string& path) const {
 bool MemoryFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   entries.clear();
   const std::string p = normalise(dir);
-  Node* node = m_failList.count(p) != 0 ? nullptr : findOpenable(p);
+  Node* node = m_failList.contains(p) ? nullptr : findOpenable(p);
   if (node == nullptr || !node->directory) return false;
   const std::string prefix = p == "/" ? "/" : p + "/";
   std::vector<std::string> vanished;
@@ -266,7 +266,7 @@ class MemoryOutputFile final : public OutputFile {
 
 std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path) {
   const std::string p = normalise(path);
-  if (m_failWrite.count(p) != 0 || m_failOpen.count(p) != 0) return nullptr;
+  if (m_failWrite.contains(p) || m_failOpen.contains(p)) return nullptr;
   const Node* parent = find(splitParent(p).first);
   if (parent == nullptr || !parent->directory) return nullptr;
   if (const Node* n = find(p); n != nullptr && (n->directory || (n->bits & kAttrReadOnly) != 0)) {

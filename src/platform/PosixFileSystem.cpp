@@ -181,8 +181,11 @@ DosWrite writeDosReadOnly(const char* path, bool readOnly) {
 
 bool isNtfsLike(long fsType) {
   // ntfs3, fuseblk (ntfs-3g) and SMB mounts may carry NTFS attributes.
-  constexpr long kNtfs = 0x5346544e, kNtfs3 = 0x7366746e, kFuse = 0x65735546,
-                 kSmb2 = static_cast<long>(0xfe534d42), kCifs = static_cast<long>(0xff534d42);
+  constexpr long kNtfs = 0x5346544e;
+  constexpr long kNtfs3 = 0x7366746e;
+  constexpr long kFuse = 0x65735546;
+  constexpr auto kSmb2 = static_cast<long>(0xfe534d42);
+  constexpr auto kCifs = static_cast<long>(0xff534d42);
   return fsType == kNtfs || fsType == kNtfs3 || fsType == kFuse || fsType == kSmb2 ||
          fsType == kCifs;
 }
@@ -273,7 +276,7 @@ bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::
 // waited on.
 UniqueFd openReadOnly(const std::string& path) {
   const SystemPath p(path);
-  if (!p.valid()) return UniqueFd();
+  if (!p.valid()) return {};
   // O_NOATIME keeps reading from touching the access time where we own the file.
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
   UniqueFd fd(::open(p.c_str(), kFlags | O_NOATIME));
@@ -281,7 +284,7 @@ UniqueFd openReadOnly(const std::string& path) {
   struct stat st {};
   if (fd.valid() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
     errno = EINVAL;
-    return UniqueFd();
+    return {};
   }
   return fd;
 }
@@ -518,8 +521,8 @@ namespace {
 class PosixOutputFile final : public OutputFile {
  public:
   // `folder` is the target's folder as the system takes it; `name` and `temp` lie inside it.
-  PosixOutputFile(std::shared_ptr<const SystemPath> folder, std::string name, std::string temp,
-                  UniqueFd fd, mode_t mode)
+  PosixOutputFile(std::shared_ptr<const SystemPath> folder, const std::string& name,
+                  const std::string& temp, UniqueFd fd, mode_t mode)
       : m_folder(std::move(folder)),
         m_path(m_folder->str() + "/" + name),
         m_temp(m_folder->str() + "/" + temp),
@@ -587,7 +590,12 @@ std::string followLinks(const std::string& path) {
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
     target.resize(static_cast<std::size_t>(n));
     const auto slash = p.find_last_of('/');
-    p = target[0] == '/' || slash == std::string::npos ? target : p.substr(0, slash + 1) + target;
+    if (target[0] == '/' || slash == std::string::npos) {
+      p = target;
+    } else {
+      p.resize(slash + 1);
+      p += target;
+    }
   }
   return p;
 }

@@ -34,8 +34,8 @@ class PosixFileSystem final : public FileSystem {
                  std::vector<std::uint8_t>& bytes) override;
   std::unique_ptr<InputFile> openForReading(const std::string& path) override;
   bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+  std::unique_ptr<OutputFile> createFile(const std::string& name) override;
+  bool replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
                    ReplaceReport& report) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;

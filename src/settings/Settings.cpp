@@ -41,8 +41,13 @@ bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) 
               m_store.readString(kSettingsSection, row.key, engine::kSystemChoice);
         }
         break;
+      case OptionType::Text:
+        m_options.*row.text = m_store.readString(kSettingsSection, row.key, "");
+        break;
     }
   }
+  // A file written by hand may pair the file-name source with what it excludes.
+  if (m_options.NameSource()) m_options.SelectNameSource();
   // Targets that follow the source are the source, whatever their own keys say.
   if (m_options.OptTarget_Source) m_options.SetTargets(m_options.SourceFlags());
   return result;
@@ -66,6 +71,9 @@ bool Settings::WriteSettingsFile(const std::string& fileName, bool withLanguage)
         break;
       case OptionType::Language:
         if (withLanguage) m_store.writeString(kSettingsSection, row.key, m_options.OptLanguage);
+        break;
+      case OptionType::Text:
+        m_store.writeString(kSettingsSection, row.key, m_options.*row.text);
         break;
     }
   }

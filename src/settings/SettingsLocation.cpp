@@ -18,7 +18,7 @@ std::string join(const std::string& folder, std::string_view name) {
 std::string DefaultSettingsPath(platform::FileSystem& fs, const std::string& programDir,
                                 const std::string& configDir) {
   if (!programDir.empty()) {
-    const std::string portable = join(programDir, kSettingsFileName);
+    std::string portable = join(programDir, kSettingsFileName);
     if (fs.isFile(portable) || configDir.empty()) return portable;
   }
   if (configDir.empty()) return {};

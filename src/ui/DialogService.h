@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -29,6 +30,9 @@ class DialogService {
   virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& proposed) = 0;
   virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+  // Asks for one line of text under `label`, starting with `text`. Nullopt when cancelled.
+  virtual std::optional<QString> askText(QWidget* parent, const QString& title,
+                                         const QString& label, const QString& text) = 0;
 };
 
 }  // namespace tavik::ui

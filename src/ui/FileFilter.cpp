@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "i18n/Tr.h"
+#include "ui/QtText.h"
+
 namespace tavik::ui {
 
 QString QtFileFilter(const QString& pairs) {
@@ -22,6 +25,21 @@ QString QtFileFilter(const QString& pairs) {
                    QLatin1Char(')');
   }
   return entries.join(QStringLiteral(";;"));
+}
+
+QString ItemFileFilter() {
+  static constexpr const char* kExtensions[] = {
+      "jpg", "jpeg", "jpe", "jfif", "heic", "heif", "hif", "avif", "webp", "png",
+      "tif", "tiff", "dng", "nef",  "nrw",  "cr2",  "cr3", "arw",  "sr2",  "srf",
+      "pef", "orf",  "rw2", "srw",  "raf",  "mp4",  "m4v", "mov",  "3gp",  "3g2"};
+  QStringList patterns;
+  for (const char* extension : kExtensions) {
+    patterns << QStringLiteral("*.") + QLatin1String(extension);
+    patterns << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
+  }
+  return QtFileFilter(qtText(i18n::tr("All files (*.*)|*.*"))) + QStringLiteral(";;") +
+         qtText(i18n::tr("Photos and videos")) + QStringLiteral(" (") +
+         patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 }  // namespace tavik::ui

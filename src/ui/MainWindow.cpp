@@ -46,6 +46,7 @@ constexpr std::array kSourceItems = {
     i18n::trNoop("EXIF Date Time"),
     i18n::trNoop("EXIF Date Time Original"),
     i18n::trNoop("EXIF Date Time Digitized"),
+    i18n::trNoop("File name"),
     i18n::trNoop("Each selected target date"),
 };
 
@@ -317,9 +318,7 @@ bool MainWindow::FormClose() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A batch run disables the window and goes on inside its command; the window stays until the
   // run has ended and the command has shown its result.
-  if (!isEnabled()) {
-    event->ignore();
-  } else if (FormClose()) {
+  if (isEnabled() && FormClose()) {
     event->accept();
   } else {
     event->ignore();
@@ -378,7 +377,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
-void MainWindow::EvaluateCommandLine(const app::CommandLine& line, const QString& programName) {
+void MainWindow::EvaluateCommandLine(const engine::CommandLine& line, const QString& programName) {
   const auto openPath = [this](const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
@@ -387,10 +386,10 @@ void MainWindow::EvaluateCommandLine(const app::CommandLine& line, const QString
       OpenFileDateNow(path);
     }
   };
-  using Action = app::CommandLine::Action;
+  using Action = engine::CommandLine::Action;
   switch (line.action) {
     case Action::ShowSyntax:
-      showMessage(qtText(app::SyntaxMessage(pathBytes(programName))));
+      showMessage(qtText(engine::SyntaxMessage(pathBytes(programName))));
       break;
     case Action::LoadSettings:
       loadUserSettings(line.settingsFile);

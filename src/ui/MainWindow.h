@@ -16,10 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "engine/CommandLine.h"
 #include "engine/DateTimeValue.h"
 #include "engine/Engine.h"
 #include "engine/OptionTable.h"
+#include "engine/ResultSummary.h"
+#include "engine/SingleItem.h"
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
 #include "ui/BatchRun.h"
@@ -74,7 +76,7 @@ class MainWindow : public QMainWindow {
 
   // Opens the item or loads the settings file the command line names; "/?" shows the syntax
   // box. The forms handled without a window ("/sm", "--help", a usage error) do nothing here.
-  void EvaluateCommandLine(const app::CommandLine& line, const QString& programName);
+  void EvaluateCommandLine(const engine::CommandLine& line, const QString& programName);
 
   // The open item.
   bool FileOpened() const { return m_fileOpened; }
@@ -110,7 +112,9 @@ class MainWindow : public QMainWindow {
 
   // The end of a batch command: enables ToolsUndo when an undo step is stored, appends the
   // summary of `counters` to the progress log and shows it, returning when the user closed it.
-  void ShowErrors(const engine::RunCounters& counters);
+  // `missingSource` picks the wording of the NoSource line.
+  void ShowErrors(const engine::RunCounters& counters,
+                  engine::MissingSource missingSource = engine::MissingSource::SourceFile);
 
   // The menu items and the controls of the open item, named as their handlers and the option
   // set name them, each with that name as its objectName. They are public so that tests drive
@@ -157,6 +161,8 @@ class MainWindow : public QMainWindow {
   QAction* OptSource_EXIF_DateTime = nullptr;
   QAction* OptSource_EXIF_DateTimeOriginal = nullptr;
   QAction* OptSource_EXIF_DateTimeDigitized = nullptr;
+  QAction* OptSource_FileName = nullptr;
+  QAction* OptNamePattern = nullptr;  // asks for the pattern; checked while one is set
   QAction* OptSource_EachTarget = nullptr;
   QAction* OptTarget_Source = nullptr;
   QAction* OptTarget_Created = nullptr;
@@ -168,6 +174,8 @@ class MainWindow : public QMainWindow {
   QAction* OptTarget_EXIF_DateTimeDigitized = nullptr;
   QAction* OptTarget_SelectAll = nullptr;
   QAction* OptUndo = nullptr;
+  QAction* OptExifOffsets = nullptr;
+  QAction* OptAddMissing = nullptr;
   QAction* OptErrDetails = nullptr;
   QAction* OptLogDetails = nullptr;
   QAction* OptFtConversion_DEFAULT = nullptr;
@@ -220,6 +228,8 @@ class MainWindow : public QMainWindow {
   void OptHiddenClick();
   void OptSystemClick();
   void OptWriteProtectedClick();
+  void OptExifOffsetsClick();
+  void OptAddMissingClick();
   void OptSetDirCreateTimeClick();
   void OptSource_CreatedClick();
   void OptSource_ModifiedClick();
@@ -227,6 +237,8 @@ class MainWindow : public QMainWindow {
   void OptSource_EXIF_DateTimeClick();
   void OptSource_EXIF_DateTimeOriginalClick();
   void OptSource_EXIF_DateTimeDigitizedClick();
+  void OptSource_FileNameClick();
+  void OptNamePatternClick();
   void OptSource_EachTargetClick();
   void OptTarget_SourceClick();
   void OptTarget_CreatedClick();
@@ -341,12 +353,16 @@ class MainWindow : public QMainWindow {
 
   // Handler parts.
   void invertAndCommit(QAction* item);
-  void selectSource(QAction* item);
-  void toggleTarget(QAction* item);
-  void selectConversion(QAction* item);
-  void switchLanguage(QAction* item, std::string_view code);
+  void selectSource(QAction* clicked);
+  void toggleTarget(QAction* clicked);
+  void selectConversion(QAction* clicked);
+  void switchLanguage(QAction* clicked, std::string_view code);
   void swapBatchBase(QAction* clicked);
   void reloadOpenItem();
+
+  // The entries of the source list after its six kinds.
+  static constexpr int kSourceFileNameEntry = 6;
+  static constexpr int kSourceEachTargetEntry = 7;
 
   // Single items.
   // Both flags false, the item buttons disabled; the path box shows the hint or nothing.
@@ -354,14 +370,17 @@ class MainWindow : public QMainWindow {
   void setItemControlsEnabled(bool enabled);
   void showValueLine();
   void showNaLine();
-  // Shows the opened item's source date, or "n/a" for none.
-  void showOpenedValue(engine::DateTimeValue value);
+  // Shows the opened item's source date, or "n/a" for none. A date without a time shows alone
+  // and leaves the time picker as it is.
+  void showOpenedValue(const engine::SourceDate& date);
   // Shows the path and enables the item's controls, before its date is read.
   void beginOpening(const QString& path, bool isDir);
   void showNoSingleSourceMessage();
+  // Refuses "Same as source date" while the file name is the source.
+  void showNameIsNoTargetMessage();
   void showMessage(const QString& text);
   bool askWarning(const QString& text);
-  QString systemDefaultCaption() const;
+  static QString systemDefaultCaption();
 
   engine::Engine& m_engine;
   settings::Settings& m_settings;
@@ -378,6 +397,7 @@ class MainWindow : public QMainWindow {
   QString m_openedPath;
   engine::DateTimeValue m_itemDate = 0;
   bool m_itemDateKnown = false;
+  bool m_itemDateOnly = false;  // the item's date is a calendar date without a time
 
   std::recursive_mutex m_optionsLock;
   bool m_optionsBusy = false;

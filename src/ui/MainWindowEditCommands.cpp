@@ -32,8 +32,6 @@ constexpr std::string_view kSetTreePrompt =
 constexpr std::string_view kCopyTargetPrompt =
     trNoop("To which directory shall the dates be copied?");
 
-QString allFilesFilter() { return QtFileFilter(qtText(i18n::tr("All files (*.*)|*.*"))); }
-
 QString csvFilter() {
   return QtFileFilter(qtText(i18n::tr("CSV files (*.csv;*.txt)|*.csv;*.txt")));
 }
@@ -67,8 +65,10 @@ void MainWindow::connectEditCommands() {
   for (const auto& [item, handler] : commands) connect(item, &QAction::triggered, this, handler);
 }
 
-void MainWindow::ShowErrors(const engine::RunCounters& counters) {
-  ui::ShowErrors(counters, m_engine, *ToolsUndo, isChecked(OptWriteProtected), m_dialogs, this);
+void MainWindow::ShowErrors(const engine::RunCounters& counters,
+                            engine::MissingSource missingSource) {
+  ui::ShowErrors(counters, m_engine, *ToolsUndo, isChecked(OptWriteProtected), m_dialogs, this,
+                 missingSource);
 }
 
 std::optional<engine::RunCounters> MainWindow::runEngine(
@@ -108,7 +108,7 @@ void MainWindow::setRememberGroup(bool listState) {
 }
 
 bool MainWindow::progressShown() const {
-  return m_companions.progress && m_companions.progress->isVisible();
+  return m_companions.progress != nullptr && m_companions.progress->isVisible();
 }
 
 bool MainWindow::askBatchWarning(std::string_view question) {
@@ -138,7 +138,7 @@ void MainWindow::ToolsUndoClick() {
 
 void MainWindow::RememberDatesClick() {
   if (!isEnabled()) return;
-  const QStringList files = m_dialogs.openFiles(this, m_titles.openRemember, allFilesFilter());
+  const QStringList files = m_dialogs.openFiles(this, m_titles.openRemember, ItemFileFilter());
   if (files.isEmpty()) return;
   const std::vector<std::string> paths = pathList(files);
   const auto counters = runEngine(ProgressStart::Show, [&] {
@@ -189,14 +189,14 @@ void MainWindow::ForgetDatesClick() {
 
 void MainWindow::SetDatesClick() {
   if (!isEnabled()) return;
-  const QStringList files = m_dialogs.openFiles(this, m_titles.openSet, allFilesFilter());
+  const QStringList files = m_dialogs.openFiles(this, m_titles.openSet, ItemFileFilter());
   if (files.isEmpty() || !askBatchWarning(QuestionBefore(BatchCommand::SetFiles))) return;
   const std::vector<std::string> paths = pathList(files);
   const auto counters = runEngine(ProgressStart::Show, [&] {
     engine::DateTimeValue base = GetInputFields();
     return engine::SetDatesForFiles(m_engine, paths, m_engine.options.GetIncreaseAmounts(), base);
   });
-  if (counters) ShowErrors(*counters);
+  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
 
 void MainWindow::SetDatesRecursiveClick() {
@@ -207,7 +207,7 @@ void MainWindow::SetDatesRecursiveClick() {
     engine::DateTimeValue base = GetInputFields();
     return engine::SetTreeDates(m_engine, folder, base);
   });
-  if (counters) ShowErrors(*counters);
+  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
 
 void MainWindow::ImportCSVClick() {
@@ -245,7 +245,7 @@ void MainWindow::setDirDatesFromFiles(bool newest) {
   const auto counters = runEngine(ProgressStart::Show, [&] {
     return engine::SetDirDatesFromFiles(m_engine, folder, newest, GetInputFields(), true).counters;
   });
-  if (counters) ShowErrors(*counters);
+  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
 
 void MainWindow::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }

@@ -192,6 +192,10 @@ void MainWindow::createOptionsMenu() {
   OptSource_EXIF_DateTimeDigitized = addCheckItem(
       sourceExif, OptionMenuItem(&OptionSet::OptSource_EXIF_DateTimeDigitized),
       trNoop("- Date Time Digitized"), &MainWindow::OptSource_EXIF_DateTimeDigitizedClick);
+  OptSource_FileName = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_FileName),
+                                    trNoop("- File name"), &MainWindow::OptSource_FileNameClick);
+  OptNamePattern = addCheckItem(m, "OptNamePattern", trNoop("- Name pattern..."),
+                                &MainWindow::OptNamePatternClick);
   OptSource_EachTarget = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_EachTarget),
                                       trNoop("- Each selected target date (allows multi-select)"),
                                       &MainWindow::OptSource_EachTargetClick);
@@ -232,6 +236,12 @@ void MainWindow::createOptionsMenu() {
   OptLogDetails = addCheckItem(m, OptionMenuItem(&OptionSet::OptLogDetails),
                                trNoop("- Enable detailed process logging (log each file)"),
                                &MainWindow::OptLogDetailsClick, QKeySequence("Ctrl+L"));
+  OptExifOffsets =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptExifOffsets),
+                   trNoop("- EXIF dates with a time zone offset are taken in that offset"),
+                   &MainWindow::OptExifOffsetsClick);
+  OptAddMissing = addCheckItem(m, OptionMenuItem(&OptionSet::OptAddMissing),
+                               trNoop("- add missing EXIF dates"), &MainWindow::OptAddMissingClick);
   m->addSeparator();
 
   addHeader(m, "OptExpert", trNoop("Expert settings:"));
@@ -287,7 +297,7 @@ void MainWindow::createHelpMenu() {
 
 void MainWindow::defineItemGroups() {
   const std::vector<std::vector<QAction*>> groups = {
-      {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF},
+      {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF, OptSource_FileName},
       {OptSource_EXIF_DateTime, OptSource_EXIF_DateTimeOriginal, OptSource_EXIF_DateTimeDigitized},
       {OptFtConversion_DEFAULT, OptFtConversion_FileTimeToLocalFileTime,
        OptFtConversion_SystemTimeToTzSpecificLocalTime},

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "engine/IncreaseCaption.h"
+#include "engine/NameDate.h"
 #include "engine/OptionChoices.h"
 #include "engine/OptionsStatusText.h"
 #include "engine/Placeholder.h"
@@ -88,6 +89,7 @@ void MainWindow::showOptionSet() {
   setCheckBox(CheckBox_Time, o.OptTime);
   setCheckBox(CheckBox_Date, o.OptDate);
   check(OptMainTime, !o.OptOriginalTime);
+  check(OptNamePattern, !o.OptNamePattern.empty());
 
   const std::string& conversion = o.OptFtConversion();
   check(OptFtConversion_DEFAULT, conversion == engine::kSystemChoice);
@@ -140,9 +142,14 @@ void MainWindow::updateDependentItems() {
   }
   const bool eachTarget = isChecked(OptSource_EachTarget);
   for (QAction* item : {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF,
-                        OptTarget_Source}) {
+                        OptSource_FileName}) {
     item->setEnabled(!eachTarget);
   }
+  // A name is no date that can be written, and each item takes its own date from it.
+  const bool nameSource = !eachTarget && isChecked(OptSource_FileName);
+  OptTarget_Source->setEnabled(!eachTarget && !nameSource);
+  OptMainTime->setEnabled(!nameSource);
+  OptOriginalTime->setEnabled(!nameSource);
 
   buildOptionsStatusText();
   refreshStatusLine();
@@ -150,12 +157,13 @@ void MainWindow::updateDependentItems() {
 
 void MainWindow::setListsFromOptions() {
   const engine::OptionSet& o = m_engine.options;
-  const std::array<bool, 7> sources = {o.OptSource_Created,
+  const std::array<bool, 8> sources = {o.OptSource_Created,
                                        o.OptSource_Modified,
                                        o.OptSource_Access,
                                        o.OptSource_EXIF_DateTime,
                                        o.OptSource_EXIF_DateTimeOriginal,
                                        o.OptSource_EXIF_DateTimeDigitized,
+                                       o.OptSource_FileName,
                                        o.OptSource_EachTarget};
   if (const auto first = std::find(sources.begin(), sources.end(), true); first != sources.end()) {
     ComboBox_Source->setCurrentIndex(static_cast<int>(first - sources.begin()));
@@ -189,7 +197,7 @@ void MainWindow::UpdateIncTime() {
   OptIncreaseTime->setText(qtText(engine::IncreaseTimeCaption(amounts)));
 }
 
-QString MainWindow::systemDefaultCaption() const {
+QString MainWindow::systemDefaultCaption() {
   return qtText(engine::ReplacePlaceholder(i18n::tr("- System default (%default%)"), "%default%",
                                            engine::DefaultConversion()));
 }
@@ -212,6 +220,8 @@ void MainWindow::invertAndCommit(QAction* item) {
 void MainWindow::OptHiddenClick() { invertAndCommit(OptHidden); }
 void MainWindow::OptSystemClick() { invertAndCommit(OptSystem); }
 void MainWindow::OptWriteProtectedClick() { invertAndCommit(OptWriteProtected); }
+void MainWindow::OptExifOffsetsClick() { invertAndCommit(OptExifOffsets); }
+void MainWindow::OptAddMissingClick() { invertAndCommit(OptAddMissing); }
 void MainWindow::OptSetDirCreateTimeClick() { invertAndCommit(OptSetDirCreateTime); }
 void MainWindow::OptErrDetailsClick() { invertAndCommit(OptErrDetails); }
 void MainWindow::OptLogDetailsClick() { invertAndCommit(OptLogDetails); }
@@ -257,7 +267,12 @@ void MainWindow::selectSource(QAction* clicked) {
   check(OptSource_EXIF, clicked == OptSource_EXIF_DateTime ||
                             clicked == OptSource_EXIF_DateTimeOriginal ||
                             clicked == OptSource_EXIF_DateTimeDigitized);
-  if (isChecked(OptTarget_Source)) {
+  check(OptSource_FileName, clicked == OptSource_FileName);
+  if (clicked == OptSource_FileName) {
+    // The targets stay as they are: a name cannot be one. Each item takes its own name's date.
+    check(OptTarget_Source, false);
+    check(OptOriginalTime, true);
+  } else if (isChecked(OptTarget_Source)) {
     const auto targets = targetItems();
     for (std::size_t i = 0; i < targets.size(); ++i) check(targets[i], isChecked(sources[i]));
     check(OptSource_EachTarget, false);
@@ -278,11 +293,36 @@ void MainWindow::OptSource_EXIF_DateTimeDigitizedClick() {
   selectSource(OptSource_EXIF_DateTimeDigitized);
 }
 
+void MainWindow::OptSource_FileNameClick() { selectSource(OptSource_FileName); }
+
+void MainWindow::OptNamePatternClick() {
+  engine::OptionSet& o = m_engine.options;
+  const std::optional<QString> answer = m_dialogs.askText(
+      this, QString::fromLatin1(kApplicationTitle),
+      qtText(i18n::tr("Pattern of the date in file names: YYYY or YY, MM, DD, hh, mm, ss, fff; ? "
+                      "for any one character, * for any run of characters, \\x for the "
+                      "character x.\r\nLeave it empty for the built-in rule.")),
+      qtText(o.OptNamePattern));
+  if (answer) {
+    const std::string pattern = answer->trimmed().toStdString();
+    const engine::NamePatternProblem problem = engine::checkNamePattern(pattern);
+    if (pattern.empty() || problem == engine::NamePatternProblem::None) {
+      o.OptNamePattern = pattern;
+    } else {
+      showMessage(qtText(i18n::tr(engine::namePatternProblemText(problem))));
+    }
+  }
+  check(OptNamePattern, !o.OptNamePattern.empty());
+  ShowOptions(true);
+  reloadOpenItem();
+}
+
 void MainWindow::OptSource_EachTargetClick() {
   invert(OptSource_EachTarget);
   if (isChecked(OptSource_EachTarget)) {
     for (QAction* item : sourceItems()) check(item, false);
     check(OptSource_EXIF, false);
+    check(OptSource_FileName, false);
     check(OptTarget_Source, false);
   } else {
     for (QAction* item : sourceItems()) check(item, item == OptSource_Modified);
@@ -296,6 +336,11 @@ void MainWindow::OptSource_EachTargetClick() {
 }
 
 void MainWindow::OptTarget_SourceClick() {
+  if (isChecked(OptSource_FileName) && !isChecked(OptTarget_Source)) {
+    showNameIsNoTargetMessage();
+    ShowOptions(true);
+    return;
+  }
   invert(OptTarget_Source);
   if (isChecked(OptTarget_Source)) {
     const auto sources = sourceItems();

@@ -39,22 +39,28 @@ void MainWindow::showNoItem(bool hint) {
 
 void MainWindow::showValueLine() {
   Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QLatin1Char(' ') +
-                                 qtText(engine::formatDisplayDateTime(m_itemDate)));
+                                 qtText(m_itemDateOnly
+                                            ? engine::formatDisplayDate(m_itemDate)
+                                            : engine::formatDisplayDateTime(m_itemDate)));
 }
 
 void MainWindow::showNaLine() {
   Label_CurrentFiletime->setText(qtText(i18n::tr("Original value:")) + QStringLiteral(" n/a"));
 }
 
-void MainWindow::showOpenedValue(engine::DateTimeValue value) {
-  m_itemDateKnown = value != 0;
+void MainWindow::showOpenedValue(const engine::SourceDate& date) {
+  m_itemDateKnown = date.value != 0;
   if (!m_itemDateKnown) {
     showNaLine();
     return;
   }
-  m_itemDate = value;
+  m_itemDate = date.value;
+  m_itemDateOnly = date.dateOnly;
   showValueLine();
-  SetInputFields(value);
+  // A name's date without a time leaves the time picker as it is.
+  const QTime time = DateTimePicker_Time->time();
+  SetInputFields(date.value);
+  if (date.dateOnly) DateTimePicker_Time->setTime(time);
 }
 
 void MainWindow::beginOpening(const QString& path, bool isDir) {
@@ -63,6 +69,12 @@ void MainWindow::beginOpening(const QString& path, bool isDir) {
   m_fileOpened = !isDir;
   m_dirOpened = isDir;
   setItemControlsEnabled(true);
+}
+
+void MainWindow::showNameIsNoTargetMessage() {
+  showMessage(qtText(
+      i18n::tr("The file name is the source date and cannot be a target date.\r\nPlease choose "
+               "the target dates in the Options menu.")));
 }
 
 void MainWindow::showNoSingleSourceMessage() {
@@ -75,23 +87,24 @@ void MainWindow::showNoSingleSourceMessage() {
 void MainWindow::OpenFileDateNow(const QString& path) {
   beginOpening(path, false);
 
-  engine::DateTimeValue value = 0;
-  if (engine::ReadFileSourceDate(m_engine, pathBytes(path), true, value)) {
-    showOpenedValue(value);
+  engine::SourceDate date;
+  if (engine::ReadFileSourceDate(m_engine, pathBytes(path), true, date)) {
+    showOpenedValue(date);
     return;
   }
 
   const engine::OptionSet& o = m_engine.options;
   if (o.OptSource_EachTarget) {
     showNoSingleSourceMessage();
-  } else if (!o.exifInvolved()) {
+  } else if (!o.exifInvolved() && !o.NameSource()) {
     showMessage(qtText(i18n::tr(
         "An unexpected error occured when opening the file.\r\nMaybe the file is running or in "
         "use by another program. Please close the file or program and try again.")));
     showNoItem(true);
   }
-  // With an EXIF date involved the file stays open silently: a photo without EXIF data is
-  // ordinary, and its file-system dates can still be saved.
+  // With an EXIF date involved, or the file name as the source, the file stays open silently: a
+  // photo without EXIF data or a name without a date is ordinary, and the file's dates can still
+  // be saved.
   m_itemDateKnown = false;
   showNaLine();
 }
@@ -99,9 +112,9 @@ void MainWindow::OpenFileDateNow(const QString& path) {
 void MainWindow::OpenDirDateNow(const QString& path) {
   beginOpening(path, true);
 
-  engine::DateTimeValue value = 0;
-  if (engine::ReadDirSourceDate(m_engine, pathBytes(path), true, value)) {
-    showOpenedValue(value);
+  engine::SourceDate date;
+  if (engine::ReadDirSourceDate(m_engine, pathBytes(path), true, date)) {
+    showOpenedValue(date);
     return;
   }
 
@@ -110,7 +123,7 @@ void MainWindow::OpenDirDateNow(const QString& path) {
   const bool exifSource = source && engine::isExifKind(*source);
   if (o.OptSource_EachTarget) {
     showNoSingleSourceMessage();
-  } else if (!exifSource) {
+  } else if (!exifSource && !o.NameSource()) {
     showMessage(qtText(
         i18n::tr("An unexpected error occured when opening the directory. Maybe the directory or "
                  "its date are not accessible at this time.")));
@@ -138,7 +151,7 @@ void MainWindow::SaveDateNow() {
             : i18n::tr("The file is write protected. Please enable the option \"Process "
                        "write-protected files\" in the Options menu and try again!")));
   }
-  engine::DateTimeValue value = 0;
+  engine::SourceDate date;
   if (result != engine::SaveResult::Saved) {
     if (kind == engine::ItemKind::Directory) {
       // The directory keeps the line of its date as it was.
@@ -159,9 +172,10 @@ void MainWindow::SaveDateNow() {
                          "write-protected (e.g. CD-ROM?) !")));
     }
   } else if (kind == engine::ItemKind::File
-                 ? engine::ReadFileSourceDate(m_engine, path, true, value)
-                 : engine::ReadDirSourceDate(m_engine, path, true, value)) {
-    m_itemDate = value;
+                 ? engine::ReadFileSourceDate(m_engine, path, true, date)
+                 : engine::ReadDirSourceDate(m_engine, path, true, date)) {
+    m_itemDate = date.value;
+    m_itemDateOnly = date.dateOnly;
     m_itemDateKnown = true;
     showValueLine();
   } else {
@@ -187,8 +201,7 @@ engine::DateTimeValue MainWindow::GetInputFields() const {
 }
 
 void MainWindow::OpenFileDateClick() {
-  const QString file = m_dialogs.openFile(this, m_titles.openFile,
-                                          QtFileFilter(qtText(i18n::tr("All files (*.*)|*.*"))));
+  const QString file = m_dialogs.openFile(this, m_titles.openFile, ItemFileFilter());
   if (!file.isEmpty()) OpenFileDateNow(file);
 }
 
@@ -221,7 +234,7 @@ void MainWindow::Button_TimeNowClick() {
 }
 
 void MainWindow::ComboBox_SourceChange(int index) {
-  if (m_engine.options.OptSource_EachTarget && index != -1 && index != 6) {
+  if (m_engine.options.OptSource_EachTarget && index != -1 && index != kSourceEachTargetEntry) {
     OptSource_EachTargetClick();
     ComboBox_Source->setCurrentIndex(index);
   }
@@ -236,7 +249,9 @@ void MainWindow::ComboBox_SourceChange(int index) {
     if (!set[static_cast<std::size_t>(index)]) {
       selectSource(sourceItems()[static_cast<std::size_t>(index)]);
     }
-  } else if (index == 6 && !o.OptSource_EachTarget) {
+  } else if (index == kSourceFileNameEntry && !o.OptSource_FileName) {
+    selectSource(OptSource_FileName);
+  } else if (index == kSourceEachTargetEntry && !o.OptSource_EachTarget) {
     OptSource_EachTargetClick();
   }
 }

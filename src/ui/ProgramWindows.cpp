@@ -20,7 +20,7 @@
 
 namespace tavik::ui {
 
-int RunWindows(int& argc, char** argv, const app::CommandLine& line,
+int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
                const std::string& programName) {
   platform::PosixFileSystem fs;
   // Set to the system's language before any window exists.

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
+#include "engine/CommandLine.h"
 
 namespace tavik::ui {
 
 // Runs until the main window has closed; returns the exit status. `programName` is the name
 // the syntax message shows.
-int RunWindows(int& argc, char** argv, const app::CommandLine& line,
+int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
                const std::string& programName);
 
 }  // namespace tavik::ui

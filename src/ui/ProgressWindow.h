@@ -67,7 +67,7 @@ class ProgressWindow : public QWidget {
   // Asks whether to cancel the run; once the run has ended, clears the log and closes.
   void cancelButtonClick();
 
-  void setApplicationTitle(const QString& title);
+  static void setApplicationTitle(const QString& title);
   void playAnimation(int first, int last);  // frames counted from 1
   void stopAnimation(int frame);
   void showFrame();

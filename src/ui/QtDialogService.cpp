@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -66,6 +68,14 @@ QString QtDialogService::saveFile(QWidget* parent, const QString& title, const Q
 
 QString QtDialogService::chooseFolder(QWidget* parent, const QString& title) {
   return QFileDialog::getExistingDirectory(parent, title, startFolder(), QFileDialog::ShowDirsOnly);
+}
+
+std::optional<QString> QtDialogService::askText(QWidget* parent, const QString& title,
+                                                const QString& label, const QString& text) {
+  bool ok = false;
+  QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+  if (!ok) return std::nullopt;
+  return answer;
 }
 
 }  // namespace tavik::ui

@@ -16,6 +16,8 @@ class QtDialogService final : public DialogService {
                    const QString& proposed) override;
   // Starts at the desktop folder (the home folder when there is none), nothing preselected.
   QString chooseFolder(QWidget* parent, const QString& title) override;
+  std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 };
 
 }  // namespace tavik::ui

@@ -14,6 +14,7 @@ void ScriptedDialogService::clear() {
   m_messageAnswers.clear();
   m_pathAnswers.clear();
   m_pathListAnswers.clear();
+  m_textAnswers.clear();
   m_shown.clear();
 }
 
@@ -56,6 +57,18 @@ QString ScriptedDialogService::saveFile(QWidget*, const QString& title, const QS
 
 QString ScriptedDialogService::chooseFolder(QWidget*, const QString& title) {
   return nextPath(Kind::ChooseFolder, title, QString());
+}
+
+std::optional<QString> ScriptedDialogService::askText(QWidget*, const QString& title,
+                                                      const QString& label, const QString& text) {
+  m_shown.append(
+      {Kind::AskText, title, label, QString(), MessageKind::Information, Buttons::OkCancel, text});
+  std::optional<QString> answer;
+  if (!m_textAnswers.empty()) {
+    answer.swap(m_textAnswers.front());
+    m_textAnswers.pop_front();
+  }
+  return answer;
 }
 
 }  // namespace tavik::ui

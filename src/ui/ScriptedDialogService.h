@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 
 #include "ui/DialogService.h"
 
@@ -13,16 +14,16 @@ namespace tavik::ui {
 
 class ScriptedDialogService final : public DialogService {
  public:
-  enum class Kind { Message, OpenFile, OpenFiles, SaveFile, ChooseFolder };
+  enum class Kind { Message, OpenFile, OpenFiles, SaveFile, ChooseFolder, AskText };
 
   struct Shown {
     Kind kind = Kind::Message;
     QString title;
-    QString text;    // the message; empty for dialogs
+    QString text;    // the message, or the label of a text asked for; empty for dialogs
     QString filter;  // file dialogs only
     MessageKind messageKind = MessageKind::Information;
     Buttons buttons = Buttons::Ok;
-    QString proposed;  // the name a save dialog started with
+    QString proposed;  // the name a save dialog started with, or the text one asked for did
   };
 
   // Answers are used in the order given, each by the next call of its kind. A message without a
@@ -31,6 +32,8 @@ class ScriptedDialogService final : public DialogService {
   // For openFile, saveFile and chooseFolder; an empty text cancels.
   void answerPath(const QString& path) { m_pathAnswers.push_back(path); }
   void answerPaths(const QStringList& paths) { m_pathListAnswers.push_back(paths); }
+  // For askText; nullopt cancels.
+  void answerText(const std::optional<QString>& text) { m_textAnswers.push_back(text); }
 
   const QList<Shown>& shown() const { return m_shown; }
   // The texts of the messages shown so far, in order.
@@ -44,6 +47,8 @@ class ScriptedDialogService final : public DialogService {
   QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                    const QString& proposed) override;
   QString chooseFolder(QWidget* parent, const QString& title) override;
+  std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
 
  private:
   QString nextPath(Kind kind, const QString& title, const QString& filter,
@@ -52,6 +57,7 @@ class ScriptedDialogService final : public DialogService {
   std::deque<bool> m_messageAnswers;
   std::deque<QString> m_pathAnswers;
   std::deque<QStringList> m_pathListAnswers;
+  std::deque<std::optional<QString>> m_textAnswers;
   QList<Shown> m_shown;
 };
 

@@ -18,10 +18,11 @@ std::string UpperFirstByUserLocale(std::string_view text) {
 }
 
 void ShowErrors(const engine::RunCounters& counters, engine::Engine& engine, QAction& toolsUndo,
-                bool writeProtectedTicked, DialogService& dialogs, QWidget* parent) {
+                bool writeProtectedTicked, DialogService& dialogs, QWidget* parent,
+                engine::MissingSource missingSource) {
   toolsUndo.setEnabled(engine.undo.UndoAvailable());
-  const std::string summary =
-      engine::ResultSummaryText(counters, writeProtectedTicked, UpperFirstByUserLocale);
+  const std::string summary = engine::ResultSummaryText(counters, writeProtectedTicked,
+                                                        UpperFirstByUserLocale, missingSource);
   engine.run.log.AppendLog(summary);
   QString shown = QString::fromStdString(summary);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

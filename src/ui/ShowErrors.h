@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/ResultSummary.h"
 #include "ui/DialogService.h"
 
 class QAction;
@@ -19,8 +20,10 @@ std::string UpperFirstByUserLocale(std::string_view text);
 // Enables `toolsUndo` exactly when an undo step is stored, appends the summary of `counters`
 // to the progress log and shows it in a plain message box captioned with the application
 // title, returning when the user has closed it. `writeProtectedTicked` is the check mark of
-// the Options menu's OptWriteProtected item.
+// the Options menu's OptWriteProtected item; `missingSource` picks the wording of the NoSource
+// line.
 void ShowErrors(const engine::RunCounters& counters, engine::Engine& engine, QAction& toolsUndo,
-                bool writeProtectedTicked, DialogService& dialogs, QWidget* parent);
+                bool writeProtectedTicked, DialogService& dialogs, QWidget* parent,
+                engine::MissingSource missingSource = engine::MissingSource::SourceFile);
 
 }  // namespace tavik::ui

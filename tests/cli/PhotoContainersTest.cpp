@@ -16,13 +16,20 @@ struct Sample {
   const char* file;
   const char* datesRow;     // exifdt, exifdto, exifdtd as the CSV cells show them
   std::size_t dateTakenAt;  // file offset of the DateTimeOriginal text
+  const char* dateTaken;    // its text after the change
 };
 
 const Sample kSamples[] = {
-    {"P1_apple-iphone_heic.heic", "\"20200504183911\",\"20200504183911\",\"20200504183911\"", 3993},
-    {"P2_avif.avif", "\"20151011144144\",\"20151011144144\",\"20151011144144\"", 256675},
-    {"P3_htc-desire.webp", "\"\",\"20110506095948\",\"20110506095948\"", 46100},
-    {"P6_tiff.tif", "\"20130515094230\",\"20100930160606\",\"20100930160606\"", 1849078},
+    // The iPhone's dates carry the offset -04:00: 18:39:11 there is 00:39:11 in Berlin, and
+    // 04:05:06 in Berlin in winter is 23:05:06 there the day before.
+    {"P1_apple-iphone_heic.heic", "\"20200505003911\",\"20200505003911\",\"20200505003911\"", 3993,
+     "2001:02:02 23:05:06"},
+    {"P2_avif.avif", "\"20151011144144\",\"20151011144144\",\"20151011144144\"", 256675,
+     "2001:02:03 04:05:06"},
+    {"P3_htc-desire.webp", "\"\",\"20110506095948\",\"20110506095948\"", 46100,
+     "2001:02:03 04:05:06"},
+    {"P6_tiff.tif", "\"20130515094230\",\"20100930160606\",\"20100930160606\"", 1849078,
+     "2001:02:03 04:05:06"},
 };
 
 class PhotoContainersTest : public CliFixture, public ::testing::WithParamInterface<Sample> {
@@ -61,16 +68,17 @@ TEST_P(PhotoContainersTest, TheDateTakenChangesInPlaceAndNothingElse) {
   EXPECT_EQ(modifiedOf(std::string("p/") + GetParam().file), utc(2022, 1, 1, 12, 0, 0));
   const std::string text(after.begin() + static_cast<std::ptrdiff_t>(GetParam().dateTakenAt),
                          after.begin() + static_cast<std::ptrdiff_t>(GetParam().dateTakenAt) + 19);
-  EXPECT_EQ(text, "2001:02:03 04:05:06");
+  EXPECT_EQ(text, GetParam().dateTaken);
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
     // Every copy of the tag may have changed: each is a date text of 19 bytes that now reads
-    // the new date.
+    // the new date; and its fraction of a second, now none.
     const std::size_t start = i;
     while (i < before.size() && before[i] != after[i]) ++i;
     const std::string changed(after.begin() + static_cast<std::ptrdiff_t>(start),
                               after.begin() + static_cast<std::ptrdiff_t>(i));
-    EXPECT_THAT(std::string("2001:02:03 04:05:06"), ::testing::HasSubstr(changed))
+    const bool fraction = changed.find_first_not_of('0') == std::string::npos;
+    EXPECT_TRUE(fraction || std::string(GetParam().dateTaken).find(changed) != std::string::npos)
         << "bytes " << start << " to " << i << " changed";
   }
 }

@@ -1,4 +1,6 @@
 // Batch runs over photos: EXIF dates as source, as CSV columns and as targets.
+#include <gmock/gmock.h>
+
 #include "JpegFixture.h"
 #include "MemoryTree.h"
 #include "engine/CsvFiles.h"
@@ -156,6 +158,106 @@ TEST_F(ExifBatch, EveryCopyOfADateTagIsWritten) {
     std::copy(text.begin(), text.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
   }
   EXPECT_EQ(fs.content("/d/twice.jpg"), expected);
+}
+
+// A photo taken at 12:00:00.25 on 2021-07-01 in Tokyo: DateTimeOriginal with its offset and
+// its fraction of a second.
+::tavik::testing::Bytes tokyoPhoto() {
+  ::tavik::testing::TiffBuilder tiff(false);
+  const int ifd0 = tiff.addDirectory();
+  const int exif = tiff.addDirectory();
+  tiff.pointer(ifd0, 0x8769, exif);
+  tiff.ascii(exif, 0x9003, "2021:07:01 12:00:00");
+  tiff.ascii(exif, 0x9011, "+09:00");
+  tiff.ascii(exif, 0x9291, "25");
+  return ::tavik::testing::jpegFile({::tavik::testing::exifApp1(tiff.build())});
+}
+
+TEST_F(ExifBatch, ADateWithItsOffsetIsAnInstantAndItsFractionCounts) {
+  struct Case {
+    const char* name;
+    bool offsets;
+    const char* modified;  // in Berlin
+    int milliseconds;
+  };
+  const Case cases[] = {
+      {"with offsets: 12:00 in Tokyo is 05:00 in Berlin", true, "01.07.2021 05:00:00", 250},
+      {"without: the wall time as local time", false, "01.07.2021 12:00:00", 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.addFile("/d/tokyo.jpg", tokyoPhoto(), times(at(2000, 1, 1)));
+    engine.options.OptExifOffsets = c.offsets;
+    source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
+    targets(kModifiedOnly);
+    engine.options.OptOriginalTime = true;
+    DateTimeValue base = 0;
+    SetDatesDepthFirst(engine, "/d", {}, base, true);
+    EXPECT_EQ(shown("/d/tokyo.jpg"), c.modified);
+    EXPECT_EQ(fs.times("/d/tokyo.jpg").modified.nanoseconds,
+              static_cast<std::uint32_t>(c.milliseconds) * 1'000'000u);
+  }
+}
+
+TEST_F(ExifBatch, ADateWrittenIntoAnOffsetIsItsWallTimeAndTheFractionFollows) {
+  fs.addFile("/d/tokyo.jpg", tokyoPhoto(), times(at(2000, 1, 1)));
+  const ::tavik::testing::Bytes before = fs.content("/d/tokyo.jpg");
+  // A shift by an hour keeps the offset tag and the fraction.
+  targets({false, false, false, false, true, false});
+  engine.options.OptOriginalTime = true;
+  engine.options.OptSource_Modified = false;
+  engine.options.OptSource_EachTarget = true;
+  DateTimeValue base = 0;
+  SetDatesDepthFirst(engine, "/d", {0, 0, 1, 0, 0}, base, true);
+  ::tavik::testing::Bytes shifted = before;
+  const auto replace = [](::tavik::testing::Bytes& bytes, const std::string& from,
+                          const std::string& to) {
+    const std::size_t at = ::tavik::testing::find(bytes, from);
+    ASSERT_NE(at, std::string::npos) << from;
+    std::copy(to.begin(), to.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  replace(shifted, "2021:07:01 12:00:00", "2021:07:01 13:00:00");
+  EXPECT_EQ(fs.content("/d/tokyo.jpg"), shifted);
+
+  // A date from the single-item save (05:00:00.500 in Berlin) is 12:00:00.500 in Tokyo.
+  engine.options.OptSource_EachTarget = false;
+  engine.options.OptSource_Modified = true;
+  ASSERT_TRUE(
+      SaveFileDate(engine, "/d/tokyo.jpg", true, *encodeDateTime(2022, 7, 1, 5, 0, 0, 500)));
+  ::tavik::testing::Bytes saved = shifted;
+  replace(saved, "2021:07:01 13:00:00", "2022:07:01 12:00:00");
+  replace(saved, std::string("25\0", 3), std::string("50\0", 3));
+  EXPECT_EQ(fs.content("/d/tokyo.jpg"), saved);
+}
+
+TEST_F(ExifBatch, TheXmpCopiesOfADateFollowItInTheirOwnShape) {
+  const std::string packet =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+      "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+      "xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+      "exif:DateTimeOriginal='2004-01-02T03:04:05.25-07:00' photoshop:DateCreated='2004-01-02' "
+      "xmp:CreateDate='2003-06-07T08:09:10'>"
+      "<xmp:ModifyDate>yesterday</xmp:ModifyDate>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  ::tavik::testing::Segment xmp{
+      0xE1, ::tavik::testing::bytesOf(std::string("http://ns.adobe.com/xap/1.0/\0", 29) + packet)};
+  const ::tavik::testing::Bytes photo =
+      ::tavik::testing::jpegFile({::tavik::testing::exifApp1(::tavik::testing::exifTiff()), xmp});
+  fs.addFile("/d/xmp.jpg", photo, times(at(2000, 1, 1)));
+  targets({false, false, false, true, true, false});
+  // 12:30:45 in Berlin summer time is 03:30:45 seven hours west of UTC.
+  ASSERT_TRUE(SaveFileDate(engine, "/d/xmp.jpg", true, at(2010, 7, 8, 12, 30, 45)));
+  const ::tavik::testing::Bytes after = fs.content("/d/xmp.jpg");
+  ASSERT_EQ(after.size(), photo.size());
+  const std::string text(after.begin(), after.end());
+  EXPECT_NE(text.find("exif:DateTimeOriginal='2010-07-08T03:30:45.00-07:00'"), std::string::npos);
+  EXPECT_NE(text.find("photoshop:DateCreated='2010-07-08'"), std::string::npos);
+  EXPECT_NE(text.find("xmp:CreateDate='2003-06-07T08:09:10'"), std::string::npos);  // not a target
+  EXPECT_NE(text.find("<xmp:ModifyDate>yesterday</xmp:ModifyDate>"), std::string::npos);
+  EXPECT_THAT(engine.run.log.lines(),
+              ::testing::Contains(::testing::HasSubstr("xmp:ModifyDate=yesterday")));
 }
 
 }  // namespace

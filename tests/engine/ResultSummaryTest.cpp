@@ -98,6 +98,31 @@ TEST(ResultSummaryText, HeaderAndLinesFollowTheCounters) {
   }
 }
 
+TEST(ResultSummaryText, ItemsWithoutASourceAreNamedForWhatTheyLacked) {
+  const RunCounters one = with(counters(2, 0), &RunCounters::NoSource, 1);
+  const RunCounters three = with(counters(4, 1), &RunCounters::NoSource, 3);
+  const struct {
+    RunCounters counters;
+    MissingSource missing;
+    const char* line;
+  } rows[] = {
+      {one, MissingSource::SourceFile, "One file had no matching source file to copy from."},
+      {three, MissingSource::SourceFile, "3 files had no matching source file to copy from."},
+      {one, MissingSource::NameDate, "One file or directory had no date in its name."},
+      {three, MissingSource::NameDate, "3 files or directories had no date in their names."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const std::string text =
+        ResultSummaryText(row.counters, false, UpperFirstByCLocale, row.missing);
+    EXPECT_TRUE(text.ends_with(kWithErrors + "\r\n- " + row.line)) << text;
+  }
+  OptionSet options;
+  EXPECT_EQ(MissingSourceOf(options), MissingSource::SourceFile);
+  options.SelectNameSource();
+  EXPECT_EQ(MissingSourceOf(options), MissingSource::NameDate);
+}
+
 TEST(ResultSummaryText, OnlyTheHeaderGoesThroughTheCapitaliser) {
   const auto mark = [](std::string_view text) {
     std::string marked(1, '[');

@@ -50,6 +50,8 @@ OptionSet changedOptions() {
   o.OptSource_EXIF_DateTime = true;
   o.OptSource_EXIF_DateTimeOriginal = true;
   o.OptSource_EXIF_DateTimeDigitized = true;
+  o.OptSource_FileName = true;
+  o.OptNamePattern = "IMG_YYYYMMDD*";
   o.OptTarget_Source = false;
   o.OptTarget_Created = true;
   o.OptTarget_Modified = false;
@@ -81,6 +83,8 @@ void expectSameOptions(const OptionSet& a, const OptionSet& b) {
   EXPECT_EQ(a.OptDate, b.OptDate);
   EXPECT_EQ(a.OptSource_EachTarget, b.OptSource_EachTarget);
   EXPECT_EQ(a.SourceFlags(), b.SourceFlags());
+  EXPECT_EQ(a.OptSource_FileName, b.OptSource_FileName);
+  EXPECT_EQ(a.OptNamePattern, b.OptNamePattern);
   EXPECT_EQ(a.OptTarget_Source, b.OptTarget_Source);
   EXPECT_EQ(a.TargetSet(), b.TargetSet());
   EXPECT_EQ(a.OptHidden, b.OptHidden);
@@ -116,6 +120,8 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptSource_EXIF_DateTime=0\r\n"
             "OptSource_EXIF_DateTimeOriginal=0\r\n"
             "OptSource_EXIF_DateTimeDigitized=0\r\n"
+            "OptSource_FileName=0\r\n"
+            "OptNamePattern=\r\n"
             "OptTarget_Source=1\r\n"
             "OptTarget_Created=0\r\n"
             "OptTarget_Modified=1\r\n"
@@ -142,6 +148,8 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptIncreaseTimeA=0\r\n"
             "OptMainTime2=0\r\n"
             "OptLatestSubdir=0\r\n"
+            "OptExifOffsets=1\r\n"
+            "OptAddMissing=0\r\n"
             "OptLanguage=default\r\n"
             "\r\n");
 }
@@ -201,6 +209,18 @@ TEST_F(SettingsFile, TargetsThatFollowTheSourceIgnoreTheirOwnKeys) {
   readSection("OptTarget_Source=0\r\nOptSource_Created=1\r\nOptTarget_Modified=1\r\n");
   const KindFlags onlyModified{false, true, false, false, false, false};
   EXPECT_EQ(options.TargetSet(), onlyModified);
+}
+
+TEST_F(SettingsFile, TheFileNameSourceTakesItsTargetsFromTheirKeysAndEachItemsOwnDate) {
+  readSection(
+      "OptSource_FileName=1\r\nOptSource_Modified=1\r\nOptTarget_Source=1\r\n"
+      "OptTarget_Created=1\r\nOptOriginalTime=0\r\nOptNamePattern=IMG_YYYYMMDD*\r\n");
+  EXPECT_TRUE(options.NameSource());
+  EXPECT_EQ(options.SourceFlags(), KindFlags{});
+  EXPECT_FALSE(options.OptTarget_Source);
+  EXPECT_EQ(options.TargetSet(), (KindFlags{true, false, false, false, false, false}));
+  EXPECT_TRUE(options.OptOriginalTime);
+  EXPECT_EQ(options.OptNamePattern, "IMG_YYYYMMDD*");
 }
 
 TEST_F(SettingsFile, TheConversionSettingIsKeptAsWrittenAndDecidesTheAlgorithm) {

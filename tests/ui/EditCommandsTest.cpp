@@ -436,7 +436,9 @@ void EditCommandsTest::questionsAreWarningsWithOkAndCancel() {
   QCOMPARE(p.dialogs().shown()[0].kind, Kind::OpenFile);
   QCOMPARE(p.dialogs().shown()[0].filter, QStringLiteral("CSV files (*.csv *.txt)"));
   QCOMPARE(p.dialogs().shown()[1].kind, Kind::OpenFiles);
-  QCOMPARE(p.dialogs().shown()[1].filter, QStringLiteral("All files (*)"));
+  QVERIFY(p.dialogs().shown()[1].filter.startsWith(QStringLiteral("All files (*);;")));
+  QVERIFY(p.dialogs().shown()[1].filter.contains(QStringLiteral("*.heic *.HEIC")));
+  QVERIFY(p.dialogs().shown()[1].filter.contains(QStringLiteral("*.mov *.MOV")));
 }
 
 void EditCommandsTest::declinedEngineQuestionLeavesProgressHiddenAndShowsNoSummary_data() {

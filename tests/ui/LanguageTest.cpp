@@ -96,7 +96,8 @@ void LanguageTest::germanShowsAtOnceEverywhere() {
 
   f.OpenFileDate->trigger();
   QCOMPARE(h.dialogs.shown().last().title, QStringLiteral("Datum aus Datei öffnen..."));
-  QCOMPARE(h.dialogs.shown().last().filter, QStringLiteral("Alle Dateien (*)"));
+  QVERIFY(h.dialogs.shown().last().filter.startsWith(
+      QStringLiteral("Alle Dateien (*);;Fotos und Videos (*.jpg *.JPG ")));
   f.LoadSettings->trigger();
   QCOMPARE(h.dialogs.shown().last().title, QStringLiteral("Einstellungs-Datei laden..."));
   f.Button_CancelClick();

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "MainWindowHarness.h"
-#include "app/CommandLine.h"
+#include "engine/CommandLine.h"
 #include "engine/SingleItem.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/PosixFileSystem.h"
@@ -77,6 +77,8 @@ class MainWindowTest : public QObject {
   void aSourceDateOfZeroShowsNaAndKeepsThePickers();
   void aJpegWithoutExifStaysOpenSilentlyAndItsFileDatesCanBeSaved();
   void eachSelectedTargetDateRefusesTheItemButKeepsItOpen();
+  void theFileNameSourceShowsTheDateInTheOpenedItemsName_data();
+  void theFileNameSourceShowsTheDateInTheOpenedItemsName();
   void anUnreadableItemReturnsToNoItem();
   void saveOfAReadOnlyFileWithoutPermissionChangesNothing();
   void saveOfAReadOnlyFileWithPermissionRestoresTheProtection();
@@ -104,9 +106,9 @@ void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
   QCOMPARE(statusTimer->interval(), 500);
 
   const std::set<QString> expectChecked = {
-      "OptChangeDate",           "OptChangeTime",      "OptHidden",      "OptSource_Modified",
-      "OptTarget_Source",        "OptTarget_Modified", "OptUndo",        "OptErrDetails",
-      "OptFtConversion_DEFAULT", "OptMainTime",        "OptLang_DEFAULT"};
+      "OptChangeDate",           "OptChangeTime",      "OptHidden",       "OptSource_Modified",
+      "OptTarget_Source",        "OptTarget_Modified", "OptUndo",         "OptErrDetails",
+      "OptFtConversion_DEFAULT", "OptMainTime",        "OptLang_DEFAULT", "OptExifOffsets"};
   for (const QAction* item : f.findChildren<QAction*>()) {
     if (!item->isCheckable()) continue;
     QVERIFY2(item->isChecked() == (expectChecked.count(item->objectName()) > 0),
@@ -120,7 +122,7 @@ void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
   QVERIFY(f.CheckBox_Date->isChecked() && f.CheckBox_Time->isChecked());
 
   QCOMPARE(f.ComboBox_Source->currentText(), QStringLiteral("Modified"));
-  QCOMPARE(f.ComboBox_Source->count(), 7);
+  QCOMPARE(f.ComboBox_Source->count(), 8);
   QCOMPARE(f.ComboBox_Target->currentText(), QStringLiteral("Same as source date"));
   QCOMPARE(f.ComboBox_Target->itemText(7), QStringLiteral("various (see options menu)"));
 
@@ -401,13 +403,14 @@ void MainWindowTest::commandLinePathsOpenOnlyTheFirstItem() {
   platform::PosixFileSystem fs;
   {
     MainWindowHarness h(fs, dir / "Tavik.ini");
-    h.form().EvaluateCommandLine(app::ParseCommandLine({folder, file}), QStringLiteral("tavik"));
+    h.form().EvaluateCommandLine(engine::ParseCommandLine({folder, file}), QStringLiteral("tavik"));
     QVERIFY(h.form().DirOpened());
     QCOMPARE(h.form().OpenedPath(), QString::fromStdString(folder));
   }
   {
     MainWindowHarness h(fs, dir / "Tavik.ini");
-    h.form().EvaluateCommandLine(app::ParseCommandLine({dir / "nothing"}), QStringLiteral("tavik"));
+    h.form().EvaluateCommandLine(engine::ParseCommandLine({dir / "nothing"}),
+                                 QStringLiteral("tavik"));
     QVERIFY(!h.form().FileOpened() && !h.form().DirOpened());
     QVERIFY(h.dialogs.shown().isEmpty());
   }
@@ -418,11 +421,58 @@ void MainWindowTest::commandLineSyntaxSwitchShowsTheSyntax() {
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   h.form().OptLang_DEClick();
-  h.form().EvaluateCommandLine(app::ParseCommandLine({"/?"}), QStringLiteral("tavik"));
+  h.form().EvaluateCommandLine(engine::ParseCommandLine({"/?"}), QStringLiteral("tavik"));
   QCOMPARE(h.dialogs.messages().size(), 1);
   QVERIFY(h.dialogs.messages().first().startsWith(
       QStringLiteral("Syntax:\n\n\"tavik <filename>\" opens a file or directory for editing\n")));
   QCOMPARE(h.dialogs.shown().first().title, QStringLiteral("Tavik"));
+}
+
+void MainWindowTest::theFileNameSourceShowsTheDateInTheOpenedItemsName_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("isDir");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<QTime>("time");
+  // The pickers start at 11.11.2011 11:11:11; a name without a time leaves the time picker.
+  QTest::newRow("date and time") << "IMG_20170405_101010.jpg" << false
+                                 << "Original value: 05.04.2017 10:10:10" << QDate(2017, 4, 5)
+                                 << QTime(10, 10, 10);
+  QTest::newRow("date alone") << "IMG-20170406-WA0001.jpg" << false << "Original value: 06.04.2017"
+                              << QDate(2017, 4, 6) << QTime(11, 11, 11);
+  QTest::newRow("directory") << "2016-05-01 Trip" << true << "Original value: 01.05.2016"
+                             << QDate(2016, 5, 1) << QTime(11, 11, 11);
+  QTest::newRow("no date") << "notes.txt" << false << "Original value: n/a" << QDate(2011, 11, 11)
+                           << QTime(11, 11, 11);
+}
+
+void MainWindowTest::theFileNameSourceShowsTheDateInTheOpenedItemsName() {
+  QFETCH(QString, name);
+  QFETCH(bool, isDir);
+  QFETCH(QString, line);
+  QFETCH(QDate, date);
+  QFETCH(QTime, time);
+  tavik::testing::TempDir dir;
+  const std::string path =
+      isDir ? dir.makeDir(name.toStdString())
+            : writeFileModifiedAt(dir, name.toStdString(), utc(2021, 6, 15, 10, 20, 30));
+  platform::PosixFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  if (isDir) {
+    f.OpenDirDateNow(QString::fromStdString(path));
+  } else {
+    f.OpenFileDateNow(QString::fromStdString(path));
+  }
+  setPickers(f, QDate(2011, 11, 11), QTime(11, 11, 11));
+
+  choose(f.ComboBox_Source, 6);  // "File name": the open item shows its name's date at once
+  QCOMPARE(f.ComboBox_Source->currentText(), QStringLiteral("File name"));
+  QCOMPARE(f.Label_CurrentFiletime->text(), line);
+  QCOMPARE(f.DateTimePicker_Date->date(), date);
+  QCOMPARE(f.DateTimePicker_Time->time(), time);
+  QVERIFY(f.FileOpened() != isDir && f.DirOpened() == isDir);
+  QVERIFY(h.dialogs.shown().isEmpty());
 }
 
 int runMainWindowTests(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <fstream>
+#include <optional>
 
 #include "MainWindowHarness.h"
 #include "platform/PosixFileSystem.h"
@@ -89,6 +90,9 @@ class OptionsMenuTest : public QObject {
   void checkBoxesAndChangeItemsMirrorEachOther();
   void conversionItemsChooseTheAlgorithm();
   void loadedSettingsWithTwoSourcesShowOneSourceEntry();
+  void theFileNameIsASourceButNeverATarget();
+  void theNamePatternItemAsksForAPatternWithoutProblems();
+  void aSetRunWithTheFileNameSourceCountsNamesWithoutADate();
   void aboutAndLanguageChangesReachTheOtherWindows();
 };
 
@@ -148,7 +152,7 @@ void OptionsMenuTest::eachSelectedTargetDateDisablesTheSourcesAndReturnsToModifi
   ui::MainWindow& f = h.form();
   f.OptSource_Access->trigger();
 
-  choose(f.ComboBox_Source, 6);
+  choose(f.ComboBox_Source, 7);  // "Each selected target date"
   QVERIFY(h.engine.options.OptSource_EachTarget && !h.engine.options.OptTarget_Source);
   QVERIFY(!h.engine.options.OptSource_Access);
   for (const QAction* item : {f.OptSource_Created, f.OptSource_Modified, f.OptSource_Access,
@@ -388,6 +392,96 @@ void OptionsMenuTest::aboutAndLanguageChangesReachTheOtherWindows() {
   QCOMPARE(progress.windowTitle(), QStringLiteral("Fortschritt..."));
   QVERIFY(f.OptLang_DE->isChecked() && !f.OptLang_DEFAULT->isChecked());
   QCOMPARE(h.engine.options.OptLanguage, std::string("de_DE"));
+}
+
+void OptionsMenuTest::theFileNameIsASourceButNeverATarget() {
+  const tavik::testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  const engine::OptionSet& o = h.engine.options;
+  QCOMPARE(f.ComboBox_Source->itemText(6), QStringLiteral("File name"));
+  QCOMPARE(f.ComboBox_Source->itemText(7), QStringLiteral("Each selected target date"));
+
+  // The targets that followed the source stay; each item takes its own name's date.
+  choose(f.ComboBox_Source, 6);
+  QVERIFY(o.NameSource() && !o.OptSource_Modified && o.OptOriginalTime);
+  QVERIFY(!o.OptTarget_Source && o.OptTarget_Modified);
+  QVERIFY(f.OptSource_FileName->isChecked() && !f.OptSource_Modified->isChecked());
+  QVERIFY(f.OptOriginalTime->isChecked() && !f.OptMainTime->isChecked());
+  for (const QAction* item : {f.OptTarget_Source, f.OptMainTime, f.OptOriginalTime}) {
+    QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
+  }
+  QCOMPARE(f.ComboBox_Target->currentIndex(), 2);  // "Modified"
+
+  choose(f.ComboBox_Target, 0);  // "Same as source date" is refused
+  QCOMPARE(h.dialogs.messages(),
+           QStringList{QStringLiteral("The file name is the source date and cannot be a target "
+                                      "date.\nPlease choose the target dates in the Options "
+                                      "menu.")});
+  QVERIFY(!o.OptTarget_Source && o.OptTarget_Modified);
+  QCOMPARE(f.ComboBox_Target->currentIndex(), 2);
+
+  choose(f.ComboBox_Target, 1);  // "Created"
+  QCOMPARE(checkedTargets(f), QStringLiteral("OptTarget_Created"));
+  QVERIFY(o.NameSource());
+
+  f.OptSource_Access->trigger();
+  QVERIFY(!o.NameSource() && o.OptSource_Access && !f.OptSource_FileName->isChecked());
+  QVERIFY(f.OptTarget_Source->isEnabled() && f.OptMainTime->isEnabled());
+  QCOMPARE(f.ComboBox_Source->currentIndex(), 2);
+
+  f.OptSource_FileName->trigger();
+  choose(f.ComboBox_Source, 7);  // each target date replaces the name
+  QVERIFY(o.OptSource_EachTarget && !o.OptSource_FileName && !f.OptSource_FileName->isEnabled());
+}
+
+void OptionsMenuTest::theNamePatternItemAsksForAPatternWithoutProblems() {
+  const tavik::testing::TempDir dir;
+  platform::PosixFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  const engine::OptionSet& o = h.engine.options;
+  struct Step {
+    std::optional<QString> answer;  // nullopt: the dialog is cancelled
+    std::string pattern;            // the pattern afterwards
+    QString message;                // shown, if any
+  };
+  const Step steps[] = {
+      {QStringLiteral(" scan DD.MM.YY * "), "scan DD.MM.YY *", {}},
+      {QStringLiteral("YYYYMM*"), "scan DD.MM.YY *",
+       QStringLiteral("The name pattern needs a year (YYYY or YY), a month (MM) and a day (DD).")},
+      {std::nullopt, "scan DD.MM.YY *", {}},
+      {QString(), "", {}},  // empty: the built-in rule
+  };
+  for (const Step& step : steps) {
+    const std::string before = o.OptNamePattern;
+    h.dialogs.clear();
+    h.dialogs.answerText(step.answer);
+    f.OptNamePattern->trigger();
+    QCOMPARE(o.OptNamePattern, step.pattern);
+    QCOMPARE(f.OptNamePattern->isChecked(), !step.pattern.empty());
+    QCOMPARE(h.dialogs.shown().front().kind, ui::ScriptedDialogService::Kind::AskText);
+    QCOMPARE(h.dialogs.shown().front().proposed, QString::fromStdString(before));
+    QCOMPARE(h.dialogs.messages(),
+             step.message.isEmpty() ? QStringList() : QStringList{step.message});
+  }
+}
+
+void OptionsMenuTest::aSetRunWithTheFileNameSourceCountsNamesWithoutADate() {
+  tavik::testing::TempDir dir;
+  const std::string dated = dir.writeFile("IMG_20170405_101010.jpg", {'x'});
+  const std::string undated = dir.writeFile("notes.txt", {'x'});
+  platform::PosixFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  f.OptSource_FileName->trigger();
+
+  h.dialogs.answerPaths({QString::fromStdString(dated), QString::fromStdString(undated)});
+  f.SetDatesClick();
+  QCOMPARE(h.dialogs.messages().last(),
+           QStringLiteral("2 files and 0 directories have been processed, but with errors:\n"
+                          "- One file or directory had no date in its name."));
 }
 
 int runOptionsMenuTests(int argc, char** argv) {

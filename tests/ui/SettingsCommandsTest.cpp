@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "MainWindowHarness.h"
-#include "app/CommandLine.h"
+#include "engine/CommandLine.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
@@ -198,7 +198,7 @@ void SettingsCommandsTest::settingsFromTheCommandLineApplyBeforeTheItemOpens() {
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
-  f.EvaluateCommandLine(app::ParseCommandLine({"/SETTINGS", file, folder}),
+  f.EvaluateCommandLine(engine::ParseCommandLine({"/SETTINGS", file, folder}),
                         QStringLiteral("tavik"));
   QVERIFY(h.dialogs.shown().isEmpty());
   QVERIFY(f.DirOpened());
@@ -212,12 +212,12 @@ void SettingsCommandsTest::anInvalidSettingsFileOnTheCommandLineIsReported() {
   const std::string invalid = writeText(dir, "invalid.ini", "no section\r\n");
   platform::PosixFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
-  h.form().EvaluateCommandLine(app::ParseCommandLine({"/settings", invalid}),
+  h.form().EvaluateCommandLine(engine::ParseCommandLine({"/settings", invalid}),
                                QStringLiteral("tavik"));
   QCOMPARE(h.dialogs.messages(), QStringList{kInvalid});
 
   h.dialogs.clear();
-  h.form().EvaluateCommandLine(app::ParseCommandLine({"/settings", dir / "none.ini"}),
+  h.form().EvaluateCommandLine(engine::ParseCommandLine({"/settings", dir / "none.ini"}),
                                QStringLiteral("tavik"));
   QCOMPARE(h.dialogs.messages().size(), 1);
   QVERIFY(h.dialogs.messages().first().startsWith(QStringLiteral("Caution!")));

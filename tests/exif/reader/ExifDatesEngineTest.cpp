@@ -75,14 +75,16 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagFailsTheRead) {
   EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:EXIFREAD /p/photo.jpg"});
 }
 
-TEST_F(ExifDatesOfOneItem, WritingAMissingTagChangesNothingAndCountsNothing) {
+TEST_F(ExifDatesOfOneItem, WritingAMissingTagChangesNothingAndCountsAFailedWrite) {
   ExifSpec layout;
   layout.original.reset();
   const Bytes file = testing::exifJpeg(layout);
   put(file);
   targets({false, false, false, false, true, false});
   EXPECT_TRUE(SaveFileDate(engine, kPhoto, true, at(2001, 2, 3)));
-  EXPECT_EQ(engine.run.counters, RunCounters{});
+  RunCounters expected;
+  expected.ExifWriteErrors = 1;
+  EXPECT_EQ(engine.run.counters, expected);
   EXPECT_EQ(fs.content(kPhoto), file);
   EXPECT_EQ(fs.times(kPhoto), kTimes);
 }

@@ -1,11 +1,11 @@
-#include "app/CommandLine.h"
+#include "engine/CommandLine.h"
 
 #include <algorithm>
 
 #include "engine/DateTextChange.h"
 #include "engine/Placeholder.h"
 
-namespace tavik::app {
+namespace tavik::engine {
 namespace {
 
 std::string asciiLower(std::string_view text) {
@@ -29,7 +29,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } else if (first == "--help") {
     line.action = CommandLine::Action::PrintHelp;
   } else if (lower == "/sm") {
-    if (n >= 3 && engine::IsDateTextForm(arguments[1])) {
+    if (n >= 3 && IsDateTextForm(arguments[1])) {
       line.action = CommandLine::Action::SetDate;
       line.dateText = arguments[1];
       line.path = arguments[2];
@@ -61,7 +61,7 @@ std::string SyntaxMessage(std::string_view programName) {
       "\"%program% /sm <yyyymmdd> <filename>\" or\n"
       "\"%program% /sm <hhmmss> <filename>\" or\n"
       "\"%program% /sm <yyyymmddhhmmss> <filename>\" sets \"last modified\" date";
-  return engine::ReplacePlaceholder(kSyntax, "%program%", programName);
+  return ReplacePlaceholder(kSyntax, "%program%", programName);
 }
 
-}  // namespace tavik::app
+}  // namespace tavik::engine

@@ -1,11 +1,12 @@
-// The program's command line: what the arguments ask for, and the syntax message.
+// The command line of the program tavik: what the arguments ask for, and the syntax message.
+// Read without Qt, so that the forms that need no window run without a display.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tavik::app {
+namespace tavik::engine {
 
 // The exit status of a command line the program cannot use.
 inline constexpr int kExitUsage = 2;
@@ -36,4 +37,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // The syntax message, naming the program `programName`; lines are separated by LF.
 std::string SyntaxMessage(std::string_view programName);
 
-}  // namespace tavik::app
+}  // namespace tavik::engine

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "engine/CommandLine.h"
 
-namespace tavik::app {
+namespace tavik::engine {
 namespace {
 
 TEST(ParseCommandLine, TellsTheFormsApart) {
@@ -73,4 +73,4 @@ TEST(SyntaxMessage, NamesTheProgram) {
 }
 
 }  // namespace
-}  // namespace tavik::app
+}  // namespace tavik::engine

@@ -1,0 +1,130 @@
+// EXIF dates added to a JPEG that lacks them (--add-missing): a new EXIF section when there is
+// none, a directory written anew behind the section when a tag is missing, every other byte of
+// the file kept; and without the option, the write counted as failed with the file untouched.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "CliFixture.h"
+#include "JpegFixture.h"
+
+namespace tavik::testing {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+class AddMissingTest : public CliFixture {
+ protected:
+  CliResult setDates(const std::string& path, const std::string& targets, bool addMissing) {
+    std::vector<std::string> args{"set",        path,     "--target", targets, "--date",
+                                  "2001-02-03", "--time", "04:05:06", "--yes"};
+    if (addMissing) args.push_back("--add-missing");
+    return run(args);
+  }
+  std::string datesRow(const std::string& path) {
+    const CliResult shown = run({"show", "--format", "csv", path});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    return linesOf(shown.out).back();
+  }
+};
+
+// The length of the JPEG section whose marker lies at `at`, marker and length field included.
+std::size_t sectionLength(const Bytes& jpeg, std::size_t at) {
+  return 2 + static_cast<std::size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+}
+
+// `bytes` without the `count` bytes from `at`.
+Bytes without(const Bytes& bytes, std::size_t at, std::size_t count) {
+  Bytes rest(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  rest.insert(rest.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + count), bytes.end());
+  return rest;
+}
+
+TEST_F(AddMissingTest, AJpegWithoutExifGetsASectionBehindItsJfifHoldingTheTargets) {
+  const Bytes before = jpegFile({app0Jfif(), app2(), comment("kept")});
+  const std::string path = file("chat.jpg", before, utc(2022, 1, 1, 12, 0, 0));
+  ::chmod(path.c_str(), 0640);
+
+  const CliResult result = setDates(path, "exifdto,exifdtd", true);
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const Bytes after = readWholeFile(path);
+  const std::size_t exifAt = 2 + sectionLength(before, 2);  // behind SOI and the JFIF section
+  ASSERT_GT(after.size(), exifAt + 10);
+  EXPECT_EQ(after[exifAt], 0xFF);
+  EXPECT_EQ(after[exifAt + 1], 0xE1);
+  EXPECT_EQ(std::string(after.begin() + static_cast<std::ptrdiff_t>(exifAt) + 4,
+                        after.begin() + static_cast<std::ptrdiff_t>(exifAt) + 8),
+            "Exif");
+  // Everything else, the picture data included, byte for byte.
+  EXPECT_EQ(without(after, exifAt, sectionLength(after, exifAt)), before);
+  EXPECT_THAT(datesRow(path), EndsWith(R"("","20010203040506","20010203040506")"));
+
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(modifiedOf("chat.jpg"), utc(2022, 1, 1, 12, 0, 0));
+}
+
+TEST_F(AddMissingTest, ASectionLackingTheDateTakenGetsItAndKeepsEveryByteWhereItWas) {
+  ExifSpec layout;
+  layout.original.reset();
+  const Bytes before = exifJpeg(layout, true);
+  const std::string path = file("scan.jpg", before, utc(2022, 1, 1, 12, 0, 0));
+
+  const CliResult result = setDates(path, "exifdt,exifdto", true);
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  // DateTime was there and is patched; DateTimeOriginal is new; DateTimeDigitized untouched.
+  EXPECT_THAT(datesRow(path), EndsWith(R"("20010203040506","20010203040506","20030607080910")"));
+  const Bytes after = readWholeFile(path);
+  const std::size_t exifAt = 2 + sectionLength(before, 2);
+  const std::size_t oldLength = sectionLength(before, exifAt);
+  const std::size_t newLength = sectionLength(after, exifAt);
+  ASSERT_GT(newLength, oldLength);
+  // Behind the section, the rest of the file as it was.
+  EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(exifAt + newLength), after.end()),
+            Bytes(before.begin() + static_cast<std::ptrdiff_t>(exifAt + oldLength), before.end()));
+  // Inside it, the old bytes keep their places: only the length field, the patched DateTime
+  // text and the one offset that now names the directory written anew differ.
+  std::size_t changed = 0;
+  for (std::size_t i = exifAt + 4; i < exifAt + oldLength; ++i) {
+    if (before[i] != after[i]) ++changed;
+  }
+  EXPECT_LE(changed, 19u + 4u);
+  EXPECT_EQ(find(after, "2005:07:15 14:03:09"), std::string::npos);
+  EXPECT_NE(find(after, "2003:06:07 08:09:10"), std::string::npos);
+}
+
+TEST_F(AddMissingTest, WithoutTheOptionAMissingTargetIsAFailedWriteAndTheFileStaysAsItWas) {
+  const Bytes plain = jpegFile({app0Jfif()});
+  ExifSpec layout;
+  layout.original.reset();
+  const Bytes lacking = exifJpeg(layout);
+  const std::string plainPath = file("plain.jpg", plain, utc(2022, 1, 1, 12, 0, 0));
+  const std::string lackingPath = file("lacking.jpg", lacking, utc(2022, 1, 1, 12, 0, 0));
+
+  for (const std::string& path : {plainPath, lackingPath}) {
+    const CliResult result = setDates(path, "exifdto", false);
+    EXPECT_EQ(result.status, 1) << path;
+    EXPECT_THAT(result.err, HasSubstr("ERR:EXIFWRITE " + path));
+  }
+  EXPECT_EQ(readWholeFile(plainPath), plain);
+  EXPECT_EQ(readWholeFile(lackingPath), lacking);
+}
+
+TEST_F(AddMissingTest, ANonJpegPhotoLackingATagIsStillAFailedWrite) {
+  // A TIFF file holds its directories among the image data: it takes no tags, only patches.
+  ExifSpec layout;
+  layout.original.reset();
+  const Bytes tiff = exifTiff(layout);
+  const std::string path = file("lacking.tif", tiff, utc(2022, 1, 1, 12, 0, 0));
+  const CliResult result = setDates(path, "exifdto", true);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("ERR:EXIFWRITE"));
+  EXPECT_EQ(readWholeFile(path), tiff);
+}
+
+}  // namespace
+}  // namespace tavik::testing
