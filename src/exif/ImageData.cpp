@@ -392,7 +392,8 @@ bool TimgData::SaveJpegWithAddedDates(const std::string& path, const DatesToAdd&
     const auto payloadStart = content.begin() + static_cast<std::ptrdiff_t>(exif.fileOffset + 2);
     payload =
         addToExifPayload(std::span<const std::uint8_t>(&*payloadStart, exif.bytes.size() - 2), add);
-  } else if (m_exifSection == 0) {
+  } else {
+    // An APP1 section of another kind (a maker's own data) stays as it is, beside the new one.
     payload = newExifPayload(add);
   }
   if (!payload) return false;

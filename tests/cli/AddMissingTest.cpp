@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "CliFixture.h"
 #include "JpegFixture.h"
 
@@ -125,6 +128,69 @@ TEST_F(AddMissingTest, ANonJpegPhotoLackingATagIsStillAFailedWrite) {
   EXPECT_THAT(result.err, HasSubstr("ERR:EXIFWRITE"));
   EXPECT_EQ(readWholeFile(path), tiff);
 }
+
+// Real photos: one without any EXIF data behind its JFIF section and a Casio APP1 that is not
+// EXIF, one with only DateTimeOriginal and a maker note whose offsets must not move.
+struct SamplePhoto {
+  const char* file;
+  const char* datesBefore;  // exifdt, exifdto, exifdtd as the CSV cells show them
+  const char* datesAfter;
+};
+
+const SamplePhoto kSamplePhotos[] = {
+    {"09_casio-qv7000sx_qvci-app1_no-exif.jpg", R"("","","")",
+     R"("20010203040506","","20010203040506")"},
+    {"19_minolta-dimage-ex_kodak-style-mnote_fpxr.jpg", R"("","19990127121314","")",
+     R"("20010203040506","19990127121314","20010203040506")"},
+};
+
+class AddMissingSampleTest : public AddMissingTest,
+                             public ::testing::WithParamInterface<SamplePhoto> {
+ protected:
+  void SetUp() override {
+    const char* folder = std::getenv("TAVIK_SAMPLES");
+    const std::string sample =
+        folder != nullptr ? std::string(folder) + "/" + GetParam().file : std::string();
+    if (sample.empty() || !std::filesystem::exists(sample)) {
+      GTEST_SKIP() << "sample photos not found (TAVIK_SAMPLES)";
+    }
+    m_path = file(GetParam().file, readWholeFile(sample), utc(2022, 1, 1, 12, 0, 0));
+  }
+  std::string m_path;
+};
+
+TEST_P(AddMissingSampleTest, TheMissingDatesAreAddedAndThePictureAndTagsStayTheSame) {
+  const Bytes before = readWholeFile(m_path);
+  EXPECT_THAT(datesRow(m_path), EndsWith(GetParam().datesBefore));
+  const CliResult tagsBefore = run({"show", "--exif", m_path});
+
+  // The date taken is no target: 19 keeps its text, 09 stays without one.
+  const CliResult result = setDates(m_path, "exifdt,exifdtd", true);
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const Bytes after = readWholeFile(m_path);
+  EXPECT_THAT(datesRow(m_path), EndsWith(GetParam().datesAfter));
+  const Bytes pixels = decodedPixels(before);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(decodedPixels(after), pixels);
+  // Every tag of before, the maker note's included, still reads the same.
+  const CliResult tagsAfter = run({"show", "--exif", m_path});
+  for (const std::string& line : linesOf(tagsBefore.out)) {
+    const bool tag = line.starts_with("    0x");
+    const bool changed = line.starts_with("    0x0132 ") || line.starts_with("    0x9004 ") ||
+                         line.starts_with("    0x8769 ");  // the EXIF directory moved
+    if (tag && !changed) {
+      EXPECT_THAT(linesOf(tagsAfter.out), ::testing::Contains(line));
+    }
+  }
+  // Behind the EXIF section the file is the same byte for byte.
+  const std::size_t tail = 4000;
+  ASSERT_GT(before.size(), tail);
+  EXPECT_EQ(Bytes(after.end() - tail, after.end()), Bytes(before.end() - tail, before.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, AddMissingSampleTest, ::testing::ValuesIn(kSamplePhotos),
+                         [](const auto& test) { return std::string(test.param.file, 2); });
 
 }  // namespace
 }  // namespace tavik::testing

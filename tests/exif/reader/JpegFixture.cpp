@@ -47,6 +47,9 @@ Bytes encodeTinyJpeg() {
   return Bytes(out + 2, out + size);
 }
 
+// libjpeg ends the process on an error unless its handler leaves: this one throws.
+[[noreturn]] void throwDecodeError(j_common_ptr) { throw std::runtime_error("decoding failed"); }
+
 Segment segment(std::uint8_t marker, const std::string& text) {
   return Segment{marker, bytesOf(text)};
 }
@@ -54,6 +57,33 @@ Segment segment(std::uint8_t marker, const std::string& text) {
 }  // namespace
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes decodedPixels(const Bytes& jpeg) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  errors.error_exit = &throwDecodeError;
+  jpeg_create_decompress(&cinfo);
+  const std::unique_ptr<jpeg_decompress_struct, decltype(&jpeg_destroy_decompress)> owned(
+      &cinfo, &jpeg_destroy_decompress);
+  Bytes pixels;
+  try {
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) *
+                               static_cast<std::size_t>(cinfo.output_components);
+    pixels.resize(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * stride;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+  } catch (const std::runtime_error&) {
+    return {};
+  }
+  return pixels;
+}
 
 const Bytes& tinyJpegBody() {
   static const Bytes body = encodeTinyJpeg();

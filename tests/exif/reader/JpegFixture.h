@@ -14,6 +14,8 @@ namespace tavik::testing {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const std::string& text);
+// The decoded samples of a JPEG image, row by row; empty when it does not decode.
+Bytes decodedPixels(const Bytes& jpeg);
 
 // One JPEG section: its marker code and payload (the length field is added when it is
 // written).
