@@ -219,13 +219,14 @@ bool creationTimeFromXattr(const char* path, TimeStamp& created) {
   return false;
 }
 
-ItemTimes timesOf(const char* path, const struct statx& st) {
+// `path` is asked only on a file system without birth times.
+ItemTimes timesOf(const std::string& path, const struct statx& st) {
   ItemTimes t;
   t.modified = toStamp(st.stx_mtime);
   t.accessed = toStamp(st.stx_atime);
   if ((st.stx_mask & STATX_BTIME) != 0) {
     t.created = toStamp(st.stx_btime);
-  } else if (!creationTimeFromXattr(path, t.created)) {
+  } else if (const SystemPath p(path); !p.valid() || !creationTimeFromXattr(p.c_str(), t.created)) {
     t.created = toStamp(st.stx_ctime);
     if (earlier(t.modified, t.created)) t.created = t.modified;
     if (earlier(t.accessed, t.created)) t.created = t.accessed;
@@ -274,12 +275,13 @@ bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::
 
 // Opens a regular file for reading. Never blocks: a pipe, socket or device is refused, not
 // waited on.
-UniqueFd openReadOnly(const std::string& path) {
+UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept) {
   const SystemPath p(path);
   if (!p.valid()) return {};
   // O_NOATIME keeps reading from touching the access time where we own the file.
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
   UniqueFd fd(::open(p.c_str(), kFlags | O_NOATIME));
+  accessTimeKept = fd.valid();
   if (!fd.valid() && errno == EPERM) fd = UniqueFd(::open(p.c_str(), kFlags));
   struct stat st {};
   if (fd.valid() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -318,8 +320,30 @@ bool PosixFileSystem::refusesWrites(const char* path, const struct statx& st) {
   return (dosBits(path, st, true, true) & kAttrReadOnly) != 0;
 }
 
+bool PosixFileSystem::refusesWrites(const std::string& path, ItemRecords::Record& record) {
+  if (S_ISDIR(record.st.stx_mode)) return false;
+  if ((record.st.stx_mode & S_IWUSR) == 0) return true;
+  return (itemDosBits(path, record) & kAttrReadOnly) != 0;
+}
+
+ItemRecords::Record* PosixFileSystem::item(const std::string& path) {
+  if (ItemRecords::Record* known = m_records.find(path)) return known;
+  struct statx st {};
+  if (!statPath(SystemPath(path), true, st)) return nullptr;
+  return &m_records.remember(path, st);
+}
+
+std::uint32_t PosixFileSystem::itemDosBits(const std::string& path, ItemRecords::Record& record) {
+  if (!record.dosBits) {
+    const SystemPath p(path);
+    record.dosBits = p.valid() ? dosBits(p.c_str(), record.st, true, true) : 0;
+  }
+  return *record.dosBits;
+}
+
 bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   entries.clear();
+  m_records.startListing(dir);
   const SystemPath path(dir);
   if (!path.valid()) return false;
   // O_NOATIME keeps listing from touching the directory's access time where we own it.
@@ -344,8 +368,9 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     struct statx st {};
     // An entry that vanished between readdir and statx is simply not listed.
-    if (::statx(dirFd.get(), name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW,
-                STATX_TYPE | STATX_MODE | STATX_SIZE, &st) != 0) {
+    // The times come with the same call; the item's own steps take them from its record.
+    if (::statx(dirFd.get(), name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kStatxMask, &st) !=
+        0) {
       errno = 0;
       continue;
     }
@@ -358,6 +383,7 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
         e.symlink || e.special ? 0
                                : dosBits(entryPath(dirFd.get(), name).c_str(), st, false, ntfsLike);
     e.attributes = attributesOf(st, dos);
+    if (S_ISREG(st.stx_mode)) m_records.listed(e.name, st, dos);
     entries.push_back(std::move(e));
     errno = 0;
   }
@@ -365,22 +391,25 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
 }
 
 bool PosixFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
-  const SystemPath p(path);
-  struct statx st {};
-  if (!statPath(p, true, st)) return false;
-  attributes = attributesOf(st, dosBits(p.c_str(), st, true, true));
+  ItemRecords::Record* record = item(path);
+  if (record == nullptr) return false;
+  attributes = attributesOf(record->st, itemDosBits(path, *record));
   return true;
 }
 
 bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
+  ItemRecords::Record* record = item(path);
+  if (record == nullptr) return false;
+  const bool dosReadOnly = (itemDosBits(path, *record) & kAttrReadOnly) != 0;
+  std::uint32_t mode = attributes.mode != 0 ? attributes.mode : (record->st.stx_mode & 07777);
+  const std::uint32_t present = record->st.stx_mode & 07777;
+  m_records.forget(path);
   const SystemPath p(path);
-  struct statx st {};
-  if (!statPath(p, true, st)) return false;
-  const bool dosReadOnly = (dosBits(p.c_str(), st, true, true) & kAttrReadOnly) != 0;
-  std::uint32_t mode = attributes.mode != 0 ? attributes.mode : (st.stx_mode & 07777);
+  if (!p.valid()) return false;
   if (!attributes.readOnly()) {
     mode |= S_IWUSR;
-    if (::chmod(p.c_str(), static_cast<mode_t>(mode)) != 0) return false;
+    // A mode that stays as it is is not written again.
+    if (mode != present && ::chmod(p.c_str(), static_cast<mode_t>(mode)) != 0) return false;
     return !dosReadOnly || writeDosReadOnly(p.c_str(), false) == DosWrite::Done;
   }
   // A mode without the owner write bit locks the item by itself. Otherwise the DOS attributes
@@ -396,60 +425,63 @@ bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes&
         return false;
     }
   }
-  return ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0;
+  return mode == present || ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool PosixFileSystem::readTimes(const std::string& path, ItemTimes& times) {
-  const SystemPath p(path);
-  struct statx st {};
-  if (!statPath(p, true, st)) return false;
-  times = timesOf(p.c_str(), st);
+  const ItemRecords::Record* record = item(path);
+  if (record == nullptr) return false;
+  times = timesOf(path, record->st);
   return true;
 }
 
 bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
-  const SystemPath p(path);
-  struct statx st {};
-  if (!statPath(p, true, st)) return false;
-  if (refusesWrites(p.c_str(), st)) {
+  ItemRecords::Record* record = item(path);
+  if (record == nullptr) return false;
+  if (refusesWrites(path, *record)) {
     errno = EACCES;
     return false;
   }
-  const ItemTimes present = timesOf(p.c_str(), st);
+  const ItemTimes present = timesOf(path, record->st);
+  // Times that stay as they are are not written, so the item keeps even its change time.
+  const bool sameTimes = times.modified == present.modified && times.accessed == present.accessed;
+  if (times.created == present.created && sameTimes) return true;
+  m_records.forget(path);
+  const SystemPath p(path);
+  if (!p.valid()) return false;
   if (times.created != present.created && !writeCreationTime(p.c_str(), times.created)) {
     return false;
   }
-  // Times that stay as they are are not written, so the item keeps even its change time.
-  if (times.modified == present.modified && times.accessed == present.accessed) return true;
+  if (sameTimes) return true;
   const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
   return ::utimensat(AT_FDCWD, p.c_str(), ts, 0) == 0;
 }
 
-bool PosixFileSystem::exists(const std::string& path) {
-  struct statx st {};
-  return statPath(SystemPath(path), true, st);
-}
+bool PosixFileSystem::exists(const std::string& path) { return item(path) != nullptr; }
 
 bool PosixFileSystem::isFile(const std::string& path) {
-  struct statx st {};
-  return statPath(SystemPath(path), true, st) && S_ISREG(st.stx_mode);
+  const ItemRecords::Record* record = item(path);
+  return record != nullptr && S_ISREG(record->st.stx_mode);
 }
 
 bool PosixFileSystem::isDirectory(const std::string& path) {
-  struct statx st {};
-  return statPath(SystemPath(path), true, st) && S_ISDIR(st.stx_mode);
+  const ItemRecords::Record* record = item(path);
+  return record != nullptr && S_ISDIR(record->st.stx_mode);
 }
 
 bool PosixFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
-  struct statx st {};
-  if (!statPath(SystemPath(path), true, st) || S_ISDIR(st.stx_mode)) return false;
-  size = st.stx_size;
+  const ItemRecords::Record* record = item(path);
+  if (record == nullptr || S_ISDIR(record->st.stx_mode)) return false;
+  size = record->st.stx_size;
   return true;
 }
 
 bool PosixFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                                 std::vector<std::uint8_t>& bytes) {
-  const UniqueFd fd = openReadOnly(path);
+  bool accessTimeKept = false;
+  const UniqueFd fd = openReadOnly(path, accessTimeKept);
+  // A read that may have moved the access time leaves nothing known of the item.
+  if (!accessTimeKept) m_records.forget(path);
   return fd.valid() && preadAll(fd.get(), offset, count, bytes);
 }
 
@@ -469,12 +501,15 @@ class PosixInputFile final : public InputFile {
 }  // namespace
 
 std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
-  UniqueFd fd = openReadOnly(path);
+  bool accessTimeKept = false;
+  UniqueFd fd = openReadOnly(path, accessTimeKept);
+  if (!accessTimeKept) m_records.forget(path);
   if (!fd.valid()) return nullptr;
   return std::make_unique<PosixInputFile>(std::move(fd));
 }
 
 bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
+  m_records.forget(path);
   const SystemPath name(path);
   if (!name.valid()) return false;
   const UniqueFd fd(::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
@@ -603,6 +638,7 @@ std::string followLinks(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name) {
+  m_records.forget(name);
   const std::string path = followLinks(name);
   const auto slash = path.find_last_of('/');
   const std::string folder =
@@ -639,6 +675,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name)
 bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                   ReplaceReport& report) {
   report = {};
+  m_records.forget(name);
   const std::string path = followLinks(name);
   const SystemPath target(path);
   if (!target.valid()) return false;
@@ -691,10 +728,10 @@ bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::
       report.attributesLost.push_back(attribute);
     }
   }
-  const ItemTimes times = timesOf(target.c_str(), st);
+  const ItemTimes times = timesOf(target.str(), st);
   struct statx made {};
   const bool sameCreation = ::statx(out.get(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0 &&
-                            timesOf(temp.c_str(), made).created == times.created;
+                            timesOf(temp, made).created == times.created;
   if (!sameCreation && !writeCreationTime(temp.c_str(), times.created)) {
     report.creationTimeLost = true;
   }
@@ -706,11 +743,13 @@ bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::
 }
 
 bool PosixFileSystem::deleteFile(const std::string& path) {
+  m_records.forget(path);
   const SystemPath p(path);
   return p.valid() && ::unlink(p.c_str()) == 0;
 }
 
 bool PosixFileSystem::createDirectories(const std::string& path) {
+  m_records.forget(path);
   const std::string p = withoutTrailingSlash(path);
   if (p.empty() || isDirectory(p)) return !p.empty();
   const auto slash = p.find_last_of('/');

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "platform/FileSystem.h"
+#include "platform/ItemRecords.h"
 
 namespace tavik::platform {
 
@@ -41,17 +42,24 @@ class PosixFileSystem final : public FileSystem {
   bool createDirectories(const std::string& path) override;
 
  private:
+  // The item `path` names, links followed: as known, or asked of the system (null when it
+  // cannot be, errno telling why).
+  ItemRecords::Record* item(const std::string& path);
+  // Its DOS attribute bits, read once.
+  std::uint32_t itemDosBits(const std::string& path, ItemRecords::Record& record);
   // The DOS attribute bits of the item `st` describes; `onNtfsLike` allows the NTFS attribute.
   std::uint32_t dosBits(const char* path, const struct statx& st, bool followLinks,
                         bool onNtfsLike);
   // The item refuses writes as on Windows: its owner write bit is clear, or its DOS attributes
   // say read-only. Directories take their times whatever they say.
   bool refusesWrites(const char* path, const struct statx& st);
+  bool refusesWrites(const std::string& path, ItemRecords::Record& record);
 
   // Devices known to have no NTFS attribute, or no extended attributes at all, so reading
   // attributes there skips those lookups.
   std::unordered_set<std::uint64_t> m_withoutNtfsAttributes;
   std::unordered_set<std::uint64_t> m_withoutXattrs;
+  ItemRecords m_records;
 };
 
 }  // namespace tavik::platform

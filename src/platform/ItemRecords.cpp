@@ -1,0 +1,49 @@
+#include "platform/ItemRecords.h"
+
+namespace tavik::platform {
+namespace {
+
+// The name of `path` inside `dir` (which ends with '/'), or empty when it is not an entry of it.
+std::string_view entryName(const std::string& path, const std::string& dir) {
+  if (dir.empty() || path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0) return {};
+  const std::string_view name = std::string_view(path).substr(dir.size());
+  return name.find('/') == std::string_view::npos ? name : std::string_view();
+}
+
+}  // namespace
+
+ItemRecords::Record* ItemRecords::find(const std::string& path) {
+  if (m_item && m_itemPath == path) return &*m_item;
+  const std::string_view name = entryName(path, m_listedDir);
+  if (name.empty()) return nullptr;
+  const auto it = m_listed.find(std::string(name));
+  if (it == m_listed.end()) return nullptr;
+  m_itemPath = path;
+  m_item = it->second;
+  m_listed.erase(it);
+  return &*m_item;
+}
+
+ItemRecords::Record& ItemRecords::remember(const std::string& path, const struct statx& st) {
+  m_itemPath = path;
+  m_item = Record{st, std::nullopt};
+  return *m_item;
+}
+
+void ItemRecords::startListing(const std::string& dir) {
+  m_listed.clear();
+  m_listedDir = dir;
+  if (m_listedDir.empty() || m_listedDir.back() != '/') m_listedDir += '/';
+}
+
+void ItemRecords::listed(const std::string& name, const struct statx& st, std::uint32_t dosBits) {
+  m_listed.insert_or_assign(name, Record{st, dosBits});
+}
+
+void ItemRecords::forget(const std::string& path) {
+  m_item.reset();
+  const std::string_view name = entryName(path, m_listedDir);
+  if (!name.empty()) m_listed.erase(std::string(name));
+}
+
+}  // namespace tavik::platform

@@ -1,0 +1,41 @@
+// What the system said of the items lately looked at, so that the steps of one item (the
+// read-only check, reading its times, writing them, restoring its attributes) ask it once: the
+// item last looked at by path, and the entries of the directory last listed until each is first
+// asked for. Anything written forgets the current item, so a change is always read anew.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace tavik::platform {
+
+class ItemRecords {
+ public:
+  struct Record {
+    struct statx st {};                    // symbolic links followed
+    std::optional<std::uint32_t> dosBits;  // once read
+  };
+
+  // The record of `path`, taken over from the listing when it is there; null when unknown.
+  Record* find(const std::string& path);
+  // Makes `path` the current item with what the system just said of it.
+  Record& remember(const std::string& path, const struct statx& st);
+  // Starts the entries of a new listing of `dir`; those of the former one are dropped.
+  void startListing(const std::string& dir);
+  // An entry of the listing: a regular file, so its own record is that of its name.
+  void listed(const std::string& name, const struct statx& st, std::uint32_t dosBits);
+  // After a change of `path`: nothing is known of it any more, nor of the current item.
+  void forget(const std::string& path);
+
+ private:
+  std::string m_itemPath;
+  std::optional<Record> m_item;
+  std::string m_listedDir;  // with its trailing '/'
+  std::unordered_map<std::string, Record> m_listed;
+};
+
+}  // namespace tavik::platform
