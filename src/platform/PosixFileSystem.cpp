@@ -487,15 +487,39 @@ bool PosixFileSystem::readBytes(const std::string& path, std::uint64_t offset, s
 
 namespace {
 
+// Reads in blocks: the readers ask for a file's head piece by piece (its first bytes, a
+// section's header, the section), and one call of the system brings all of it.
 class PosixInputFile final : public InputFile {
  public:
   explicit PosixInputFile(UniqueFd fd) : m_fd(std::move(fd)) {}
   bool read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes) override {
-    return preadAll(m_fd.get(), offset, count, bytes);
+    if (count > kBlockSize) return preadAll(m_fd.get(), offset, count, bytes);
+    if (!inBlock(offset, count)) {
+      m_valid = preadAll(m_fd.get(), offset, kBlockSize, m_block);
+      m_blockOffset = offset;
+      if (!m_valid) return false;
+    }
+    // Past the end of the file the answer is short, as a direct read's would be.
+    const std::uint64_t from = std::min<std::uint64_t>(offset - m_blockOffset, m_block.size());
+    const std::uint64_t n = std::min<std::uint64_t>(count, m_block.size() - from);
+    const auto first = m_block.begin() + static_cast<std::ptrdiff_t>(from);
+    bytes.assign(first, first + static_cast<std::ptrdiff_t>(n));
+    return true;
   }
 
  private:
+  static constexpr std::size_t kBlockSize = 16 * 1024;
+
+  // The block holds the range, or ends short where the file ended and holds what there is.
+  bool inBlock(std::uint64_t offset, std::size_t count) const {
+    if (!m_valid || offset < m_blockOffset) return false;
+    return offset + count <= m_blockOffset + m_block.size() || m_block.size() < kBlockSize;
+  }
+
   UniqueFd m_fd;
+  std::vector<std::uint8_t> m_block;
+  std::uint64_t m_blockOffset = 0;
+  bool m_valid = false;
 };
 
 }  // namespace

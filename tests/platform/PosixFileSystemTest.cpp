@@ -234,3 +234,66 @@ TEST(PosixFileSystem, AReplaceIsRefusedWhereItWouldLoseAFileOrItsProtection) {
 
 }  // namespace
 }  // namespace tavik::platform
+
+namespace tavik::platform {
+namespace {
+
+TEST(PosixFileSystem, PiecewiseReadsOfAnOpenFileGiveWhatDirectReadsGive) {
+  TempDir dir;
+  std::vector<std::uint8_t> content(40'000);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7);
+  const std::string file = dir.writeFile("big.bin", content);
+  PosixFileSystem fs;
+  const auto input = fs.openForReading(file);
+  ASSERT_NE(input, nullptr);
+  struct Piece {
+    std::uint64_t offset;
+    std::size_t count;
+  };
+  // In one block, across its end, before it, larger than a block, at and past the file's end.
+  const Piece pieces[] = {{0, 256},     {20, 4096},      {100, 16000},  {16000, 1000},
+                          {5, 10},      {30'000, 20000}, {39'990, 100}, {40'000, 1},
+                          {50'000, 16}, {39'000, 1000},  {0, 40'000}};
+  for (const Piece& p : pieces) {
+    std::vector<std::uint8_t> piece;
+    ASSERT_TRUE(input->read(p.offset, p.count, piece)) << p.offset;
+    std::vector<std::uint8_t> direct;
+    ASSERT_TRUE(fs.readBytes(file, p.offset, p.count, direct));
+    EXPECT_EQ(piece, direct) << p.offset << "+" << p.count;
+  }
+}
+
+TEST(PosixFileSystem, WhatTheListingSawServesTheItemUntilItIsWritten) {
+  TempDir dir;
+  const std::string file = dir.writeFile("a.txt", bytes("x"));
+  setTimes(file, kModified, kAccessed);
+  PosixFileSystem fs;
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(fs.listDirectory(dir.path(), entries));
+  ItemTimes times;
+  ASSERT_TRUE(fs.readTimes(file, times));
+  EXPECT_EQ(times.modified, kModified);
+  // Written through the file system, the item is read anew: a second write of other times is
+  // not skipped as "unchanged".
+  times.modified = TimeStamp{1'700'000'000, 0};
+  ASSERT_TRUE(fs.writeTimes(file, times));
+  times.modified = kModified;
+  ASSERT_TRUE(fs.writeTimes(file, times));
+  EXPECT_EQ(statTimes(file).modified, kModified);
+  // Locked and unlocked again through the file system, its mode is read anew each time.
+  Attributes attributes;
+  ASSERT_TRUE(fs.readAttributes(file, attributes));
+  Attributes locked = attributes;
+  locked.bits |= kAttrReadOnly;
+  locked.mode &= ~static_cast<std::uint32_t>(S_IWUSR);
+  ASSERT_TRUE(fs.writeAttributes(file, locked));
+  ASSERT_TRUE(fs.readAttributes(file, attributes));
+  EXPECT_TRUE(attributes.readOnly());
+  EXPECT_FALSE(fs.writeTimes(file, times));
+  ASSERT_TRUE(fs.writeAttributes(file, Attributes{0, locked.mode | S_IWUSR}));
+  ASSERT_TRUE(fs.readAttributes(file, attributes));
+  EXPECT_FALSE(attributes.readOnly());
+}
+
+}  // namespace
+}  // namespace tavik::platform
