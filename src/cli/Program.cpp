@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -196,8 +197,12 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     });
   }
 
+  platform::ReadAhead readAhead(
+      static_cast<std::size_t>(std::clamp(engine.options.OptReadAhead, 0, engine::kMaxReadAhead)));
+  engine.readAhead = &readAhead;
   const std::size_t undoEntries = engine.undo.size();
   const BatchOutcome outcome = runBatch(engine, ui, request, mainDate(request, engine::localNow()));
+  engine.readAhead = nullptr;
   ui.finish();
   engine.journal = nullptr;
   if (ui.runRefused()) return kExitErrors;

@@ -27,18 +27,49 @@ bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
   return true;
 }
 
+void planReadAhead(Engine& engine, const std::vector<std::string>& files) {
+  if (engine.readAhead == nullptr) return;
+  engine.readAhead->plan(files, engine.options.exifInvolved());
+}
+
 bool WalkUnsorted(Engine& engine, const std::string& dir,
-                  const std::function<void(const std::string&, const platform::DirEntry&)>& visit) {
+                  const std::function<void(const std::string&, const platform::DirEntry&)>& visit,
+                  WalkReadAhead readAhead) {
   std::vector<platform::DirEntry> entries;
   if (!engine.fs.listDirectory(dir, entries)) {
     // What lies below stays unvisited: the run must not end as if it had been.
     engine.countAccessError(engine.run.counters, dir, true);
     return false;
   }
+  // The files of this directory, in the order they are visited, for the read-ahead.
+  std::vector<std::string> files;
+  const bool planned = readAhead == WalkReadAhead::Files && engine.readAhead != nullptr;
+  if (planned) {
+    for (const platform::DirEntry& entry : entries) {
+      if (walkVisits(engine.options, entry) && !entry.attributes.directory()) {
+        files.push_back(dir + entry.name);
+      }
+    }
+    planReadAhead(engine, files);
+  }
+  std::size_t fileIndex = 0;
+  std::size_t planStart = 0;  // the index in `files` the present plan starts at
   for (const platform::DirEntry& entry : entries) {
     if (cancelRequested(engine)) break;
     if (!walkVisits(engine.options, entry)) continue;
-    visit(entry.attributes.directory() ? dir + entry.name + '/' : dir + entry.name, entry);
+    if (entry.attributes.directory()) {
+      visit(dir + entry.name + '/', entry);
+      // A subdirectory's walk planned its own files: the rest of these are planned again.
+      if (planned && fileIndex < files.size()) {
+        planStart = fileIndex;
+        planReadAhead(engine,
+                      {files.begin() + static_cast<std::ptrdiff_t>(fileIndex), files.end()});
+      }
+      continue;
+    }
+    if (planned) engine.readAhead->reached(fileIndex - planStart);
+    ++fileIndex;
+    visit(dir + entry.name, entry);
   }
   return true;
 }
@@ -53,15 +84,18 @@ void WalkTree(
     ++engine.run.counters.Dirs;
     if (visitDirectory) visitDirectory(dir);
   }
-  WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
-    if (entry.attributes.directory()) {
-      WalkTree(engine, path, directories, visitDirectory, visitFile);
-      return;
-    }
-    engine.logItem(path);
-    ++engine.run.counters.Files;
-    visitFile(path, entry);
-  });
+  WalkUnsorted(
+      engine, dir,
+      [&](const std::string& path, const platform::DirEntry& entry) {
+        if (entry.attributes.directory()) {
+          WalkTree(engine, path, directories, visitDirectory, visitFile);
+          return;
+        }
+        engine.logItem(path);
+        ++engine.run.counters.Files;
+        visitFile(path, entry);
+      },
+      WalkReadAhead::Files);
 }
 
 DirectoryLists ListDirectory(Engine& engine, const std::string& dir) {

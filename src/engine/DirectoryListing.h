@@ -39,9 +39,20 @@ void SortPaths(std::vector<std::string>& paths);
 // testing for a cancel before each; stops at a cancel. False when `dir` cannot be listed (no
 // permission, say): that is counted in the run's counters and logged as a directory access
 // error.
+// Whether a walk lets the files of a directory be read ahead while it visits them.
+enum class WalkReadAhead {
+  None,   // the caller plans the read-ahead itself, if any
+  Files,  // the files, in the order visited
+};
+
 bool WalkUnsorted(
     Engine& engine, const std::string& dir,
-    const std::function<void(const std::string& path, const platform::DirEntry&)>& visit);
+    const std::function<void(const std::string& path, const platform::DirEntry&)>& visit,
+    WalkReadAhead readAhead = WalkReadAhead::None);
+
+// Hands `files`, the order in which a walk will take them up, to the engine's read-ahead, if
+// any: their first bytes are read ahead when the run reads EXIF dates.
+void planReadAhead(Engine& engine, const std::vector<std::string>& files);
 
 // What a tree walk does with the directories it enters.
 enum class TreeDirectories {

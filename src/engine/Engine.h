@@ -14,6 +14,7 @@
 #include "engine/UndoHistory.h"
 #include "engine/UserInterface.h"
 #include "platform/FileSystem.h"
+#include "platform/ReadAhead.h"
 
 namespace tavik::engine {
 
@@ -47,6 +48,8 @@ class Engine {
   KindFlags RememberedKinds{};
   // Where a caller keeps a journal of the changes of its runs; none by default.
   ChangeJournal* journal = nullptr;
+  // Where a caller lets the files a walk takes up next be read ahead; none by default.
+  platform::ReadAhead* readAhead = nullptr;
 
   // Counts one item error in `counters` and, with OptErrDetails, logs the code and the path.
   void countItemError(std::int32_t RunCounters::*counter, RunCounters& counters, const char* code,

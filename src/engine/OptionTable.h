@@ -33,6 +33,7 @@ struct OptionRow {
   std::string_view cliSwitch;  // NAME of tavik-cli's --NAME and --no-NAME; empty for none
   char statusLetter = 0;       // in the options summary; 0 for none
   std::string_view menuItem;   // objectName of the check item showing a Flag row; empty for none
+  std::int32_t amountFallback = 0;  // an Amount row's value when the settings lack the key
 };
 
 constexpr OptionRow flagRow(std::string_view key, bool OptionSet::*field, bool fallback,
@@ -42,8 +43,9 @@ constexpr OptionRow flagRow(std::string_view key, bool OptionSet::*field, bool f
           fallback, cliSwitch,        statusLetter, menuItem};
 }
 
-constexpr OptionRow amountRow(std::string_view key, std::int32_t OptionSet::*field) {
-  return {key, OptionType::Amount, nullptr, field, nullptr, false, {}, 0, {}};
+constexpr OptionRow amountRow(std::string_view key, std::int32_t OptionSet::*field,
+                              std::int32_t fallback = 0) {
+  return {key, OptionType::Amount, nullptr, field, nullptr, false, {}, 0, {}, fallback};
 }
 
 constexpr OptionRow textRow(std::string_view key, std::string OptionSet::*field) {
@@ -55,7 +57,7 @@ constexpr OptionRow choiceRow(std::string_view key, OptionType type) {
 }
 
 // In the order a new settings file lists the keys.
-inline constexpr std::array<OptionRow, 40> kOptionTable{{
+inline constexpr std::array<OptionRow, 41> kOptionTable{{
     flagRow("OptTime", &OptionSet::OptTime, true, {}, 0, "OptChangeTime"),
     flagRow("OptDate", &OptionSet::OptDate, true, {}, 0, "OptChangeDate"),
     flagRow("OptSource_EachTarget", &OptionSet::OptSource_EachTarget, false, {}, 0,
@@ -114,6 +116,7 @@ inline constexpr std::array<OptionRow, 40> kOptionTable{{
     flagRow("OptExifOffsets", &OptionSet::OptExifOffsets, true, "exif-offsets", 0,
             "OptExifOffsets"),
     flagRow("OptAddMissing", &OptionSet::OptAddMissing, false, "add-missing", 0, "OptAddMissing"),
+    amountRow("OptReadAhead", &OptionSet::OptReadAhead, kDefaultReadAhead),
     choiceRow("OptLanguage", OptionType::Language),
 }};
 

@@ -42,6 +42,12 @@ struct IncreaseAmounts {
   friend bool operator==(const IncreaseAmounts&, const IncreaseAmounts&) = default;
 };
 
+// Enough files ahead to keep a disk's or a share's queue busy; on a warm cache the reads cost
+// a second core a little and the run nothing.
+inline constexpr std::int32_t kDefaultReadAhead = 8;
+// The most files read ahead: each thread holds one file's head.
+inline constexpr std::int32_t kMaxReadAhead = 64;
+
 inline constexpr std::string_view kFileTimeToLocalFileTime = "FileTimeToLocalFileTime";
 inline constexpr std::string_view kSystemTimeToTzSpecificLocalTime =
     "SystemTimeToTzSpecificLocalTime";
@@ -94,6 +100,8 @@ class OptionSet {
   bool OptExifOffsets = true;
   // An EXIF target a JPEG file lacks is added (the file is written anew) instead of failing.
   bool OptAddMissing = false;
+  // How many files ahead of the run their first bytes are read; 0 reads nothing ahead.
+  std::int32_t OptReadAhead = kDefaultReadAhead;
   std::string OptLanguage = "default";
 
   OptionSet();

@@ -129,9 +129,11 @@ RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
   };
   auto fileBlock = [&] {
     SortPaths(lists.files);
-    for (const std::string& file : lists.files) {
+    planReadAhead(engine, lists.files);
+    for (std::size_t i = 0; i < lists.files.size(); ++i) {
       if (cancelRequested(engine)) return;
-      takeUpFile(engine, file, amounts, base);
+      if (engine.readAhead != nullptr) engine.readAhead->reached(i);
+      takeUpFile(engine, lists.files[i], amounts, base);
     }
   };
   if (engine.options.OptFilesFirst) {

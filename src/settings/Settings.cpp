@@ -29,7 +29,7 @@ bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) 
         m_options.*row.flag = m_store.readBool(kSettingsSection, row.key, row.fallback);
         break;
       case OptionType::Amount:
-        m_options.*row.amount = m_store.readInteger(kSettingsSection, row.key, 0);
+        m_options.*row.amount = m_store.readInteger(kSettingsSection, row.key, row.amountFallback);
         break;
       case OptionType::Conversion:
         m_options.SetFtConversion(
