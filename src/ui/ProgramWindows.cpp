@@ -1,6 +1,7 @@
 #include "ui/ProgramWindows.h"
 
 #include <QApplication>
+#include <algorithm>
 
 #include "engine/Engine.h"
 #include "i18n/Tr.h"
@@ -39,6 +40,10 @@ int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
   settings::Settings settings(fs, engine.options);
 
   MainWindow mainWindow({engine, settings, translator, dialogs, settings::DefaultSettingsPath(fs)});
+  // The depth the settings read at start-up name holds for the session.
+  platform::ReadAhead readAhead(
+      static_cast<std::size_t>(std::clamp(engine.options.OptReadAhead, 0, engine::kMaxReadAhead)));
+  engine.readAhead = &readAhead;
   userInterface.setParentWindow(&mainWindow);
   AboutWindow aboutWindow;
   aboutWindow.attach(translator);
