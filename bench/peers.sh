@@ -7,7 +7,10 @@
 # one hour; every file's modified time set to one value; the dates exported to CSV. A tool's
 # result is checked against the expected dates; a tool that cannot do a job shows "n/a".
 #
-# Usage: bench/peers.sh [FILES]     (at most 5000, the default)
+# Usage: bench/peers.sh [FILES] [warm|cold]     (at most 5000 files, the default; warm the default)
+# warm: the tree is in the page cache, as after a first run. cold: the page cache is dropped
+# before each timed run (sync; echo 3 > /proc/sys/vm/drop_caches), which needs root; the floor
+# then shows what one-at-a-time system calls cost on this disk.
 # Needs: the Debian packages libimage-exiftool-perl, jhead, exiv2, imagemagick, a C compiler,
 # GNU time and python3; tavik-cli built (TAVIK_CLI overrides build/release/src/cli/tavik-cli).
 # REPS (default 3) runs of each fast tool are taken, the median counts; ExifTool runs once.
@@ -15,10 +18,24 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 files=${1:-5000}
+mode=${2:-warm}
 if ((files > 5000 || files < 100)); then
   echo "FILES must lie between 100 and 5000" >&2
   exit 2
 fi
+case $mode in
+  warm) ;;
+  cold)
+    if ! { sync && echo 3 > /proc/sys/vm/drop_caches; } 2> /dev/null; then
+      echo "cold runs drop the page cache, which needs root" >&2
+      exit 2
+    fi
+    ;;
+  *)
+    echo "the mode is warm or cold" >&2
+    exit 2
+    ;;
+esac
 reps=${REPS:-3}
 cli=${TAVIK_CLI:-$repo/build/release/src/cli/tavik-cli}
 export TZ=${TZ:-Europe/Berlin} LC_ALL=C.UTF-8
@@ -100,6 +117,10 @@ run_tool() {  # job tool command...
   for ((r = 0; r < n; ++r)); do
     rm -rf "$work/run" "$work/out.csv"
     cp -a "$master" "$work/run"
+    if [[ $mode == cold ]]; then
+      sync
+      echo 3 > /proc/sys/vm/drop_caches
+    fi
     local begin=$EPOCHREALTIME
     /usr/bin/time -f '%M' -o "$work/rss" "$@" > "$work/stdout" 2> "$work/stderr" || true
     local end=$EPOCHREALTIME
@@ -145,7 +166,8 @@ end=$EPOCHREALTIME
 startup=$(python3 -c "print(f'{($end - $begin) / 200 * 1000:.2f}')")
 
 # --- Report ----------------------------------------------------------------------------------
-echo "tavik-cli beside its peers: $files JPEG files in 50 folders, TZ=$TZ, $(nproc) cores"
+echo "tavik-cli beside its peers: $files JPEG files in 50 folders, TZ=$TZ, $(nproc) cores," \
+  "$mode page cache"
 echo "median of $reps runs (ExifTool: 1), each on a fresh copy of the tree"
 echo
 printf '%-16s %-9s %9s %9s %9s %9s %9s %s\n' job tool seconds "us/file" "x floor" "x tavik" \
