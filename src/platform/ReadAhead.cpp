@@ -4,10 +4,12 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "platform/UniqueFd.h"
 
@@ -17,27 +19,36 @@ namespace {
 // Enough for the head the photo readers take in one read.
 constexpr std::size_t kHeadBytes = 16 * 1024;
 constexpr std::size_t kMaxThreads = 4;
+// After this many files in a row found in the cache already, the pool rests until the next
+// plan: on a warm cache its reads would only cost.
+constexpr std::size_t kWarmStreak = 8;
 
-// Brings the item's metadata, and with `content` its first bytes, into the system's caches.
-// Only a file whose access time the read cannot touch is opened (O_NOATIME), and never one
-// that could block (a pipe): the engine reads the access time after this.
-void warm(const std::string& path, bool content, std::array<char, kHeadBytes>& buffer) {
-  if (!content) {
-    struct stat st {};
-    static_cast<void>(::stat(path.c_str(), &st));
-    return;
-  }
+enum class Warmed { Cached, Read, Skipped };
+
+// Brings the file's first bytes into the system's cache, and says whether they were there
+// already. Only a file whose access time the read cannot touch is opened (O_NOATIME), and never
+// one that could block (a pipe): the engine reads the access time after this.
+Warmed warm(const std::string& path, std::array<char, kHeadBytes>& buffer) {
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOATIME));
-  if (!fd.valid()) return;
+  if (!fd.valid()) return Warmed::Skipped;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Warmed::Skipped;
+  iovec piece{buffer.data(), buffer.size()};
+  // RWF_NOWAIT reads only what the cache holds; a file it cannot read whole is read from the
+  // medium.
+  const ssize_t cached = ::preadv2(fd.get(), &piece, 1, 0, RWF_NOWAIT);
+  const auto wanted = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kHeadBytes);
+  if (cached >= 0 && static_cast<std::uint64_t>(cached) == wanted) return Warmed::Cached;
   static_cast<void>(::pread(fd.get(), buffer.data(), buffer.size(), 0));
+  return Warmed::Read;
 }
 
 }  // namespace
 
-ReadAhead::ReadAhead(std::size_t depth) : m_depth(depth) {
-  const std::size_t threads = std::min(depth, kMaxThreads);
+ReadAhead::ReadAhead(std::size_t depth) : m_depth(depth) {}
+
+void ReadAhead::start() {
+  const std::size_t threads = std::min(m_depth, kMaxThreads);
   m_threads.reserve(threads);
   // The threads start with every signal blocked, so that a signal meant for the run (Ctrl+C)
   // is always taken by the thread that handles it.
@@ -59,41 +70,51 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::plan(std::vector<std::string> paths, bool content) {
-  if (m_threads.empty()) return;
+  // Only a file's content is worth reading ahead: the listing brought its metadata. The
+  // threads start with the first plan that has any.
+  if (m_depth == 0 || (m_threads.empty() && (!content || paths.empty()))) return;
+  if (m_threads.empty()) start();
   {
     const std::lock_guard lock(m_mutex);
-    m_paths = std::move(paths);
-    m_content = content;
+    m_paths = content ? std::move(paths) : std::vector<std::string>();
     m_next = 0;
     m_limit = std::min(m_depth, m_paths.size());
+    m_cachedInARow = 0;
+    m_resting = false;
   }
   m_wake.notify_all();
 }
 
 void ReadAhead::reached(std::size_t index) {
   if (m_threads.empty()) return;
+  bool wake = false;
   {
     const std::lock_guard lock(m_mutex);
+    if (m_resting) return;
     const std::size_t limit = std::min(index + 1 + m_depth, m_paths.size());
     if (limit <= m_limit) return;
     m_limit = limit;
     // What the engine reads itself now needs no warming.
     m_next = std::max(m_next, index + 1);
+    wake = m_idle > 0 && m_next < m_limit;
   }
-  m_wake.notify_all();
+  if (wake) m_wake.notify_one();
 }
 
 void ReadAhead::work() {
   std::array<char, kHeadBytes> buffer{};
   std::unique_lock lock(m_mutex);
   for (;;) {
-    m_wake.wait(lock, [this] { return m_stopping || m_next < m_limit; });
+    ++m_idle;
+    m_wake.wait(lock, [this] { return m_stopping || (!m_resting && m_next < m_limit); });
+    --m_idle;
     if (m_stopping) return;
     const std::string path = m_paths[m_next++];
-    const bool content = m_content;
     lock.unlock();
-    warm(path, content, buffer);
+    const Warmed warmed = warm(path, buffer);
     lock.lock();
+    if (warmed == Warmed::Read) m_cachedInARow = 0;
+    if (warmed == Warmed::Cached && ++m_cachedInARow >= kWarmStreak) m_resting = true;
   }
 }
 
