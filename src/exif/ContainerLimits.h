@@ -18,6 +18,8 @@ inline constexpr std::uint64_t kMaxItemExtents = 64;
 // EXIF bytes held in memory: the data of a PNG `eXIf` chunk (for its CRC) and the bytes of a raw
 // profile.
 inline constexpr std::uint64_t kMaxExifBytes = 4u << 20;
+// An XMP packet held in memory: the data of a PNG `iTXt` chunk read whole for its CRC.
+inline constexpr std::uint64_t kMaxXmpBytes = 4u << 20;
 // The data of a PNG raw profile chunk, and its text after inflating: two hex digits a byte,
 // line ends, and the lines before the hex digits.
 inline constexpr std::uint64_t kMaxProfileTextBytes = 2 * kMaxExifBytes + (64u << 10);

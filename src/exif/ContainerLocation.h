@@ -1,6 +1,7 @@
 // Where the EXIF data of a photo lies inside its container: the TIFF structures found, each
 // labelled with the piece of the container that holds it and how a date change is written
-// there, or the JPEG stream whose APP1 section holds it; and, when nothing was found, why.
+// there, or the JPEG stream whose APP1 section holds it; the XMP packet beside them; and, when
+// nothing was found, why.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +64,7 @@ enum class BlockStorage {
                   // decodeRawProfileChunk yields from the PNG chunk
 };
 
-// A PNG chunk that holds EXIF data.
+// A PNG chunk that holds EXIF data or the XMP packet.
 struct PngChunkRef {
   PngChunkType type = PngChunkType::Exif;
   PngTextCompression compression = PngTextCompression::None;
@@ -102,6 +103,15 @@ enum class LocateNote {
   ContiguousExtentsJoined,  // HEIF: the EXIF item's extents follow each other and were taken as one
 };
 
+// The XMP packet as one range of the file: the HEIF item of content type application/rdf+xml,
+// the WebP `XMP ` chunk, or the text of an uncompressed PNG `iTXt` chunk with keyword
+// kPngXmpKeyword.
+struct XmpRange {
+  std::uint64_t offset = 0;             // file offset of the packet's first byte
+  std::uint64_t length = 0;             // never 0
+  std::optional<PngChunkRef> pngChunk;  // PNG: the chunk, whose CRC a change must follow
+};
+
 struct ExifLocation {
   ContainerKind kind = ContainerKind::Unknown;
   LocateStatus status = LocateStatus::UnknownContainer;
@@ -109,6 +119,10 @@ struct ExifLocation {
   // chunk order). Empty with any other status.
   std::vector<TiffBlock> blocks;
   std::optional<EmbeddedJpeg> jpeg;  // ScanAsJpeg
+  // Found: the XMP packet, when the container holds one where it can be patched in place. A
+  // packet that cannot be placed (compressed, split, reaching outside the file) is left out and
+  // changes nothing else.
+  std::optional<XmpRange> xmp;
   std::vector<LocateNote> notes;
   // A failure: the file offset of the header, box, chunk or field at fault (at most the file's
   // size).

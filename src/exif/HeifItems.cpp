@@ -1,5 +1,7 @@
 #include "exif/HeifItems.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "bytes/ByteReader.h"
@@ -22,10 +24,34 @@ std::uint64_t sized(bytes::ByteReader& r, std::uint64_t& at, unsigned width) {
 
 bool validFieldSize(unsigned width) { return width == 0 || width == 4 || width == 8; }
 
+constexpr std::string_view kXmpContentType = "application/rdf+xml";
+
+// The text from `at` up to the next zero byte in `r`, `at` then behind the zero; nullopt without
+// one.
+std::optional<std::string_view> zeroTerminated(const bytes::ByteReader& r, std::uint64_t& at) {
+  const std::span<const std::uint8_t> rest = r.upTo(at, r.size());
+  const auto zero = std::ranges::find(rest, 0);
+  if (zero == rest.end()) return std::nullopt;
+  const auto length = static_cast<std::size_t>(zero - rest.begin());
+  at += length + 1;
+  return std::string_view(reinterpret_cast<const char*>(rest.data()), length);
+}
+
+// Whether the texts behind the item type of a `mime` entry (from `at` in `e`) name an XMP packet
+// stored as it is: name, content type, and the content encoding, which may be left out.
+bool isXmpPacket(const bytes::ByteReader& e, std::uint64_t at) {
+  const auto name = zeroTerminated(e, at);
+  const auto contentType = name ? zeroTerminated(e, at) : std::nullopt;
+  if (!contentType || *contentType != kXmpContentType) return false;
+  if (at >= e.size()) return true;
+  const auto encoding = zeroTerminated(e, at);
+  return encoding && encoding->empty();
+}
+
 }  // namespace
 
-bool findExifItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
-                   std::vector<std::uint32_t>& itemIds) {
+bool findMetaItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+                   MetaItems& items) {
   BoxHeader iinf;
   const std::uint64_t end = boxOffset + box.size();
   if (!parseBoxHeader(file, box, boxOffset, end, iinf)) return false;
@@ -49,9 +75,14 @@ bool findExifItems(ContainerFile& file, std::span<const std::uint8_t> box, std::
         std::uint64_t field = kFullBoxFields;
         const std::uint32_t id = infeVersion >= kInfeWideIdVersion ? e.u32(field) : e.u16(field);
         field += infeVersion >= kInfeWideIdVersion ? 4 : 2;
-        const std::uint32_t type = e.u32(field + 2);  // behind the protection index
+        const std::uint16_t protection = e.u16(field);
+        const std::uint32_t type = e.u32(field + 2);
         if (e.failed()) return file.fail(LocateStatus::BadSize, infe.offset);
-        if (type == fourCc("Exif")) itemIds.push_back(id);
+        if (type == fourCc("Exif")) items.exif.push_back(id);
+        // A protected item's bytes are enciphered: no text to patch.
+        if (type == fourCc("mime") && !items.xmp && protection == 0 && isXmpPacket(e, field + 6)) {
+          items.xmp = id;
+        }
       }
     }
     at += infe.size;

@@ -1,5 +1,6 @@
-// The item boxes of a HEIF `meta` box, parsed from memory: which items are EXIF data (`iinf`
-// with its `infe` entries), and where an item's bytes lie (`iloc`, versions 0 to 2).
+// The item boxes of a HEIF `meta` box, parsed from memory: which items are EXIF data and which
+// is the XMP packet (`iinf` with its `infe` entries), and where an item's bytes lie (`iloc`,
+// versions 0 to 2).
 #pragma once
 
 #include <cstdint>
@@ -30,11 +31,20 @@ struct ItemLocation {
   std::vector<ItemExtent> extents;       // at most kMaxItemExtents
 };
 
-// The IDs of the items of type `Exif`, in the order `iinf` lists them. `box` holds the whole
-// `iinf` box, which lies at file offset `boxOffset`. False, with the failure recorded in
-// `file`, when the box or one of its entries is malformed.
-bool findExifItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
-                   std::vector<std::uint32_t>& itemIds);
+// The items of a `meta` box that hold metadata.
+struct MetaItems {
+  std::vector<std::uint32_t> exif;  // the IDs of the items of type `Exif`, in `iinf` order
+  // The first item of type `mime` with content type application/rdf+xml, unprotected and without
+  // a content encoding: the XMP packet as it is.
+  std::optional<std::uint32_t> xmp;
+};
+
+// The metadata items `iinf` lists. `box` holds the whole `iinf` box, which lies at file offset
+// `boxOffset`. False, with the failure recorded in `file`, when the box or the fixed fields of
+// one of its entries are malformed; a `mime` entry whose texts lack their terminating zero is
+// only no XMP item.
+bool findMetaItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+                   MetaItems& items);
 
 // The first location `iloc` gives for `itemId`; nullopt in `location` when it gives none. `box`
 // holds the whole `iloc` box, which lies at file offset `boxOffset`. False, with the failure

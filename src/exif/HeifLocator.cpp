@@ -1,6 +1,8 @@
 // The EXIF item of HEIC, HEIF and AVIF files: `meta` names it in `iinf` and places it with
-// `iloc`; its bytes may lie anywhere, also behind `mdat` at the end of the file.
+// `iloc`; its bytes may lie anywhere, also behind `mdat` at the end of the file. The XMP item is
+// named and placed the same way.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "bytes/ByteReader.h"
@@ -92,6 +94,21 @@ bool itemBlock(ContainerFile& file, const FileRange& item, TiffBlock& block) {
   return locateTiffBlock(file, start, item.offset + item.length, block);
 }
 
+// The XMP item as one range of the file; nullopt when `iloc` places it nowhere or not in one
+// range. A fault found here is recorded in `file` too, but comes after the EXIF data was found,
+// which the caller returns as it is.
+std::optional<XmpRange> xmpItemRange(ContainerFile& file, std::span<const std::uint8_t> iloc,
+                                     const MetaChildren& meta, std::uint32_t itemId) {
+  std::optional<ItemLocation> item;
+  FileRange range;
+  std::vector<LocateNote> notes;  // the notes tell about the EXIF item only
+  if (!findItemLocation(file, iloc, meta.iloc->offset, itemId, item) || !item ||
+      !itemRange(file, *item, meta, meta.iloc->offset, range, notes) || range.length == 0) {
+    return std::nullopt;
+  }
+  return XmpRange{range.offset, range.length, std::nullopt};
+}
+
 }  // namespace
 
 ExifLocation locateInHeif(ContainerFile& file, ContainerKind kind) {
@@ -104,19 +121,19 @@ ExifLocation locateInHeif(ContainerFile& file, ContainerKind kind) {
   if (!findMetaChildren(file, *meta, children)) return file.failure(kind);
   if (!children.iinf) return locationWith(kind, LocateStatus::NoExif);
   std::vector<std::uint8_t> bytes;
-  std::vector<std::uint32_t> exifItems;
+  MetaItems items;
   if (!readWholeBox(file, *children.iinf, bytes) ||
-      !findExifItems(file, bytes, children.iinf->offset, exifItems)) {
+      !findMetaItems(file, bytes, children.iinf->offset, items)) {
     return file.failure(kind);
   }
-  if (exifItems.empty()) return locationWith(kind, LocateStatus::NoExif);
+  if (items.exif.empty()) return locationWith(kind, LocateStatus::NoExif);
   if (!children.iloc) return file.failure(kind, LocateStatus::MissingItemData, meta->offset);
 
   ExifLocation location = locationWith(kind, LocateStatus::Found);
-  if (exifItems.size() > 1) location.notes.push_back(LocateNote::FirstOfSeveralExifItems);
+  if (items.exif.size() > 1) location.notes.push_back(LocateNote::FirstOfSeveralExifItems);
   std::optional<ItemLocation> item;
   if (!readWholeBox(file, *children.iloc, bytes) ||
-      !findItemLocation(file, bytes, children.iloc->offset, exifItems.front(), item)) {
+      !findItemLocation(file, bytes, children.iloc->offset, items.exif.front(), item)) {
     return file.failure(kind);
   }
   if (!item) return file.failure(kind, LocateStatus::MissingItemData, children.iloc->offset);
@@ -129,6 +146,7 @@ ExifLocation locateInHeif(ContainerFile& file, ContainerKind kind) {
   block.piece = ExifPiece::HeifExifItem;
   block.itemId = item->itemId;
   location.blocks.push_back(block);
+  if (items.xmp) location.xmp = xmpItemRange(file, bytes, children, *items.xmp);
   return location;
 }
 

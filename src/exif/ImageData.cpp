@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "exif/ContainerLimits.h"
 #include "exif/FileCursor.h"
 #include "exif/JpegCheck.h"
 #include "exif/PatchApply.h"
@@ -303,8 +304,6 @@ bool TimgData::SaveImageWithExif(const std::string& path,
   if (path != m_sourcePath || m_saveRefused || m_segments.empty()) return false;
   std::vector<std::size_t> encoded;
   std::vector<platform::BytePatch> patches = plannedPatches(&encoded);
-  const std::vector<platform::BytePatch> xmp = xmpPatches();
-  patches.insert(patches.end(), xmp.begin(), xmp.end());
   for (const platform::BytePatch& patch : patches) {
     const ExifSegment* segment = nullptr;
     for (const ExifSegment& s : m_segments) {
@@ -315,6 +314,10 @@ bool TimgData::SaveImageWithExif(const std::string& path,
     }
     if (segment == nullptr || segment->writeMode == WriteMode::NotWritable) return false;
   }
+  // The packet's patches lie in its place, which PatchXmpDates left alone when not writable.
+  const std::vector<platform::BytePatch> xmp = xmpPatches();
+  if (!xmp.empty() && !xmpWritable()) return false;
+  patches.insert(patches.end(), xmp.begin(), xmp.end());
   const auto crcs = crcPatches(patches);
   if (!crcs) return false;
   patches.insert(patches.end(), crcs->begin(), crcs->end());
@@ -324,7 +327,7 @@ bool TimgData::SaveImageWithExif(const std::string& path,
 }
 
 const std::vector<XmpDateProperty>& TimgData::xmpDates() {
-  if (!m_xmpRead && m_xmpPlace && m_xmpPlace->length <= kMaxExifStructureBytes) {
+  if (!m_xmpRead && m_xmpPlace && m_xmpPlace->length <= kMaxXmpBytes) {
     m_xmpRead = true;
     if (m_fs.readBytes(m_sourcePath, m_xmpPlace->fileOffset,
                        static_cast<std::size_t>(m_xmpPlace->length), m_xmp) &&
@@ -342,7 +345,7 @@ std::vector<XmpDateProperty> TimgData::PatchXmpDates(XmpDateKind kind, const Xmp
   std::vector<XmpDateProperty> left;
   for (const XmpDateProperty& property : xmpDates()) {
     if (property.kind != kind) continue;
-    const auto text = rewriteXmpDate(property, date);
+    const auto text = xmpWritable() ? rewriteXmpDate(property, date) : std::nullopt;
     if (!text || !bytes::fits(m_xmp.size(), property.offset, text->size())) {
       left.push_back(property);
       continue;
@@ -351,6 +354,10 @@ std::vector<XmpDateProperty> TimgData::PatchXmpDates(XmpDateKind kind, const Xmp
     m_xmpPatched.emplace_back(property.offset, property.offset + text->size());
   }
   return left;
+}
+
+bool TimgData::xmpWritable() const {
+  return m_xmpPlace && (!m_xmpPlace->pngChunk || m_xmpPlace->pngChunk->crcValid);
 }
 
 std::vector<platform::BytePatch> TimgData::xmpPatches() const {

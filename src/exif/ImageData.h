@@ -103,8 +103,9 @@ class TimgData {
   // use); the file system puts the file's modified and access times back after the write.
   bool SaveJpegWithExif(const std::string& path);
 
-  // The same for every container: the patched date texts are written in place (with the new
-  // CRC of a PNG chunk), and where they lie in a compressed PNG text chunk the file is written
+  // The same for every container: the patched date texts, those of the XMP packet included, are
+  // written in place (with the new CRC of a PNG chunk), and where they lie in a compressed PNG
+  // text chunk the file is written
   // anew through FileSystem::replaceFile, whose report says what it could not keep. False, with
   // the file as it was, when anything fails, a chunk's CRC did not match when read, or a JPEG's
   // header does not decode.
@@ -115,7 +116,8 @@ class TimgData {
   const std::vector<XmpDateProperty>& xmpDates();
   // Puts `date` into every XMP property that mirrors `kind`, in its own shape and length, for
   // SaveImageWithExif to write with the date texts. Returns the properties left as they were
-  // (a shape that cannot show the date at its length, a text that is no date).
+  // (a shape that cannot show the date at its length, a text that is no date, every one of a
+  // packet in a PNG chunk whose CRC did not match when read).
   std::vector<XmpDateProperty> PatchXmpDates(XmpDateKind kind, const XmpNewDate& date);
   const std::optional<XmpPlace>& xmpPlace() const { return m_xmpPlace; }
 
@@ -188,6 +190,8 @@ class TimgData {
   const ExifSegment* segmentAt(std::uint64_t pos) const;
   // The patches of the XMP packet's changed date texts.
   std::vector<platform::BytePatch> xmpPatches() const;
+  // There is a packet, and it may be written: not in a PNG chunk whose CRC did not match.
+  bool xmpWritable() const;
 
   platform::FileSystem& m_fs;
   BuildMode m_buildMode;

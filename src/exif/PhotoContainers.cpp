@@ -1,7 +1,7 @@
 // TimgData in containers other than JPEG: gathering the TIFF structures the container layer
-// located into segments of the EXIF data, walking them, and writing the patched date texts back
-// (in place, with a PNG chunk's new CRC, or by writing a PNG file anew around a re-encoded text
-// chunk).
+// located into segments of the EXIF data, walking them, taking the XMP packet's place, and
+// writing the patched date texts back (in place, with a PNG chunk's new CRC, or by writing a PNG
+// file anew around a re-encoded text chunk).
 #include <algorithm>
 
 #include "exif/ExifLocator.h"
@@ -192,34 +192,46 @@ TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const st
       break;
     }
   }
+  // The packet the container holds beside the EXIF data, unless the TIFF structure named one.
+  if (const auto& xmp = m_location->xmp;
+      xmp && !m_xmpPlace && bytes::fits(size, xmp->offset, xmp->length)) {
+    m_xmpPlace = XmpPlace{xmp->offset, xmp->length, xmp->pngChunk};
+  }
   return ReadResult::Found;
 }
 
 std::optional<std::vector<platform::BytePatch>> TimgData::crcPatches(
     const std::vector<platform::BytePatch>& patches) {
-  std::vector<platform::BytePatch> crcs;
-  if (!m_location) return crcs;
+  // The chunks whose CRC follows their bytes: the EXIF chunks written in place, and the XMP
+  // chunk.
+  std::vector<PngChunkRef> chunks;
   for (const ExifSegment& segment : m_segments) {
-    if (segment.writeMode != WriteMode::InPlaceWithCrc || !segment.block) continue;
+    if (segment.writeMode != WriteMode::InPlaceWithCrc || !segment.block || !m_location) continue;
     const std::optional<PngChunkRef>& chunk = m_location->blocks[*segment.block].pngChunk;
     if (!chunk) return std::nullopt;
+    chunks.push_back(*chunk);
+  }
+  if (m_xmpPlace && m_xmpPlace->pngChunk) chunks.push_back(*m_xmpPlace->pngChunk);
+
+  std::vector<platform::BytePatch> crcs;
+  for (const PngChunkRef& chunk : chunks) {
     const bool touched = std::ranges::any_of(patches, [&](const platform::BytePatch& p) {
-      return p.offset >= chunk->dataOffset() && p.offset < chunk->crcOffset();
+      return p.offset >= chunk.dataOffset() && p.offset < chunk.crcOffset();
     });
     if (!touched) continue;
     // The CRC covers the chunk's type and data.
     std::vector<std::uint8_t> covered;
     std::vector<std::uint8_t> stored;
-    const std::uint64_t from = chunk->offset + 4;
-    if (!m_fs.readBytes(m_sourcePath, from, 4 + std::size_t{chunk->dataLength}, covered) ||
-        covered.size() != 4 + std::size_t{chunk->dataLength} ||
-        !m_fs.readBytes(m_sourcePath, chunk->crcOffset(), 4, stored) || stored.size() != 4 ||
+    const std::uint64_t from = chunk.offset + 4;
+    if (!m_fs.readBytes(m_sourcePath, from, 4 + std::size_t{chunk.dataLength}, covered) ||
+        covered.size() != 4 + std::size_t{chunk.dataLength} ||
+        !m_fs.readBytes(m_sourcePath, chunk.crcOffset(), 4, stored) || stored.size() != 4 ||
         !applyPatches(patches, from, covered)) {
       return std::nullopt;
     }
     std::vector<std::uint8_t> crc;
     putBigEndian32(pngCrc(covered), crc);
-    crcs.push_back({chunk->crcOffset(), stored, crc});
+    crcs.push_back({chunk.crcOffset(), stored, crc});
   }
   return crcs;
 }

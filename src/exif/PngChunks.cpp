@@ -219,6 +219,20 @@ std::vector<std::uint8_t> makePngChunk(std::string_view type, std::span<const st
   return chunk;
 }
 
+std::optional<std::size_t> pngXmpTextOffset(std::span<const std::uint8_t> data) {
+  std::size_t at = 0;
+  const std::optional<std::string> keyword = zeroTerminated(data, at);
+  if (!keyword || *keyword != kPngXmpKeyword) return std::nullopt;
+  bytes::ByteReader fields(data);
+  // The method byte means nothing while the flag says the text is stored as it is.
+  const std::uint8_t flag = fields.u8(at);
+  if (fields.failed() || flag != 0) return std::nullopt;
+  at += 2;
+  const std::optional<std::string> language = zeroTerminated(data, at);
+  if (!language || !zeroTerminated(data, at)) return std::nullopt;
+  return at;
+}
+
 std::size_t RawProfile::tiffOffset() const { return hasExifPrefix(bytes) ? kExifPrefix.size() : 0; }
 
 RawProfile decodeRawProfileChunk(std::span<const std::uint8_t> chunk) {

@@ -1,7 +1,8 @@
 // PNG chunks that carry EXIF data: `eXIf` (the TIFF structure as it is) and the text chunks
-// whose "Raw profile type exif" (or "... APP1") text holds the EXIF bytes in hex. The CRC every
-// chunk ends with, and the decoding and encoding of those text chunks, so that a changed
-// profile can be written back in the layout it was found in.
+// whose "Raw profile type exif" (or "... APP1") text holds the EXIF bytes in hex; and the `iTXt`
+// chunk that carries the XMP packet. The CRC every chunk ends with, and the decoding and encoding
+// of those text chunks, so that a changed profile can be written back in the layout it was found
+// in.
 //
 // A chunk as it lies in the file: a 4-byte big-endian data length, the 4-character type, the
 // data, and the CRC-32 of type and data. Raw profile text: "\n", the profile name, "\n", the
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +52,15 @@ std::vector<std::uint8_t> makePngChunk(std::string_view type, std::span<const st
 // The keywords of the text chunks that carry EXIF bytes.
 inline constexpr std::string_view kRawProfileExifKeyword = "Raw profile type exif";
 inline constexpr std::string_view kRawProfileApp1Keyword = "Raw profile type APP1";
+
+// The keyword of the `iTXt` chunk that holds the XMP packet.
+inline constexpr std::string_view kPngXmpKeyword = "XML:com.adobe.xmp";
+
+// Where the text begins in `data`, the data of an `iTXt` chunk with keyword kPngXmpKeyword that
+// is stored uncompressed: behind the keyword, the compression flag and method, the language tag
+// and the translated keyword. Nullopt for another keyword, a compressed text, or a field
+// without its terminating zero.
+std::optional<std::size_t> pngXmpTextOffset(std::span<const std::uint8_t> data);
 
 // How a raw profile chunk was written: everything encodeRawProfileChunk needs to write a changed
 // profile the same way.

@@ -1,6 +1,7 @@
 // The EXIF data of PNG files: the `eXIf` chunk holds the TIFF structure as it is; older writers
 // put it in hex into a text chunk with a raw profile keyword. Every chunk header is read up to
-// `IEND`, as text chunks may follow the image data, but only the EXIF chunks' data.
+// `IEND`, as text chunks may follow the image data, but only the data of the EXIF chunks and of
+// the first XMP chunk.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -28,11 +29,11 @@ constexpr TextChunk kTextChunks[] = {
     {fourCc("iTXt"), PngChunkType::InternationalText},
 };
 
-bool hasRawExifKeyword(std::span<const std::uint8_t> data) {
+// The keyword that begins a text chunk's data; empty without its terminating zero.
+std::string keywordOf(std::span<const std::uint8_t> data) {
   const auto zero = std::ranges::find(data, 0);
-  if (zero == data.end()) return false;
-  const std::string keyword(data.begin(), zero);
-  return keyword == kRawProfileExifKeyword || keyword == kRawProfileApp1Keyword;
+  if (zero == data.end()) return {};
+  return std::string(data.begin(), zero);
 }
 
 // Reads the whole chunk at `at` (length field to CRC) and tells whether its CRC matches.
@@ -73,16 +74,11 @@ bool exifChunkBlock(ContainerFile& file, std::uint64_t at, std::uint32_t dataLen
   return true;
 }
 
-// The text chunk at `at`: a block when its keyword names a raw profile that holds EXIF data.
-// Only the keyword is read of other text chunks.
-bool textChunkBlock(ContainerFile& file, std::uint64_t at, std::uint32_t dataLength,
-                    PngChunkType type, std::vector<TiffBlock>& blocks) {
-  std::vector<std::uint8_t> chunk;
-  if (!file.read(at + kPngChunkHeader, std::min<std::uint64_t>(dataLength, kKeywordField), chunk)) {
-    return false;
-  }
-  if (!hasRawExifKeyword(chunk)) return true;
+// The text chunk at `at` whose keyword names a raw profile: a block when it holds EXIF data.
+bool profileChunkBlock(ContainerFile& file, std::uint64_t at, std::uint32_t dataLength,
+                       PngChunkType type, std::vector<TiffBlock>& blocks) {
   if (dataLength > kMaxProfileTextBytes) return file.fail(LocateStatus::TooLarge, at);
+  std::vector<std::uint8_t> chunk;
   bool crcValid = false;
   if (!readChunk(file, at, dataLength, chunk, crcValid)) return false;
   const RawProfile profile = decodeRawProfileChunk(chunk);
@@ -110,11 +106,54 @@ bool textChunkBlock(ContainerFile& file, std::uint64_t at, std::uint32_t dataLen
   return true;
 }
 
+// The `iTXt` chunk at `at` with the XMP keyword: the packet's range when its text is stored
+// uncompressed. The chunk is read whole for its CRC. A packet that is not taken leaves the walk
+// going; only a failing read ends it.
+bool xmpChunk(ContainerFile& file, std::uint64_t at, std::uint32_t dataLength,
+              std::optional<XmpRange>& xmp) {
+  if (dataLength > kMaxXmpBytes) return true;
+  std::vector<std::uint8_t> chunk;
+  bool crcValid = false;
+  if (!readChunk(file, at, dataLength, chunk, crcValid)) return false;
+  const std::optional<std::size_t> text =
+      pngXmpTextOffset(bytes::ByteReader(chunk).upTo(kPngChunkHeader, dataLength));
+  if (!text || *text >= dataLength) return true;
+  xmp = XmpRange{at + kPngChunkHeader + *text, dataLength - *text,
+                 chunkRef(PngChunkType::InternationalText, at, dataLength, crcValid)};
+  return true;
+}
+
+// What the walk has found so far.
+struct Findings {
+  std::vector<TiffBlock> blocks;
+  std::optional<XmpRange> xmp;
+  bool xmpChunkSeen = false;  // only the first XMP chunk counts, whether it is taken or not
+};
+
+// The text chunk at `at`: an EXIF block or the XMP packet, told by its keyword. Only the keyword
+// is read of other text chunks.
+bool textChunk(ContainerFile& file, std::uint64_t at, std::uint32_t dataLength, PngChunkType type,
+               Findings& found) {
+  std::vector<std::uint8_t> field;
+  if (!file.read(at + kPngChunkHeader, std::min<std::uint64_t>(dataLength, kKeywordField), field)) {
+    return false;
+  }
+  const std::string keyword = keywordOf(field);
+  if (keyword == kRawProfileExifKeyword || keyword == kRawProfileApp1Keyword) {
+    return profileChunkBlock(file, at, dataLength, type, found.blocks);
+  }
+  if (keyword == kPngXmpKeyword && type == PngChunkType::InternationalText && !found.xmpChunkSeen) {
+    found.xmpChunkSeen = true;
+    return xmpChunk(file, at, dataLength, found.xmp);
+  }
+  return true;
+}
+
 }  // namespace
 
 ExifLocation locateInPng(ContainerFile& file) {
   constexpr ContainerKind kind = ContainerKind::Png;
-  std::vector<TiffBlock> blocks;
+  Findings found;
   std::vector<std::uint8_t> bytes;
   // A file that ends behind a whole chunk without `IEND` is taken as it is.
   for (std::uint64_t at = kPngSignature.size(); at < file.size();) {
@@ -129,18 +168,18 @@ ExifLocation locateInPng(ContainerFile& file) {
     if (end > file.size()) return file.failure(kind, LocateStatus::Truncated, at);
     if (type == fourCc("IEND")) break;
     const auto text = std::ranges::find(kTextChunks, type, &TextChunk::code);
-    if (type == fourCc("eXIf") && !exifChunkBlock(file, at, dataLength, blocks)) {
+    if (type == fourCc("eXIf") && !exifChunkBlock(file, at, dataLength, found.blocks)) {
       return file.failure(kind);
     }
-    if (text != std::end(kTextChunks) &&
-        !textChunkBlock(file, at, dataLength, text->type, blocks)) {
+    if (text != std::end(kTextChunks) && !textChunk(file, at, dataLength, text->type, found)) {
       return file.failure(kind);
     }
     at = end;
   }
   ExifLocation location =
-      locationWith(kind, blocks.empty() ? LocateStatus::NoExif : LocateStatus::Found);
-  location.blocks = std::move(blocks);
+      locationWith(kind, found.blocks.empty() ? LocateStatus::NoExif : LocateStatus::Found);
+  location.blocks = std::move(found.blocks);
+  if (location.status == LocateStatus::Found) location.xmp = std::move(found.xmp);
   return location;
 }
 

@@ -59,11 +59,16 @@ struct IlocEntry {
   std::vector<Extent> extents;
 };
 
-Bytes infe(std::uint32_t id, const std::string& type, std::uint8_t version) {
+Bytes infe(std::uint32_t id, const std::string& type, std::uint8_t version,
+           const std::optional<std::string>& contentType = std::nullopt) {
   Bytes payload = be(id, version >= 3 ? 4 : 2);
   put(payload, be(0, 2));  // protection index
   put(payload, type);
   payload.push_back(0);  // empty name
+  if (contentType) {
+    put(payload, *contentType);
+    payload.push_back(0);
+  }
   return fullBox("infe", version, payload);
 }
 
@@ -165,6 +170,7 @@ BuiltFile heifFile(const Bytes& tiff, const HeifLayout& layout) {
     }
   }
   const bool inIdat = layout.construction == 1;
+  const Bytes xmp = layout.xmpPacket.value_or(Bytes{});
 
   // Laid out twice: the first pass measures `meta`, whose size the offsets depend on.
   std::uint64_t metaSize = 0;
@@ -189,8 +195,15 @@ BuiltFile heifFile(const Bytes& tiff, const HeifLayout& layout) {
       locations.insert(locations.begin() + 1,
                        {id, layout.construction, cut(start, item.size(), layout, gap)});
     }
-    put(entries,
-        infe(static_cast<std::uint32_t>(2 + layout.exifItems), "mime", layout.infeVersion));
+    const auto mimeId = static_cast<std::uint32_t>(2 + layout.exifItems);
+    std::optional<std::string> contentType;
+    if (layout.xmpPacket) {
+      contentType = layout.xmpContentType;
+      const std::uint64_t xmpAt =
+          inIdat ? itemData.size() : mdatPayload + itemData.size() + image.size();
+      locations.push_back({mimeId, layout.construction, {{xmpAt, xmp.size()}}});
+    }
+    put(entries, infe(mimeId, "mime", layout.infeVersion, contentType));
     Bytes iinfPayload = be(static_cast<std::uint64_t>(layout.exifItems) + 2, 2);
     put(iinfPayload, entries);
 
@@ -200,18 +213,21 @@ BuiltFile heifFile(const Bytes& tiff, const HeifLayout& layout) {
     put(metaPayload, fullBox("pitm", 0, be(1, 2)));
     put(metaPayload, fullBox("iinf", 0, iinfPayload));
     if (layout.withIloc) put(metaPayload, iloc(layout, locations));
-    if (inIdat) put(metaPayload, box("idat", itemData));
+    if (inIdat) put(metaPayload, box("idat", concat({itemData, xmp})));
     const Bytes metaBox =
         box("meta", metaPayload, layout.metaLargeSize ? BoxSize::Large : BoxSize::Short);
     metaSize = metaBox.size();
 
     const Bytes mdat = inIdat                   ? box("mdat", image)
-                       : layout.exifBehindImage ? box("mdat", concat({image, itemData}))
-                                                : box("mdat", concat({itemData, image}));
+                       : layout.exifBehindImage ? box("mdat", concat({image, itemData, xmp}))
+                                                : box("mdat", concat({itemData, image, xmp}));
     built.bytes = concat({ftypBox, metaBox, mdat});
-    const std::uint64_t idatPayload = ftypBox.size() + metaBox.size() - itemData.size();
+    const std::uint64_t idatPayload =
+        ftypBox.size() + metaBox.size() - itemData.size() - (inIdat ? xmp.size() : 0);
     built.tiffOffset =
         static_cast<std::size_t>((inIdat ? idatPayload : itemsAt) + tiffInItem(layout));
+    built.xmpOffset = static_cast<std::size_t>(inIdat ? idatPayload + itemData.size()
+                                                      : built.bytes.size() - xmp.size());
   }
   built.exifItemId = 2;
   return built;

@@ -47,12 +47,17 @@ struct HeifLayout {
   int exifItems = 1;                   // further ones hold a copy of `tiff`, placed after
   bool withIloc = true;
   bool metaLargeSize = false;  // `meta` with a 64-bit size
+  // The `mime` item's data: without it the item has no content type and no location; with it,
+  // `xmpContentType` and one extent at the end of `mdat` (behind the image data) or of `idat`.
+  std::optional<Bytes> xmpPacket;
+  std::string xmpContentType = "application/rdf+xml";
 };
 
 struct BuiltFile {
   Bytes bytes;
   std::size_t tiffOffset = 0;  // where the TIFF structure was put
   std::uint32_t exifItemId = 0;
+  std::size_t xmpOffset = 0;  // where the XMP packet was put
 };
 
 // An image file of the HEIF family (brand `layout.brand`) with `tiff` as its EXIF item.
