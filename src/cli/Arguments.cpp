@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -28,6 +29,19 @@ constexpr std::array<CommandWord, 8> kCommands{{
     {Command::CopyDates, "copy-dates"},
     {Command::ExportCsv, "export-csv"},
     {Command::ImportCsv, "import-csv"},
+}};
+
+// The unit letters of an increase and the amount each sets.
+struct IncreaseUnit {
+  char letter;
+  std::int32_t engine::IncreaseAmounts::*amount;
+};
+constexpr std::array<IncreaseUnit, 5> kIncreaseUnits{{
+    {'a', &engine::IncreaseAmounts::Years},
+    {'d', &engine::IncreaseAmounts::Days},
+    {'h', &engine::IncreaseAmounts::Hours},
+    {'m', &engine::IncreaseAmounts::Minutes},
+    {'s', &engine::IncreaseAmounts::Seconds},
 }};
 
 constexpr std::array<std::string_view, 9> kValueOptions{"format",     "date",     "time",
@@ -228,31 +242,17 @@ std::optional<engine::IncreaseAmounts> parseIncrease(const std::string& text) {
     const std::size_t digits = pos;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
     if (pos == digits || pos == text.size()) return std::nullopt;
-    const char unit = text[pos];
+    const char letter = text[pos];
     std::string_view value(text.data() + start, pos - start);
     if (value.front() == '+') value.remove_prefix(1);
     const auto n = number(value);
-    if (!n || seen.find(unit) != std::string::npos) return std::nullopt;
-    seen += unit;
-    switch (unit) {
-      case 'a':
-        amounts.Years = *n;
-        break;
-      case 'd':
-        amounts.Days = *n;
-        break;
-      case 'h':
-        amounts.Hours = *n;
-        break;
-      case 'm':
-        amounts.Minutes = *n;
-        break;
-      case 's':
-        amounts.Seconds = *n;
-        break;
-      default:
-        return std::nullopt;
+    const auto unit = std::find_if(kIncreaseUnits.begin(), kIncreaseUnits.end(),
+                                   [letter](const IncreaseUnit& u) { return u.letter == letter; });
+    if (!n || unit == kIncreaseUnits.end() || seen.find(letter) != std::string::npos) {
+      return std::nullopt;
     }
+    seen += letter;
+    amounts.*(unit->amount) = *n;
     ++pos;
   }
   return amounts;

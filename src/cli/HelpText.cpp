@@ -1,5 +1,7 @@
 #include "cli/HelpText.h"
 
+#include <array>
+
 namespace tavik::cli {
 namespace {
 
@@ -143,6 +145,22 @@ exact instants as --backup and 'export-csv --exact' write them; an empty EXIF ce
 date alone. A path that names a directory is one, with or without a trailing '/'.
 )";
 
+// Each command's own help; without a command the program's.
+struct CommandHelp {
+  Command command;
+  const char* text;
+};
+constexpr std::array<CommandHelp, 8> kCommandHelp{{
+    {Command::Show, kShowHelp},
+    {Command::Set, kSetHelp},
+    {Command::SetFiles, kSetFilesHelp},
+    {Command::SetTree, kSetTreeHelp},
+    {Command::DirDates, kDirDatesHelp},
+    {Command::CopyDates, kCopyDatesHelp},
+    {Command::ExportCsv, kExportHelp},
+    {Command::ImportCsv, kImportHelp},
+}};
+
 std::string withProgram(std::string text, const std::string& program) {
   for (std::size_t pos = text.find("%p"); pos != std::string::npos;
        pos = text.find("%p", pos + program.size())) {
@@ -155,33 +173,8 @@ std::string withProgram(std::string text, const std::string& program) {
 
 std::string helpText(const std::string& program, std::optional<Command> command) {
   const char* text = kProgramHelp;
-  if (command) {
-    switch (*command) {
-      case Command::Show:
-        text = kShowHelp;
-        break;
-      case Command::Set:
-        text = kSetHelp;
-        break;
-      case Command::SetFiles:
-        text = kSetFilesHelp;
-        break;
-      case Command::SetTree:
-        text = kSetTreeHelp;
-        break;
-      case Command::DirDates:
-        text = kDirDatesHelp;
-        break;
-      case Command::CopyDates:
-        text = kCopyDatesHelp;
-        break;
-      case Command::ExportCsv:
-        text = kExportHelp;
-        break;
-      case Command::ImportCsv:
-        text = kImportHelp;
-        break;
-    }
+  for (const auto& [helped, commandText] : kCommandHelp) {
+    if (helped == command) text = commandText;
   }
   std::string help = withProgram(text, program);
   if (command && *command != Command::Show) {

@@ -261,46 +261,47 @@ static_assert(kSeikoRows.size() == 12 && rowsAreSound(kSeikoRows));
 static_assert(kSanyoRows.size() == 6 && rowsAreSound(kSanyoRows));
 static_assert(kMinoltaRows.size() == 2 && rowsAreSound(kMinoltaRows));
 
-constexpr TagNumberIndex<kNikonARows.size()> kNikonAIndex{std::span(kNikonARows)};
-constexpr TagNumberIndex<kNikonBRows.size()> kNikonBIndex{std::span(kNikonBRows)};
-constexpr TagNumberIndex<kOlympusRows.size()> kOlympusIndex{std::span(kOlympusRows)};
-constexpr TagNumberIndex<kCasioARows.size()> kCasioAIndex{std::span(kCasioARows)};
-constexpr TagNumberIndex<kCasioBRows.size()> kCasioBIndex{std::span(kCasioBRows)};
-constexpr TagNumberIndex<kFujifilmRows.size()> kFujifilmIndex{std::span(kFujifilmRows)};
-constexpr TagNumberIndex<kCanonRows.size()> kCanonIndex{std::span(kCanonRows)};
-constexpr TagNumberIndex<kSeikoRows.size()> kSeikoIndex{std::span(kSeikoRows)};
-constexpr TagNumberIndex<kSanyoRows.size()> kSanyoIndex{std::span(kSanyoRows)};
-constexpr TagNumberIndex<kMinoltaRows.size()> kMinoltaIndex{std::span(kMinoltaRows)};
+// The row of `tag` in `kRows`, through an index sorted at compile time; -1 for none.
+template <const auto& kRows>
+int rowIndexIn(std::uint16_t tag) {
+  static constexpr TagNumberIndex<kRows.size()> kIndex{std::span(kRows)};
+  return kIndex.find(tag);
+}
+
+struct MakerTable {
+  MakerTableId id;
+  std::span<const TagRow> rows;
+  int (*rowIndex)(std::uint16_t tag);
+};
+
+// One entry per MakerTableId, in its order, so the id is the position.
+constexpr std::array kMakerTables = {
+    MakerTable{MakerTableId::kNikonA, kNikonARows, rowIndexIn<kNikonARows>},
+    MakerTable{MakerTableId::kNikonB, kNikonBRows, rowIndexIn<kNikonBRows>},
+    MakerTable{MakerTableId::kOlympus, kOlympusRows, rowIndexIn<kOlympusRows>},
+    MakerTable{MakerTableId::kCasioA, kCasioARows, rowIndexIn<kCasioARows>},
+    MakerTable{MakerTableId::kCasioB, kCasioBRows, rowIndexIn<kCasioBRows>},
+    MakerTable{MakerTableId::kFujifilm, kFujifilmRows, rowIndexIn<kFujifilmRows>},
+    MakerTable{MakerTableId::kCanon, kCanonRows, rowIndexIn<kCanonRows>},
+    MakerTable{MakerTableId::kSeiko, kSeikoRows, rowIndexIn<kSeikoRows>},
+    MakerTable{MakerTableId::kSanyo, kSanyoRows, rowIndexIn<kSanyoRows>},
+    MakerTable{MakerTableId::kMinolta, kMinoltaRows, rowIndexIn<kMinoltaRows>},
+};
+
+constexpr bool inIdOrder(std::span<const MakerTable> tables) {
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (static_cast<std::size_t>(tables[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(inIdOrder(kMakerTables) &&
+              kMakerTables.size() == static_cast<std::size_t>(MakerTableId::kMinolta) + 1);
+
+const MakerTable& makerTable(MakerTableId id) { return kMakerTables[static_cast<std::size_t>(id)]; }
 
 constexpr std::string_view kErrorPrefix = "Error Detected = ";
 // Position of the TIFF header's first byte in an EXIF section.
 constexpr std::int64_t kSectionTiffHeader = 8;
-
-int makerRowIndex(MakerTableId table, std::uint16_t tag) {
-  switch (table) {
-    case MakerTableId::kNikonA:
-      return kNikonAIndex.find(tag);
-    case MakerTableId::kNikonB:
-      return kNikonBIndex.find(tag);
-    case MakerTableId::kOlympus:
-      return kOlympusIndex.find(tag);
-    case MakerTableId::kCasioA:
-      return kCasioAIndex.find(tag);
-    case MakerTableId::kCasioB:
-      return kCasioBIndex.find(tag);
-    case MakerTableId::kFujifilm:
-      return kFujifilmIndex.find(tag);
-    case MakerTableId::kCanon:
-      return kCanonIndex.find(tag);
-    case MakerTableId::kSeiko:
-      return kSeikoIndex.find(tag);
-    case MakerTableId::kSanyo:
-      return kSanyoIndex.find(tag);
-    case MakerTableId::kMinolta:
-      return kMinoltaIndex.find(tag);
-  }
-  return -1;
-}
 
 // The value text of a maker-note entry, before its formatter or the printable cut.
 std::string makerValueText(const TagRow& row, std::uint16_t format,
@@ -348,17 +349,17 @@ class MakerNoteVisitor {
       : m_note(noteBytes),
         m_section(section),
         m_layout(layout),
-        m_rows(MakerTableRows(layout.table)),
+        m_table(makerTable(layout.table)),
         m_values(values),
         m_kept(kept) {}
 
   void table(const IfdTable&) const {}
 
   std::optional<std::span<const std::uint8_t>> value(const IfdEntry& entry) {
-    const int row = makerRowIndex(m_layout.table, entry.tag);
+    const int row = m_table.rowIndex(entry.tag);
     // The table's first row and tags it does not name are never kept; nor are rows to skip.
     if (row <= 0) return std::nullopt;
-    m_row = &m_rows[static_cast<std::size_t>(row)];
+    m_row = &m_table.rows[static_cast<std::size_t>(row)];
     if (compareNamesIgnoringCase(m_row->description, "SKIP") == 0) return std::nullopt;
     // A value that does not lie in the maker note is looked for in the EXIF section.
     if (entry.valueAt && m_note.holds(*entry.valueAt, entry.size)) {
@@ -389,7 +390,7 @@ class MakerNoteVisitor {
   bytes::ByteReader m_note;
   bytes::ByteReader m_section;
   const MakerNoteLayout& m_layout;
-  std::span<const TagRow> m_rows;
+  const MakerTable& m_table;
   const ValueContext& m_values;
   std::vector<TTagEntry>& m_kept;
   const TagRow* m_row = nullptr;  // the row of the entry whose value was asked for last
@@ -397,31 +398,7 @@ class MakerNoteVisitor {
 
 }  // namespace
 
-std::span<const TagRow> MakerTableRows(MakerTableId table) {
-  switch (table) {
-    case MakerTableId::kNikonA:
-      return kNikonARows;
-    case MakerTableId::kNikonB:
-      return kNikonBRows;
-    case MakerTableId::kOlympus:
-      return kOlympusRows;
-    case MakerTableId::kCasioA:
-      return kCasioARows;
-    case MakerTableId::kCasioB:
-      return kCasioBRows;
-    case MakerTableId::kFujifilm:
-      return kFujifilmRows;
-    case MakerTableId::kCanon:
-      return kCanonRows;
-    case MakerTableId::kSeiko:
-      return kSeikoRows;
-    case MakerTableId::kSanyo:
-      return kSanyoRows;
-    case MakerTableId::kMinolta:
-      return kMinoltaRows;
-  }
-  return {};
-}
+std::span<const TagRow> MakerTableRows(MakerTableId table) { return makerTable(table).rows; }
 
 std::optional<MakerNoteLayout> ChooseMakerTable(const MakerNoteSource& source) {
   std::string key(source.makeText.substr(0, 5));

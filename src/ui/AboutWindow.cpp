@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPalette>
-#include <QScreen>
 #include <string>
 #include <string_view>
 
 #include "i18n/LanguageCode.h"
 #include "i18n/Tr.h"
 #include "ui/QtText.h"
+#include "ui/WindowSetup.h"
 
 // Resources of a static library are registered by hand; the call must name the global function.
 static void initAboutResource() { Q_INIT_RESOURCE(about); }
@@ -64,9 +64,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 
   setMinimumSize(441, 323);
   resize(441, 323);
-  if (const QScreen* shown = screen()) {
-    move(shown->availableGeometry().center() - rect().center());
-  }
+  centreOnScreen(*this);
 
   connect(&m_okButton, &QPushButton::clicked, this, &QDialog::close);
   // The window sees key presses before its controls, so Enter and Escape close it from the

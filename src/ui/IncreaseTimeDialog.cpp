@@ -2,31 +2,26 @@
 
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QLocale>
-#include <QScreen>
 
 #include "engine/IncreaseInput.h"
 #include "i18n/Tr.h"
 #include "ui/QtText.h"
+#include "ui/WindowSetup.h"
 
 namespace tavik::ui {
 namespace {
 
 constexpr qint64 kMsPerDay = 86'400'000;
 
-// The short date format with a four-digit year, so that editing the year cannot jump a
-// century.
-QString pickerDateFormat() {
-  QString format = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QStringLiteral("yyyy"))) {
-    format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-  }
-  return format;
-}
-
 // Milliseconds from the start of the calendar of the picker pair's date and time of day.
 qint64 pickedMilliseconds(const QDateEdit& date, const QTimeEdit& time) {
   return date.date().toJulianDay() * kMsPerDay + time.time().msecsSinceStartOfDay();
+}
+
+// Names the controls `stem` followed by 1, 2, ... in the order given.
+template <typename Control, std::size_t N>
+void nameInOrder(const std::array<Control*, N>& controls, const QString& stem) {
+  for (std::size_t i = 0; i < N; ++i) controls[i]->setObjectName(stem + QString::number(i + 1));
 }
 
 }  // namespace
@@ -37,17 +32,14 @@ IncreaseTimeDialog::IncreaseTimeDialog(QWidget* parent)
   setObjectName(QStringLiteral("Form3"));
   const std::array<QLabel*, 7> labels{&m_secondsLabel, &m_minutesLabel, &m_hoursLabel, &m_daysLabel,
                                       &m_yearsLabel,   &m_actualLabel,  &m_targetLabel};
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    labels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+  nameInOrder(labels, QStringLiteral("Label"));
+  nameInOrder(m_fields, QStringLiteral("Edit"));
+  nameInOrder(std::array{&m_okButton, &m_resetButton, &m_calculateButton},
+              QStringLiteral("Button"));
+  for (QLineEdit* field : m_fields) {
+    field->setText(QStringLiteral("0"));
+    field->setAlignment(Qt::AlignRight);
   }
-  for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    m_fields[i]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-    m_fields[i]->setText(QStringLiteral("0"));
-    m_fields[i]->setAlignment(Qt::AlignRight);
-  }
-  m_okButton.setObjectName(QStringLiteral("Button1"));
-  m_resetButton.setObjectName(QStringLiteral("Button2"));
-  m_calculateButton.setObjectName(QStringLiteral("Button3"));
   m_calculatorBox.setObjectName(QStringLiteral("GroupBox1"));
   m_actualDate.setObjectName(QStringLiteral("DateTimePicker_Date"));
   m_actualTime.setObjectName(QStringLiteral("DateTimePicker_Time"));
@@ -79,17 +71,9 @@ IncreaseTimeDialog::IncreaseTimeDialog(QWidget* parent)
   m_calculatorLayout.addWidget(&m_targetTime, 3, 1);
   m_calculatorLayout.addWidget(&m_calculateButton, 4, 0, 1, 2);
 
-  setTabOrder(&m_secondsEdit, &m_minutesEdit);
-  setTabOrder(&m_minutesEdit, &m_hoursEdit);
-  setTabOrder(&m_hoursEdit, &m_daysEdit);
-  setTabOrder(&m_daysEdit, &m_yearsEdit);
-  setTabOrder(&m_yearsEdit, &m_okButton);
-  setTabOrder(&m_okButton, &m_resetButton);
-  setTabOrder(&m_resetButton, &m_actualDate);
-  setTabOrder(&m_actualDate, &m_actualTime);
-  setTabOrder(&m_actualTime, &m_targetDate);
-  setTabOrder(&m_targetDate, &m_targetTime);
-  setTabOrder(&m_targetTime, &m_calculateButton);
+  setTabChain({&m_secondsEdit, &m_minutesEdit, &m_hoursEdit, &m_daysEdit, &m_yearsEdit, &m_okButton,
+               &m_resetButton, &m_actualDate, &m_actualTime, &m_targetDate, &m_targetTime,
+               &m_calculateButton});
 
   // FormCreate: the pickers start at now, to the second, and keep what the user sets.
   FormRetranslate();
@@ -161,9 +145,7 @@ void IncreaseTimeDialog::FormShow() {
       m_fields[i]->setText(QString::number(values[i]));
     }
   }
-  if (const QScreen* shown = screen()) {
-    move(shown->availableGeometry().center() - rect().center());
-  }
+  centreOnScreen(*this);
   m_secondsEdit.setFocus();
 }
 

@@ -14,11 +14,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimeEdit>
 #include <QTimer>
@@ -33,51 +31,51 @@
 #include "ui/EngineUserInterface.h"
 #include "ui/MemoryUsage.h"
 #include "ui/QtText.h"
+#include "ui/WindowSetup.h"
 
 namespace tavik::ui {
 namespace {
 
 constexpr int kStatusInterval = 500;  // ms between refreshes of the status line
 
-constexpr std::array kSourceItems = {
+// The six kinds of date, as the source and the target list name them.
+constexpr std::array kDateKindItems = {
     i18n::trNoop("Created"),
     i18n::trNoop("Modified"),
     i18n::trNoop("Last access"),
     i18n::trNoop("EXIF Date Time"),
     i18n::trNoop("EXIF Date Time Original"),
     i18n::trNoop("EXIF Date Time Digitized"),
-    i18n::trNoop("File name"),
-    i18n::trNoop("Each selected target date"),
 };
 
-constexpr std::array kTargetItems = {
-    i18n::trNoop("Same as source date"),
-    i18n::trNoop("Created"),
-    i18n::trNoop("Modified"),
-    i18n::trNoop("Last access"),
-    i18n::trNoop("EXIF Date Time"),
-    i18n::trNoop("EXIF Date Time Original"),
-    i18n::trNoop("EXIF Date Time Digitized"),
-    i18n::trNoop("various (see options menu)"),
-};
-
-// Adds one item per text to the list; their captions follow the language.
-void addItems(QComboBox* box, std::span<const std::string_view> texts, DesignTexts& design) {
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    box->addItem(QString());
-    design.add(texts[i], [guarded = QPointer(box), i](const QString& text) {
-      if (guarded) guarded->setItemText(static_cast<int>(i), text);
-    });
-  }
+// Appends an entry to the list; its caption follows the language.
+void addEntry(QComboBox* box, std::string_view text, DesignTexts& design) {
+  const int index = box->count();
+  box->addItem(QString());
+  design.add(text, [guarded = QPointer(box), index](const QString& caption) {
+    if (guarded) guarded->setItemText(index, caption);
+  });
 }
 
-// The user's short date form, always with a four-digit year.
-QString dateFormat() {
-  QString format = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QLatin1String("yyyy"))) {
-    format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-  }
-  return format;
+void addEntries(QComboBox* box, std::span<const std::string_view> texts, DesignTexts& design) {
+  for (const std::string_view text : texts) addEntry(box, text, design);
+}
+
+// A new control in `parent`, which owns it, with the object name the tests find it by.
+template <typename Control>
+Control* named(QWidget* parent, const char* name) {
+  auto* control = new Control(parent);
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+// The same with a caption that follows the language.
+template <typename Control>
+Control* captioned(QWidget* parent, const char* name, std::string_view caption,
+                   DesignTexts& design) {
+  Control* control = named<Control>(parent, name);
+  design.add(control, "text", caption);
+  return control;
 }
 
 }  // namespace
@@ -100,7 +98,6 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
   createOptionsMenu();
   createHelpMenu();
   defineItemGroups();
-  connectEditCommands();
 
   setDialogTitles();
   showNoItem(true);
@@ -135,8 +132,7 @@ void MainWindow::createControls() {
   grid->setContentsMargins(8, 6, 8, 6);
   grid->setVerticalSpacing(4);
 
-  Memo_Filename = new QPlainTextEdit(central);
-  Memo_Filename->setObjectName(QStringLiteral("Memo_Filename"));
+  Memo_Filename = named<QPlainTextEdit>(central, "Memo_Filename");
   Memo_Filename->setReadOnly(true);
   Memo_Filename->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo_Filename->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -146,65 +142,54 @@ void MainWindow::createControls() {
                                 2 * Memo_Filename->frameWidth() +
                                 2 * static_cast<int>(Memo_Filename->document()->documentMargin()));
 
-  auto* loadFileButton = new QPushButton(QStringLiteral("..."), central);
-  loadFileButton->setObjectName(QStringLiteral("Button_LoadFile"));
+  auto* loadFileButton = named<QPushButton>(central, "Button_LoadFile");
+  loadFileButton->setText(QStringLiteral("..."));
   loadFileButton->setFixedWidth(
       loadFileButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
 
-  auto* sourceCaption = new QLabel(central);
-  sourceCaption->setObjectName(QStringLiteral("Label_Source"));
-  m_design.add(sourceCaption, "text", i18n::trNoop("Source date:"));
-  ComboBox_Source = new QComboBox(central);
-  ComboBox_Source->setObjectName(QStringLiteral("ComboBox_Source"));
-  addItems(ComboBox_Source, kSourceItems, m_design);
+  auto* sourceCaption =
+      captioned<QLabel>(central, "Label_Source", i18n::trNoop("Source date:"), m_design);
+  ComboBox_Source = named<QComboBox>(central, "ComboBox_Source");
+  addEntries(ComboBox_Source, kDateKindItems, m_design);
+  addEntry(ComboBox_Source, i18n::trNoop("File name"), m_design);
+  addEntry(ComboBox_Source, i18n::trNoop("Each selected target date"), m_design);
 
-  auto* targetCaption = new QLabel(central);
-  targetCaption->setObjectName(QStringLiteral("Label_Target"));
-  m_design.add(targetCaption, "text", i18n::trNoop("Target date:"));
-  ComboBox_Target = new QComboBox(central);
-  ComboBox_Target->setObjectName(QStringLiteral("ComboBox_Target"));
-  addItems(ComboBox_Target, kTargetItems, m_design);
+  auto* targetCaption =
+      captioned<QLabel>(central, "Label_Target", i18n::trNoop("Target date:"), m_design);
+  ComboBox_Target = named<QComboBox>(central, "ComboBox_Target");
+  addEntry(ComboBox_Target, i18n::trNoop("Same as source date"), m_design);
+  addEntries(ComboBox_Target, kDateKindItems, m_design);
+  addEntry(ComboBox_Target, i18n::trNoop("various (see options menu)"), m_design);
 
-  Label_CurrentFiletime = new QLabel(central);
-  Label_CurrentFiletime->setObjectName(QStringLiteral("Label_CurrentFiletime"));
+  Label_CurrentFiletime = named<QLabel>(central, "Label_CurrentFiletime");
 
-  CheckBox_Date = new QCheckBox(central);
-  CheckBox_Date->setObjectName(QStringLiteral("CheckBox_Date"));
-  m_design.add(CheckBox_Date, "text", i18n::trNoop("Change date:"));
+  CheckBox_Date =
+      captioned<QCheckBox>(central, "CheckBox_Date", i18n::trNoop("Change date:"), m_design);
   CheckBox_Date->setChecked(true);
-  DateTimePicker_Date = new QDateEdit(central);
-  DateTimePicker_Date->setObjectName(QStringLiteral("DateTimePicker_Date"));
+  DateTimePicker_Date = named<QDateEdit>(central, "DateTimePicker_Date");
   DateTimePicker_Date->setCalendarPopup(true);
-  DateTimePicker_Date->setDisplayFormat(dateFormat());
+  DateTimePicker_Date->setDisplayFormat(pickerDateFormat());
   DateTimePicker_Date->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-  auto* todayButton = new QPushButton(central);
-  todayButton->setObjectName(QStringLiteral("Button_DayToday"));
-  m_design.add(todayButton, "text", i18n::trNoop("Today"));
+  auto* todayButton =
+      captioned<QPushButton>(central, "Button_DayToday", i18n::trNoop("Today"), m_design);
 
-  CheckBox_Time = new QCheckBox(central);
-  CheckBox_Time->setObjectName(QStringLiteral("CheckBox_Time"));
-  m_design.add(CheckBox_Time, "text", i18n::trNoop("Change time:"));
+  CheckBox_Time =
+      captioned<QCheckBox>(central, "CheckBox_Time", i18n::trNoop("Change time:"), m_design);
   CheckBox_Time->setChecked(true);
-  DateTimePicker_Time = new QTimeEdit(central);
-  DateTimePicker_Time->setObjectName(QStringLiteral("DateTimePicker_Time"));
+  DateTimePicker_Time = named<QTimeEdit>(central, "DateTimePicker_Time");
   DateTimePicker_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-  auto* nowButton = new QPushButton(central);
-  nowButton->setObjectName(QStringLiteral("Button_TimeNow"));
-  m_design.add(nowButton, "text", i18n::trNoop("Now"));
+  auto* nowButton =
+      captioned<QPushButton>(central, "Button_TimeNow", i18n::trNoop("Now"), m_design);
 
-  Button_SaveDate = new QPushButton(central);
-  Button_SaveDate->setObjectName(QStringLiteral("Button_SaveDate"));
-  m_design.add(Button_SaveDate, "text", i18n::trNoop("Save"));
+  Button_SaveDate =
+      captioned<QPushButton>(central, "Button_SaveDate", i18n::trNoop("Save"), m_design);
   Button_SaveDate->setDefault(true);
-  Button_Refresh = new QPushButton(central);
-  Button_Refresh->setObjectName(QStringLiteral("Button_Refresh"));
-  m_design.add(Button_Refresh, "text", i18n::trNoop("Reload"));
-  Button_Cancel = new QPushButton(central);
-  Button_Cancel->setObjectName(QStringLiteral("Button_Cancel"));
-  m_design.add(Button_Cancel, "text", i18n::trNoop("Cancel"));
+  Button_Refresh =
+      captioned<QPushButton>(central, "Button_Refresh", i18n::trNoop("Reload"), m_design);
+  Button_Cancel =
+      captioned<QPushButton>(central, "Button_Cancel", i18n::trNoop("Cancel"), m_design);
 
-  m_statusLine = new QLabel(central);
-  m_statusLine->setObjectName(QStringLiteral("Label_Options"));
+  m_statusLine = named<QLabel>(central, "Label_Options");
   // The figure changes every half second; its length must not resize the window.
   m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -234,18 +219,9 @@ void MainWindow::createControls() {
   // Only the window takes drops, so a dropped item lands in the drop handler wherever it falls.
   for (QWidget* child : central->findChildren<QWidget*>()) child->setAcceptDrops(false);
 
-  setTabOrder(Memo_Filename, ComboBox_Source);
-  setTabOrder(ComboBox_Source, ComboBox_Target);
-  setTabOrder(ComboBox_Target, CheckBox_Date);
-  setTabOrder(CheckBox_Date, DateTimePicker_Date);
-  setTabOrder(DateTimePicker_Date, todayButton);
-  setTabOrder(todayButton, CheckBox_Time);
-  setTabOrder(CheckBox_Time, DateTimePicker_Time);
-  setTabOrder(DateTimePicker_Time, nowButton);
-  setTabOrder(nowButton, Button_SaveDate);
-  setTabOrder(Button_SaveDate, Button_Refresh);
-  setTabOrder(Button_Refresh, Button_Cancel);
-  setTabOrder(Button_Cancel, loadFileButton);
+  setTabChain({Memo_Filename, ComboBox_Source, ComboBox_Target, CheckBox_Date, DateTimePicker_Date,
+               todayButton, CheckBox_Time, DateTimePicker_Time, nowButton, Button_SaveDate,
+               Button_Refresh, Button_Cancel, loadFileButton});
 
   connect(loadFileButton, &QPushButton::clicked, this, &MainWindow::Button_LoadFileClick);
   connect(Button_SaveDate, &QPushButton::clicked, this, &MainWindow::Button_SaveDateClick);
@@ -371,10 +347,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (m_centred) return;
   m_centred = true;
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  centreOnScreen(*this);
 }
 
 void MainWindow::EvaluateCommandLine(const engine::CommandLine& line, const QString& programName) {

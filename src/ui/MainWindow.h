@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/OptionTable.h"
 #include "engine/ResultSummary.h"
+#include "engine/SaveItem.h"
 #include "engine/SingleItem.h"
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
@@ -305,6 +306,9 @@ class MainWindow : public QMainWindow {
                    const QKeySequence& shortcut = {});
   // A disabled item that heads a section of `menu`.
   void addHeader(QMenu* menu, const char* name, std::string_view caption);
+  // An item that runs `handler` when chosen.
+  QAction* addCommandItem(QMenu* menu, std::string_view name, std::string_view caption,
+                          void (MainWindow::*handler)(), const QKeySequence& shortcut = {});
   QAction* addCheckItem(QMenu* menu, std::string_view name, std::string_view caption,
                         void (MainWindow::*handler)(), const QKeySequence& shortcut = {});
   QMenu* addSubmenu(QMenu* menu, const char* name, std::string_view caption);
@@ -333,7 +337,6 @@ class MainWindow : public QMainWindow {
   void buildOptionsStatusText();
 
   // Edit-menu command parts.
-  void connectEditCommands();
   // Runs `operation` inside a BatchRun. Returns its counters, or nothing when it ended with an
   // exception: that is logged and shown, and ToolsUndo follows the undo history.
   std::optional<engine::RunCounters> runEngine(
@@ -349,6 +352,17 @@ class MainWindow : public QMainWindow {
   std::string chooseFolder(std::string_view prompt);
   // The CSV save dialog, the naming rule and the overwrite question; nothing on cancel.
   std::optional<std::string> chooseCsvExportName();
+  using CopyOperation =
+      std::function<engine::RunCounters(const std::string& source, const std::string& target)>;
+  // A copy command: the source folder (asked with `sourcePrompt`), the target folder and
+  // `question`, then `copy` between them and its summary. False when the user cancelled.
+  bool copyDates(std::string_view sourcePrompt, std::string_view question,
+                 const CopyOperation& copy);
+  // Runs `operation`, which shows the progress window itself once the user agreed to its own
+  // question; the summary follows only then.
+  void runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation);
+  // Starts a new list of remembered dates and fills it with `collect`.
+  void rememberDates(const std::function<engine::RunCounters()>& collect);
   void setDirDatesFromFiles(bool newest);
 
   // Handler parts.
@@ -373,8 +387,9 @@ class MainWindow : public QMainWindow {
   // Shows the opened item's source date, or "n/a" for none. A date without a time shows alone
   // and leaves the time picker as it is.
   void showOpenedValue(const engine::SourceDate& date);
-  // Shows the path and enables the item's controls, before its date is read.
-  void beginOpening(const QString& path, bool isDir);
+  // Shows the path and enables the item's controls, then reads the item's source date and
+  // shows it; false when it could not be read.
+  bool openItem(const QString& path, engine::ItemKind kind);
   void showNoSingleSourceMessage();
   // Refuses "Same as source date" while the file name is the source.
   void showNameIsNoTargetMessage();

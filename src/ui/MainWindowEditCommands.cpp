@@ -29,8 +29,6 @@ using i18n::trNoop;
 
 constexpr std::string_view kSetTreePrompt =
     trNoop("Which directory's dates shall be set recursively?");
-constexpr std::string_view kCopyTargetPrompt =
-    trNoop("To which directory shall the dates be copied?");
 
 QString csvFilter() {
   return QtFileFilter(qtText(i18n::tr("CSV files (*.csv;*.txt)|*.csv;*.txt")));
@@ -44,26 +42,6 @@ std::vector<std::string> pathList(const QStringList& paths) {
 }
 
 }  // namespace
-
-void MainWindow::connectEditCommands() {
-  const std::pair<QAction*, void (MainWindow::*)()> commands[] = {
-      {ToolsUndo, &MainWindow::ToolsUndoClick},
-      {RememberDates, &MainWindow::RememberDatesClick},
-      {RememberDatesRecursive, &MainWindow::RememberDatesRecursiveClick},
-      {SaveDates, &MainWindow::SaveDatesClick},
-      {ExportRemDatesCSV, &MainWindow::ExportRemDatesCSVClick},
-      {ForgetDates, &MainWindow::ForgetDatesClick},
-      {SetDates, &MainWindow::SetDatesClick},
-      {SetDatesRecursive, &MainWindow::SetDatesRecursiveClick},
-      {ImportCSV, &MainWindow::ImportCSVClick},
-      {ExportCSV, &MainWindow::ExportCSVClick},
-      {SetDirDatesNewestFile, &MainWindow::SetDirDatesNewestFileClick},
-      {SetDirDatesOldestFile, &MainWindow::SetDirDatesOldestFileClick},
-      {CopyDates, &MainWindow::CopyDatesClick},
-      {CopyDatesNameSize, &MainWindow::CopyDatesNameSizeClick},
-  };
-  for (const auto& [item, handler] : commands) connect(item, &QAction::triggered, this, handler);
-}
 
 void MainWindow::ShowErrors(const engine::RunCounters& counters,
                             engine::MissingSource missingSource) {
@@ -128,12 +106,37 @@ std::optional<std::string> MainWindow::chooseCsvExportName() {
   return name;
 }
 
-void MainWindow::ToolsUndoClick() {
-  if (!isEnabled()) return;
-  const auto counters =
-      runEngine(ProgressStart::ByEngine, [this] { return engine::UndoLastEntry(m_engine); });
+void MainWindow::runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation) {
+  const auto counters = runEngine(ProgressStart::ByEngine, operation);
   ShowOptions(true);
   if (counters && progressShown()) ShowErrors(*counters);
+}
+
+void MainWindow::rememberDates(const std::function<engine::RunCounters()>& collect) {
+  const auto counters = runEngine(ProgressStart::Show, [&] {
+    engine::StartRemembering(m_engine);
+    return collect();
+  });
+  setRememberGroup(true);
+  if (counters) ShowErrors(*counters);
+  ShowOptions(true);
+}
+
+bool MainWindow::copyDates(std::string_view sourcePrompt, std::string_view question,
+                           const CopyOperation& copy) {
+  if (!isEnabled()) return false;
+  const std::string source = chooseFolder(sourcePrompt);
+  if (source.empty()) return false;
+  const std::string target = chooseFolder(trNoop("To which directory shall the dates be copied?"));
+  if (target.empty() || !askBatchWarning(question)) return false;
+  const auto counters = runEngine(ProgressStart::Show, [&] { return copy(source, target); });
+  if (counters) ShowErrors(*counters);
+  return true;
+}
+
+void MainWindow::ToolsUndoClick() {
+  if (!isEnabled()) return;
+  runAfterEngineQuestion([this] { return engine::UndoLastEntry(m_engine); });
 }
 
 void MainWindow::RememberDatesClick() {
@@ -141,13 +144,7 @@ void MainWindow::RememberDatesClick() {
   const QStringList files = m_dialogs.openFiles(this, m_titles.openRemember, ItemFileFilter());
   if (files.isEmpty()) return;
   const std::vector<std::string> paths = pathList(files);
-  const auto counters = runEngine(ProgressStart::Show, [&] {
-    engine::StartRemembering(m_engine);
-    return engine::RememberFiles(m_engine, paths);
-  });
-  setRememberGroup(true);
-  if (counters) ShowErrors(*counters);
-  ShowOptions(true);
+  rememberDates([&] { return engine::RememberFiles(m_engine, paths); });
 }
 
 void MainWindow::RememberDatesRecursiveClick() {
@@ -155,21 +152,12 @@ void MainWindow::RememberDatesRecursiveClick() {
   const std::string folder =
       chooseFolder(trNoop("Which directory's dates shall be remembered recursively?"));
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::RememberTree))) return;
-  const auto counters = runEngine(ProgressStart::Show, [&] {
-    engine::StartRemembering(m_engine);
-    return engine::RememberTree(m_engine, folder, true);
-  });
-  setRememberGroup(true);
-  if (counters) ShowErrors(*counters);
-  ShowOptions(true);
+  rememberDates([&] { return engine::RememberTree(m_engine, folder, true); });
 }
 
 void MainWindow::SaveDatesClick() {
   if (!isEnabled()) return;
-  const auto counters =
-      runEngine(ProgressStart::ByEngine, [this] { return engine::WriteBackRemembered(m_engine); });
-  ShowOptions(true);
-  if (counters && progressShown()) ShowErrors(*counters);
+  runAfterEngineQuestion([this] { return engine::WriteBackRemembered(m_engine); });
 }
 
 void MainWindow::ExportRemDatesCSVClick() {
@@ -215,10 +203,7 @@ void MainWindow::ImportCSVClick() {
   const QString file = m_dialogs.openFile(this, m_titles.openCsv, csvFilter());
   if (file.isEmpty()) return;
   const std::string name = pathBytes(file);
-  const auto counters =
-      runEngine(ProgressStart::ByEngine, [&] { return engine::ImportCsv(m_engine, name); });
-  ShowOptions(true);
-  if (counters && progressShown()) ShowErrors(*counters);
+  runAfterEngineQuestion([&] { return engine::ImportCsv(m_engine, name); });
 }
 
 void MainWindow::ExportCSVClick() {
@@ -252,31 +237,21 @@ void MainWindow::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }
 void MainWindow::SetDirDatesOldestFileClick() { setDirDatesFromFiles(false); }
 
 void MainWindow::CopyDatesClick() {
-  if (!isEnabled()) return;
-  const std::string source =
-      chooseFolder(trNoop("Which directory's file dates shall be copied recursively?"));
-  if (source.empty()) return;
-  const std::string target = chooseFolder(kCopyTargetPrompt);
-  if (target.empty() || !askBatchWarning(QuestionBefore(BatchCommand::CopyDatesByPath))) return;
-  const auto counters = runEngine(ProgressStart::Show, [&] {
-    return engine::CopyDatesByPath(m_engine, source, source, target, true);
-  });
-  if (counters) ShowErrors(*counters);
+  copyDates(trNoop("Which directory's file dates shall be copied recursively?"),
+            QuestionBefore(BatchCommand::CopyDatesByPath),
+            [this](const std::string& source, const std::string& target) {
+              return engine::CopyDatesByPath(m_engine, source, source, target, true);
+            });
 }
 
 void MainWindow::CopyDatesNameSizeClick() {
-  if (!isEnabled()) return;
-  const std::string source =
-      chooseFolder(trNoop("Which directory's file dates shall be copied by filename/size?"));
-  if (source.empty()) return;
-  const std::string target = chooseFolder(kCopyTargetPrompt);
-  if (target.empty() || !askBatchWarning(QuestionBefore(BatchCommand::CopyDatesByNameSize))) {
-    return;
-  }
-  const auto counters = runEngine(
-      ProgressStart::Show, [&] { return engine::CopyDatesByNameSize(m_engine, source, target); });
-  if (counters) ShowErrors(*counters);
-  ShowOptions(true);
+  const bool ran =
+      copyDates(trNoop("Which directory's file dates shall be copied by filename/size?"),
+                QuestionBefore(BatchCommand::CopyDatesByNameSize),
+                [this](const std::string& source, const std::string& target) {
+                  return engine::CopyDatesByNameSize(m_engine, source, target);
+                });
+  if (ran) ShowOptions(true);
 }
 
 }  // namespace tavik::ui

@@ -34,6 +34,13 @@ void MainWindow::addHeader(QMenu* menu, const char* name, std::string_view capti
   addItem(menu, name, caption)->setEnabled(false);
 }
 
+QAction* MainWindow::addCommandItem(QMenu* menu, std::string_view name, std::string_view caption,
+                                    void (MainWindow::*handler)(), const QKeySequence& shortcut) {
+  QAction* item = addItem(menu, name, caption, shortcut);
+  connect(item, &QAction::triggered, this, handler);
+  return item;
+}
+
 QAction* MainWindow::addCheckItem(QMenu* menu, std::string_view name, std::string_view caption,
                                   void (MainWindow::*handler)(), const QKeySequence& shortcut) {
   QAction* item = addItem(menu, name, caption, shortcut);
@@ -58,53 +65,52 @@ void MainWindow::createFileMenu() {
   QMenu* m = menuBar()->addMenu(QString());
   m->setObjectName(QStringLiteral("FileMenu"));
   m_design.add(m->menuAction(), "text", trNoop("&File"));
-  OpenFileDate = addItem(m, "OpenFileDate", trNoop("Open &file..."), QKeySequence("Ctrl+O"));
-  OpenDirDate =
-      addItem(m, "OpenDirDate", trNoop("Open &directory..."), QKeySequence("Ctrl+Shift+O"));
-  SaveDate = addItem(m, "SaveDate", trNoop("&Save date"), QKeySequence("Ctrl+S"));
+  OpenFileDate = addCommandItem(m, "OpenFileDate", trNoop("Open &file..."),
+                                &MainWindow::OpenFileDateClick, QKeySequence("Ctrl+O"));
+  OpenDirDate = addCommandItem(m, "OpenDirDate", trNoop("Open &directory..."),
+                               &MainWindow::OpenDirDateClick, QKeySequence("Ctrl+Shift+O"));
+  SaveDate = addCommandItem(m, "SaveDate", trNoop("&Save date"), &MainWindow::SaveDateClick,
+                            QKeySequence("Ctrl+S"));
   m->addSeparator();
-  LoadSettings = addItem(m, "LoadSettings", trNoop("Load settings..."));
-  SaveSettings = addItem(m, "SaveSettings", trNoop("Save settings..."));
-  DefaultSettings = addItem(m, "DefaultSettings", trNoop("Reset settings to default"));
+  LoadSettings =
+      addCommandItem(m, "LoadSettings", trNoop("Load settings..."), &MainWindow::LoadSettingsClick);
+  SaveSettings =
+      addCommandItem(m, "SaveSettings", trNoop("Save settings..."), &MainWindow::SaveSettingsClick);
+  DefaultSettings = addCommandItem(m, "DefaultSettings", trNoop("Reset settings to default"),
+                                   &MainWindow::DefaultSettingsClick);
   m->addSeparator();
-  Quit = addItem(m, "Quit", trNoop("&Exit"), QKeySequence("Alt+F4"));
-
-  connect(OpenFileDate, &QAction::triggered, this, &MainWindow::OpenFileDateClick);
-  connect(OpenDirDate, &QAction::triggered, this, &MainWindow::OpenDirDateClick);
-  connect(SaveDate, &QAction::triggered, this, &MainWindow::SaveDateClick);
-  connect(LoadSettings, &QAction::triggered, this, &MainWindow::LoadSettingsClick);
-  connect(SaveSettings, &QAction::triggered, this, &MainWindow::SaveSettingsClick);
-  connect(DefaultSettings, &QAction::triggered, this, &MainWindow::DefaultSettingsClick);
-  connect(Quit, &QAction::triggered, this, &MainWindow::QuitClick);
+  Quit = addCommandItem(m, "Quit", trNoop("&Exit"), &MainWindow::QuitClick, QKeySequence("Alt+F4"));
 }
 
 void MainWindow::createEditMenu() {
   QMenu* m = menuBar()->addMenu(QString());
   m->setObjectName(QStringLiteral("ToolsMenu"));
   m_design.add(m->menuAction(), "text", trNoop("&Edit"));
-  ToolsUndo = addItem(m, "ToolsUndo", trNoop("Undo..."), QKeySequence("Ctrl+Z"));
+  ToolsUndo = addCommandItem(m, "ToolsUndo", trNoop("Undo..."), &MainWindow::ToolsUndoClick,
+                             QKeySequence("Ctrl+Z"));
   m->addSeparator();
   addHeader(m, "ToolsRemember", trNoop("Remember functions:"));
-  RememberDates = addItem(m, "RememberDates", trNoop("Remember dates for &multiple files..."),
-                          QKeySequence("Ctrl+Shift+M"));
+  RememberDates =
+      addCommandItem(m, "RememberDates", trNoop("Remember dates for &multiple files..."),
+                     &MainWindow::RememberDatesClick, QKeySequence("Ctrl+Shift+M"));
   RememberDatesRecursive =
-      addItem(m, "RememberDatesRecursive",
-              trNoop("Remember dates for directory contents (&recursively)..."),
-              QKeySequence("Ctrl+Shift+R"));
-  SaveDates =
-      addItem(m, "SaveDates", trNoop("&Save remembered dates"), QKeySequence("Ctrl+Shift+S"));
+      addCommandItem(m, "RememberDatesRecursive",
+                     trNoop("Remember dates for directory contents (&recursively)..."),
+                     &MainWindow::RememberDatesRecursiveClick, QKeySequence("Ctrl+Shift+R"));
+  SaveDates = addCommandItem(m, "SaveDates", trNoop("&Save remembered dates"),
+                             &MainWindow::SaveDatesClick, QKeySequence("Ctrl+Shift+S"));
   ExportRemDatesCSV =
-      addItem(m, "ExportRemDatesCSV", trNoop("Export remembered dates to CSV file..."),
-              QKeySequence("Ctrl+Shift+E"));
-  ForgetDates =
-      addItem(m, "ForgetDates", trNoop("Forget remembered &dates"), QKeySequence("Ctrl+Shift+D"));
+      addCommandItem(m, "ExportRemDatesCSV", trNoop("Export remembered dates to CSV file..."),
+                     &MainWindow::ExportRemDatesCSVClick, QKeySequence("Ctrl+Shift+E"));
+  ForgetDates = addCommandItem(m, "ForgetDates", trNoop("Forget remembered &dates"),
+                               &MainWindow::ForgetDatesClick, QKeySequence("Ctrl+Shift+D"));
   m->addSeparator();
   addHeader(m, "ToolsEdit", trNoop("Edit functions:"));
-  SetDates =
-      addItem(m, "SetDates", trNoop("Set dates for multiple files..."), QKeySequence("Ctrl+M"));
-  SetDatesRecursive =
-      addItem(m, "SetDatesRecursive", trNoop("Set dates for directory contents (recursively)..."),
-              QKeySequence("Ctrl+R"));
+  SetDates = addCommandItem(m, "SetDates", trNoop("Set dates for multiple files..."),
+                            &MainWindow::SetDatesClick, QKeySequence("Ctrl+M"));
+  SetDatesRecursive = addCommandItem(m, "SetDatesRecursive",
+                                     trNoop("Set dates for directory contents (recursively)..."),
+                                     &MainWindow::SetDatesRecursiveClick, QKeySequence("Ctrl+R"));
   addHeader(m, "OptAdvanced", trNoop("Advanced settings (choose before):"));
   OptMainTime = addCheckItem(m, "OptMainTime", trNoop("- based on main window date"),
                              &MainWindow::OptMainTimeClick);
@@ -116,19 +122,22 @@ void MainWindow::createEditMenu() {
                    &MainWindow::OptIncreaseTimeClick, QKeySequence("Ctrl+I"));
   m->addSeparator();
   addHeader(m, "ToolsCSV", trNoop("CSV file functions (comma-separated values):"));
-  ImportCSV = addItem(m, "ImportCSV", trNoop("Import dates for multiple files from CSV file..."),
-                      QKeySequence("Ctrl+Shift+I"));
-  ExportCSV = addItem(m, "ExportCSV",
-                      trNoop("Export dates for directory contents (recursively) to CSV file..."),
-                      QKeySequence("Ctrl+Shift+X"));
+  ImportCSV =
+      addCommandItem(m, "ImportCSV", trNoop("Import dates for multiple files from CSV file..."),
+                     &MainWindow::ImportCSVClick, QKeySequence("Ctrl+Shift+I"));
+  ExportCSV = addCommandItem(
+      m, "ExportCSV", trNoop("Export dates for directory contents (recursively) to CSV file..."),
+      &MainWindow::ExportCSVClick, QKeySequence("Ctrl+Shift+X"));
   m->addSeparator();
   addHeader(m, "ToolsDir", trNoop("Directory functions:"));
   SetDirDatesNewestFile =
-      addItem(m, "SetDirDatesNewestFile",
-              trNoop("Set directory dates (recursively), each to its newest file..."));
+      addCommandItem(m, "SetDirDatesNewestFile",
+                     trNoop("Set directory dates (recursively), each to its newest file..."),
+                     &MainWindow::SetDirDatesNewestFileClick);
   SetDirDatesOldestFile =
-      addItem(m, "SetDirDatesOldestFile",
-              trNoop("Set directory dates (recursively), each to its oldest file..."));
+      addCommandItem(m, "SetDirDatesOldestFile",
+                     trNoop("Set directory dates (recursively), each to its oldest file..."),
+                     &MainWindow::SetDirDatesOldestFileClick);
   addHeader(m, "OptAdvanced2", trNoop("Advanced settings (choose before):"));
   OptNewestSubdir =
       addCheckItem(m, OptionMenuItem(&OptionSet::OptLatestSubdir),
@@ -139,11 +148,13 @@ void MainWindow::createEditMenu() {
                               &MainWindow::OptMainTime2Click);
   m->addSeparator();
   addHeader(m, "ToolsCopy", trNoop("Copy functions:"));
-  CopyDates =
-      addItem(m, "CopyDates", trNoop("Copy dates from one directory (recursively) to another..."));
+  CopyDates = addCommandItem(m, "CopyDates",
+                             trNoop("Copy dates from one directory (recursively) to another..."),
+                             &MainWindow::CopyDatesClick);
   CopyDatesNameSize =
-      addItem(m, "CopyDatesNameSize",
-              trNoop("Copy dates from one directory (by filename/size) to another..."));
+      addCommandItem(m, "CopyDatesNameSize",
+                     trNoop("Copy dates from one directory (by filename/size) to another..."),
+                     &MainWindow::CopyDatesNameSizeClick);
 
   OptMainTime->setChecked(true);
 }
@@ -289,8 +300,8 @@ void MainWindow::createHelpMenu() {
   OptLang_EN = addCheckItem(m, "OptLang_EN", trNoop("- English"), &MainWindow::OptLang_ENClick);
   OptLang_DE = addCheckItem(m, "OptLang_DE", trNoop("- German"), &MainWindow::OptLang_DEClick);
   m->addSeparator();
-  About = addItem(m, "About", trNoop("a&bout..."), QKeySequence(Qt::Key_F1));
-  connect(About, &QAction::triggered, this, &MainWindow::AboutClick);
+  About = addCommandItem(m, "About", trNoop("a&bout..."), &MainWindow::AboutClick,
+                         QKeySequence(Qt::Key_F1));
 
   OptLang_DEFAULT->setChecked(true);
 }

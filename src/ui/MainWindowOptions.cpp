@@ -157,16 +157,14 @@ void MainWindow::updateDependentItems() {
 
 void MainWindow::setListsFromOptions() {
   const engine::OptionSet& o = m_engine.options;
-  const std::array<bool, 8> sources = {o.OptSource_Created,
-                                       o.OptSource_Modified,
-                                       o.OptSource_Access,
-                                       o.OptSource_EXIF_DateTime,
-                                       o.OptSource_EXIF_DateTimeOriginal,
-                                       o.OptSource_EXIF_DateTimeDigitized,
-                                       o.OptSource_FileName,
-                                       o.OptSource_EachTarget};
-  if (const auto first = std::find(sources.begin(), sources.end(), true); first != sources.end()) {
-    ComboBox_Source->setCurrentIndex(static_cast<int>(first - sources.begin()));
+  // The first source set picks the entry; with none the list stays as it is.
+  const engine::KindFlags kinds = o.SourceFlags();
+  if (const auto first = std::find(kinds.begin(), kinds.end(), true); first != kinds.end()) {
+    ComboBox_Source->setCurrentIndex(static_cast<int>(first - kinds.begin()));
+  } else if (o.OptSource_FileName) {
+    ComboBox_Source->setCurrentIndex(kSourceFileNameEntry);
+  } else if (o.OptSource_EachTarget) {
+    ComboBox_Source->setCurrentIndex(kSourceEachTargetEntry);
   }
 
   int target = 7;  // "various (see options menu)": more than one target, or none

@@ -18,6 +18,16 @@
 #include "ui/QtText.h"
 
 namespace tavik::ui {
+namespace {
+
+// The item's source date, read as a run of its own.
+bool readSourceDate(engine::Engine& engine, const std::string& path, engine::ItemKind kind,
+                    engine::SourceDate& date) {
+  return kind == engine::ItemKind::File ? engine::ReadFileSourceDate(engine, path, true, date)
+                                        : engine::ReadDirSourceDate(engine, path, true, date);
+}
+
+}  // namespace
 
 void MainWindow::setItemControlsEnabled(bool enabled) {
   Button_SaveDate->setEnabled(enabled);
@@ -63,12 +73,16 @@ void MainWindow::showOpenedValue(const engine::SourceDate& date) {
   if (date.dateOnly) DateTimePicker_Time->setTime(time);
 }
 
-void MainWindow::beginOpening(const QString& path, bool isDir) {
+bool MainWindow::openItem(const QString& path, engine::ItemKind kind) {
   m_openedPath = path;
   Memo_Filename->setPlainText(path);
-  m_fileOpened = !isDir;
-  m_dirOpened = isDir;
+  m_fileOpened = kind == engine::ItemKind::File;
+  m_dirOpened = kind == engine::ItemKind::Directory;
   setItemControlsEnabled(true);
+  engine::SourceDate date;
+  if (!readSourceDate(m_engine, pathBytes(path), kind, date)) return false;
+  showOpenedValue(date);
+  return true;
 }
 
 void MainWindow::showNameIsNoTargetMessage() {
@@ -85,13 +99,7 @@ void MainWindow::showNoSingleSourceMessage() {
 }
 
 void MainWindow::OpenFileDateNow(const QString& path) {
-  beginOpening(path, false);
-
-  engine::SourceDate date;
-  if (engine::ReadFileSourceDate(m_engine, pathBytes(path), true, date)) {
-    showOpenedValue(date);
-    return;
-  }
+  if (openItem(path, engine::ItemKind::File)) return;
 
   const engine::OptionSet& o = m_engine.options;
   if (o.OptSource_EachTarget) {
@@ -110,13 +118,7 @@ void MainWindow::OpenFileDateNow(const QString& path) {
 }
 
 void MainWindow::OpenDirDateNow(const QString& path) {
-  beginOpening(path, true);
-
-  engine::SourceDate date;
-  if (engine::ReadDirSourceDate(m_engine, pathBytes(path), true, date)) {
-    showOpenedValue(date);
-    return;
-  }
+  if (openItem(path, engine::ItemKind::Directory)) return;
 
   const engine::OptionSet& o = m_engine.options;
   const auto source = o.SourceKind(false);
@@ -171,9 +173,7 @@ void MainWindow::SaveDateNow() {
               : i18n::tr("Cannot save the file. Please make sure the medium is not "
                          "write-protected (e.g. CD-ROM?) !")));
     }
-  } else if (kind == engine::ItemKind::File
-                 ? engine::ReadFileSourceDate(m_engine, path, true, date)
-                 : engine::ReadDirSourceDate(m_engine, path, true, date)) {
+  } else if (readSourceDate(m_engine, path, kind, date)) {
     m_itemDate = date.value;
     m_itemDateOnly = date.dateOnly;
     m_itemDateKnown = true;
@@ -239,13 +239,8 @@ void MainWindow::ComboBox_SourceChange(int index) {
     ComboBox_Source->setCurrentIndex(index);
   }
   const engine::OptionSet& o = m_engine.options;
-  const std::array<bool, 6> set = {o.OptSource_Created,
-                                   o.OptSource_Modified,
-                                   o.OptSource_Access,
-                                   o.OptSource_EXIF_DateTime,
-                                   o.OptSource_EXIF_DateTimeOriginal,
-                                   o.OptSource_EXIF_DateTimeDigitized};
-  if (index >= 0 && index < 6) {
+  const engine::KindFlags set = o.SourceFlags();
+  if (index >= 0 && index < engine::kDateKindCount) {
     if (!set[static_cast<std::size_t>(index)]) {
       selectSource(sourceItems()[static_cast<std::size_t>(index)]);
     }

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 #include <string>
@@ -13,6 +12,7 @@
 #include "i18n/Tr.h"
 #include "ui/MemoryUsage.h"
 #include "ui/QtText.h"
+#include "ui/WindowSetup.h"
 
 // Resources of a static library are registered by hand; the call must name the global function.
 static void initProgressResource() { Q_INIT_RESOURCE(progress); }
@@ -113,9 +113,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
 
   setMinimumSize(473, 219);
   resize(473, 230);
-  if (const QScreen* shown = screen()) {
-    move(shown->availableGeometry().center() - rect().center());
-  }
+  centreOnScreen(*this);
 
   m_refreshTimer.setInterval(kTimerInterval);
   m_animationTimer.setInterval(kFrameInterval);

@@ -1,0 +1,21 @@
+// Steps the windows share while they are built and shown.
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QWidget;
+
+namespace tavik::ui {
+
+// The user's short date format with a four-digit year, so that editing the year in a date
+// picker cannot jump a century.
+QString pickerDateFormat();
+
+// Tab moves from each of `widgets` to the next, in the order given.
+void setTabChain(std::initializer_list<QWidget*> widgets);
+
+// Moves `window` to the centre of the free area of the screen it is on; nothing without a screen.
+void centreOnScreen(QWidget& window);
+
+}  // namespace tavik::ui
