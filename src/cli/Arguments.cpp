@@ -44,9 +44,9 @@ constexpr std::array<IncreaseUnit, 5> kIncreaseUnits{{
     {'s', &engine::IncreaseAmounts::Seconds},
 }};
 
-constexpr std::array<std::string_view, 9> kValueOptions{"format",     "date",     "time",
-                                                        "increase",   "source",   "target",
-                                                        "conversion", "settings", "name-pattern"};
+constexpr std::array<std::string_view, 10> kValueOptions{
+    "format", "date",       "time",     "increase",     "source",
+    "target", "conversion", "settings", "name-pattern", "jobs"};
 
 std::optional<int> number(std::string_view text) {
   int value = 0;
@@ -358,6 +358,13 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
                     "\": " + std::string(engine::namePatternProblemText(problem)));
       }
       request.namePattern = *value;
+    } else if (name == "jobs") {
+      const auto jobs = number(*value);
+      if (!jobs || *jobs < 0 || *jobs > engine::kMaxReadAhead) {
+        return fail("--jobs takes how many files to read ahead, 0 to " +
+                    std::to_string(engine::kMaxReadAhead) + ", not \"" + *value + "\"");
+      }
+      request.jobs = *jobs;
     } else if (name == "target") {
       request.target = parseTarget(*value);
       if (!request.target) {

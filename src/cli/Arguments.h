@@ -52,6 +52,8 @@ struct Request {
   std::optional<SourceChoice> source;
   // --name-pattern: the pattern of the dates in names, empty for the built-in name rule.
   std::optional<std::string> namePattern;
+  // --jobs: how many files ahead of the run their first bytes are read (0 for none).
+  std::optional<int> jobs;
   std::optional<TargetChoice> target;
   bool dateOnly = false;
   bool timeOnly = false;

@@ -44,6 +44,7 @@ bool writesMainDate(const Request& request) {
 std::string applyRequestOptions(const Request& request, OptionSet& options) {
   if (request.source) selectSource(options, *request.source);
   if (request.namePattern) options.OptNamePattern = *request.namePattern;
+  if (request.jobs) options.OptReadAhead = *request.jobs;
   if (request.target) {
     if (request.target->sameAsSource) {
       if (options.OptSource_EachTarget) {

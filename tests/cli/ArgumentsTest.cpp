@@ -81,6 +81,8 @@ TEST(ArgumentsTest, CombinationsThatMakeNoSenseAreRefused) {
       {{"set", "a", "--date", "2021-01-01", "--conversion", "utc"}, "--conversion takes"},
       {{"set", "a", "--exif", "--date", "2021-01-01"}, "belong to show"},
       {{"set", "a", "--yes=1", "--date", "2021-01-01"}, "takes no value"},
+      {{"set-tree", "d", "--jobs", "65", "--date", "2021-01-01"}, "--jobs takes"},
+      {{"export-csv", "d", "o.csv", "--jobs", "-1"}, "--jobs takes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
