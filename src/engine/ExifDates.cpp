@@ -136,9 +136,15 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 
 }  // namespace
 
-bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates) {
-  exif::TimgData reader(engine.fs, exif::BuildMode::All);
+bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
+                   std::shared_ptr<exif::TimgData>* keep) {
+  auto kept = std::make_shared<exif::TimgData>(engine.fs, exif::BuildMode::All);
+  exif::TimgData& reader = *kept;
   exif::TImageInfo* info = readExif(reader, path);
+  // A JPEG file without EXIF data is kept too: a write may add the dates it lacks.
+  if (keep != nullptr && (info != nullptr || reader.container() == exif::ContainerKind::Jpeg)) {
+    *keep = kept;
+  }
   if (info == nullptr) return reader.isVideo() && ReadVideoDates(engine, path, dates);
   bool complete = true;
   for (const ExifKind& k : kExifKinds) {
@@ -172,14 +178,20 @@ void logReplaced(Engine& engine, const std::string& path,
 }  // namespace
 
 ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
-                         const ItemDates& newDates, RunCounters& counters) {
+                         const ItemDates& newDates, RunCounters& counters, exif::TimgData* known) {
   bool written = false;
   platform::FileSystem::ReplaceReport report;
   std::vector<exif::XmpDateProperty> leftXmp;
   bool video = false;
   {
-    exif::TimgData reader(engine.fs, exif::BuildMode::All);
-    exif::TImageInfo* info = readExif(reader, path);
+    // What was read of another file is no start for this one.
+    if (known != nullptr && known->sourcePath() != path) known = nullptr;
+    std::optional<exif::TimgData> fresh;
+    if (known == nullptr) fresh.emplace(engine.fs, exif::BuildMode::All);
+    exif::TimgData& reader = known != nullptr ? *known : *fresh;
+    exif::TImageInfo* info = known != nullptr
+                                 ? (known->HasExifSection() ? known->exifInfo() : nullptr)
+                                 : readExif(reader, path);
     // A JPEG file may take the dates it lacks, also without any EXIF data.
     const bool adding =
         engine.options.OptAddMissing && reader.container() == exif::ContainerKind::Jpeg;

@@ -2,16 +2,23 @@
 // video keeps in their stead (VideoDates.h), told apart by the file's content.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/ItemDates.h"
 
+namespace tavik::exif {
+class TimgData;
+}  // namespace tavik::exif
+
 namespace tavik::engine {
 
 // Fills the needed EXIF entries of `dates` (those whose source or target flag is set). False
-// when the file has no readable EXIF section or a needed tag is missing or no valid date.
-bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates);
+// when the file has no readable EXIF section or a needed tag is missing or no valid date. With
+// `keep`, a photo's metadata as read is kept there for a write of the same item.
+bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
+                   std::shared_ptr<exif::TimgData>* keep = nullptr);
 
 enum class ExifWrite {
   InPlace,   // the date texts were written where they lie (or nothing was written)
@@ -19,10 +26,12 @@ enum class ExifWrite {
   Failed,    // counted and logged
 };
 
-// Merges the EXIF targets of `newDates` into `current` and writes them into the file. Failures
-// are counted in `counters` as ExifWriteErrors and logged; what a file written anew could not
-// keep is logged.
+// Merges the EXIF targets of `newDates` into `current` and writes them into the file, starting
+// from `known` (the metadata ReadExifDates kept for this item) when given, so the file is not
+// read again. Failures are counted in `counters` as ExifWriteErrors and logged; what a file
+// written anew could not keep is logged.
 ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
-                         const ItemDates& newDates, RunCounters& counters);
+                         const ItemDates& newDates, RunCounters& counters,
+                         exif::TimgData* known = nullptr);
 
 }  // namespace tavik::engine

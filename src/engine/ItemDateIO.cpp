@@ -29,7 +29,7 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
   read.dates[DateKind::LastAccess] = read.fileTimes.lastaccess;
 
   if (!isDir && engine.options.exifInvolved()) {
-    read.exifRead = ReadExifDates(engine, path, read.dates);
+    read.exifRead = ReadExifDates(engine, path, read.dates, &read.exif);
     // Reading the content may have touched the file's times: put them back exactly.
     platform::Attributes saved;
     if (ClearReadOnly(engine, path, saved)) {
@@ -109,7 +109,8 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
   if (!isDir &&
       (options.OptTarget_EXIF_DateTime || options.OptTarget_EXIF_DateTimeOriginal ||
        options.OptTarget_EXIF_DateTimeDigitized) &&
-      WriteExifDates(engine, path, current, newDates, counters) == ExifWrite::Replaced) {
+      WriteExifDates(engine, path, current, newDates, counters, read.exif.get()) ==
+          ExifWrite::Replaced) {
     // A file written anew has a creation time of its own, which only a target may change.
     FileTimesSnapshot renewed;
     if (ReadFileTimes(engine, path, renewed)) {

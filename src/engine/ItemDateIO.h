@@ -2,11 +2,16 @@
 // EXIF dates the options involve.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/FileTimes.h"
 #include "engine/ItemDates.h"
+
+namespace tavik::exif {
+class TimgData;
+}  // namespace tavik::exif
 
 namespace tavik::engine {
 
@@ -19,6 +24,9 @@ struct ItemRead {
   ItemDates dates;
   FileTimesSnapshot fileTimes;
   bool exifRead = false;  // the needed EXIF dates were read (only when an EXIF kind is involved)
+  // The photo's metadata as read, for the write of the item to start from; null when no EXIF
+  // kind is involved or the file is no photo read.
+  std::shared_ptr<exif::TimgData> exif;
 };
 
 // Reads the item's dates into `read`. False, counted and logged as an access error, when its

@@ -15,7 +15,7 @@ constexpr std::size_t kChunkSize = 4096;
 FileCursor::FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset)
     : FileCursor(fs.openForReading(path), offset) {}
 
-FileCursor::FileCursor(std::unique_ptr<platform::InputFile> file, std::uint64_t offset)
+FileCursor::FileCursor(std::shared_ptr<platform::InputFile> file, std::uint64_t offset)
     : m_file(std::move(file)), m_chunkOffset(offset), m_failed(m_file == nullptr) {}
 
 bool FileCursor::fill() {

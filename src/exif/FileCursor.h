@@ -15,8 +15,9 @@ namespace tavik::exif {
 class FileCursor {
  public:
   FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset = 0);
-  // Reads a file already open (null: one that could not be opened).
-  explicit FileCursor(std::unique_ptr<platform::InputFile> file, std::uint64_t offset = 0);
+  // Reads a file already open (null: one that could not be opened), which others may go on
+  // reading.
+  explicit FileCursor(std::shared_ptr<platform::InputFile> file, std::uint64_t offset = 0);
 
   // The next byte. False at the end of the file or when the file cannot be read.
   bool next(std::uint8_t& byte);
@@ -32,7 +33,7 @@ class FileCursor {
  private:
   bool fill();
 
-  std::unique_ptr<platform::InputFile> m_file;  // open for the cursor's lifetime
+  std::shared_ptr<platform::InputFile> m_file;  // open for the cursor's lifetime
   std::vector<std::uint8_t> m_chunk;
   std::uint64_t m_chunkOffset = 0;  // file offset of m_chunk[0]
   std::size_t m_index = 0;          // next byte within m_chunk

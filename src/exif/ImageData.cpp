@@ -84,6 +84,7 @@ void TimgData::Reset() {
   m_xmpDates.clear();
   m_xmpRead = false;
   m_xmpPatched.clear();
+  m_file.reset();
 }
 
 std::span<const std::uint8_t> TimgData::exifBytes() const {
@@ -96,14 +97,16 @@ bool TimgData::ReadImageFile(const std::string& path) {
   if (!m_fs.exists(path)) return false;
   m_sourcePath = path;
   m_errorText = kTextNotExif;
-  std::unique_ptr<platform::InputFile> file = m_fs.openForReading(path);
+  std::shared_ptr<platform::InputFile> file = m_fs.openForReading(path);
+  // Kept open: the save's checks read the same head again.
+  m_file = file;
   std::vector<std::uint8_t> head;
   ReadResult result = ReadResult::CannotOpen;
   if (file && file->read(0, kDetectBytes, head)) {
     m_container = detectContainer(head);
     std::uint64_t size = 0;
     if (m_container == ContainerKind::Jpeg) {
-      result = scanJpeg(std::move(file), 0);
+      result = scanJpeg(file, 0);
       m_fromJpeg = result == ReadResult::Found;
     } else if (m_container != ContainerKind::Unknown) {
       result = readContainer(*file, path);
@@ -122,7 +125,7 @@ TimgData::ReadResult TimgData::metadataResult() const {
   return HasMetadata() ? ReadResult::Found : ReadResult::NotFound;
 }
 
-TimgData::ReadResult TimgData::scanJpeg(std::unique_ptr<platform::InputFile> file,
+TimgData::ReadResult TimgData::scanJpeg(std::shared_ptr<platform::InputFile> file,
                                         std::uint64_t offset) {
   m_jpegOffset = offset;
   FileCursor in(std::move(file), offset);
@@ -289,7 +292,10 @@ std::vector<platform::BytePatch> TimgData::plannedPatches(std::vector<std::size_
 
 bool TimgData::SaveJpegWithExif(const std::string& path) {
   if (!m_fromJpeg || path != m_sourcePath || m_saveRefused) return false;
-  if (!jpegHeaderDecodes(m_fs, path, m_jpegOffset)) return false;
+  if (!(m_file ? jpegHeaderDecodes(m_file, m_jpegOffset)
+               : jpegHeaderDecodes(m_fs, path, m_jpegOffset))) {
+    return false;
+  }
   std::vector<platform::BytePatch> patches = plannedPatches();
   const std::vector<platform::BytePatch> xmp = xmpPatches();
   patches.insert(patches.end(), xmp.begin(), xmp.end());

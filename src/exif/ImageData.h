@@ -162,7 +162,7 @@ class TimgData {
   friend class TImageInfo;
   enum class ReadResult { Found, NotFound, CannotOpen };
 
-  ReadResult scanJpeg(std::unique_ptr<platform::InputFile> file, std::uint64_t offset);
+  ReadResult scanJpeg(std::shared_ptr<platform::InputFile> file, std::uint64_t offset);
   ReadResult readContainer(platform::InputFile& file, const std::string& path);
   // The new CRCs of the PNG chunks the patches change; nullopt when a chunk cannot be read.
   std::optional<std::vector<platform::BytePatch>> crcPatches(
@@ -213,6 +213,7 @@ class TimgData {
   bool m_saveRefused = false;
   // The XMP packet: where it lies, its bytes as read and as patched, its date properties.
   std::optional<XmpPlace> m_xmpPlace;
+  std::shared_ptr<platform::InputFile> m_file;  // the file read, open until the next read
   std::vector<std::uint8_t> m_xmpAsRead;
   std::vector<std::uint8_t> m_xmp;
   std::vector<XmpDateProperty> m_xmpDates;

@@ -46,9 +46,7 @@ bool decodeHeader(Decoder& decoder, std::span<const std::uint8_t> header) {
 }
 
 // Reads the stream from `offset` up to the end of the first scan header into `header`.
-bool readHeader(platform::FileSystem& fs, const std::string& path, std::uint64_t offset,
-                std::vector<std::uint8_t>& header) {
-  FileCursor in(fs, path, offset);
+bool readHeader(FileCursor in, std::uint64_t offset, std::vector<std::uint8_t>& header) {
   std::uint8_t byte = 0;
   while (in.offset() - offset < kMaxJpegHeaderBytes && in.next(byte)) {
     header.push_back(byte);
@@ -93,7 +91,13 @@ bool jpegHeaderDecodes(std::span<const std::uint8_t> header) {
 
 bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path, std::uint64_t offset) {
   std::vector<std::uint8_t> header;
-  return readHeader(fs, path, offset, header) && jpegHeaderDecodes(header);
+  return readHeader(FileCursor(fs, path, offset), offset, header) && jpegHeaderDecodes(header);
+}
+
+bool jpegHeaderDecodes(std::shared_ptr<platform::InputFile> file, std::uint64_t offset) {
+  std::vector<std::uint8_t> header;
+  return readHeader(FileCursor(std::move(file), offset), offset, header) &&
+         jpegHeaderDecodes(header);
 }
 
 }  // namespace tavik::exif

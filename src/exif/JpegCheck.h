@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -15,6 +16,8 @@ namespace tavik::exif {
 // most kMaxJpegHeaderBytes) and lets libjpeg decode that header. False for anything that is not
 // such a stream, and when the file cannot be read.
 bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path, std::uint64_t offset = 0);
+// The same through a file already open.
+bool jpegHeaderDecodes(std::shared_ptr<platform::InputFile> file, std::uint64_t offset);
 
 // The decoding step alone, on bytes in memory that begin with the SOI marker.
 bool jpegHeaderDecodes(std::span<const std::uint8_t> header);

@@ -273,6 +273,34 @@ bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::
   return true;
 }
 
+// Whether the file holds every patch's expected bytes. Patches lying close together (the date
+// texts of one EXIF section) are read in one call.
+bool patchesMatch(int fd, std::span<const BytePatch> patches) {
+  constexpr std::uint64_t kMaxSpan = 64 * 1024;
+  if (patches.empty()) return true;
+  std::uint64_t from = UINT64_MAX;
+  std::uint64_t to = 0;
+  for (const BytePatch& p : patches) {
+    if (p.expected.size() != p.replacement.size()) return false;
+    from = std::min(from, p.offset);
+    to = std::max(to, p.offset + p.expected.size());
+  }
+  std::vector<std::uint8_t> present;
+  if (to - from <= kMaxSpan) {
+    if (!preadAll(fd, from, static_cast<std::size_t>(to - from), present)) return false;
+    return std::ranges::all_of(patches, [&](const BytePatch& p) {
+      const std::uint64_t at = p.offset - from;
+      return at + p.expected.size() <= present.size() &&
+             std::equal(p.expected.begin(), p.expected.end(),
+                        present.begin() + static_cast<std::ptrdiff_t>(at));
+    });
+  }
+  for (const BytePatch& p : patches) {
+    if (!preadAll(fd, p.offset, p.expected.size(), present) || present != p.expected) return false;
+  }
+  return true;
+}
+
 // Opens a regular file for reading. Never blocks: a pipe, socket or device is refused, not
 // waited on.
 UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept) {
@@ -533,6 +561,10 @@ std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& pa
 }
 
 bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
+  // The DOS attributes the item was last seen with still hold: only writing changes them.
+  const ItemRecords::Record* known = m_records.find(path);
+  const bool dosKnown = known != nullptr && known->dosBits.has_value();
+  const std::uint32_t knownDos = dosKnown ? *known->dosBits : 0;
   m_records.forget(path);
   const SystemPath name(path);
   if (!name.valid()) return false;
@@ -540,21 +572,16 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
   if (!fd.valid()) return false;
   struct statx st {};
   if (::statx(fd.get(), "", AT_EMPTY_PATH, kStatxMask, &st) != 0) return false;
-  if (!S_ISREG(st.stx_mode) || refusesWrites(name.c_str(), st)) {
+  const std::uint32_t dos = dosKnown ? knownDos : dosBits(name.c_str(), st, true, true);
+  if (!S_ISREG(st.stx_mode) || (st.stx_mode & S_IWUSR) == 0 || (dos & kAttrReadOnly) != 0) {
     errno = EACCES;
     return false;
   }
   const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
   // Whoever may write a file may not always set its times (that takes its owner): a patch
   // whose times could not be put back afterwards is not begun.
-  if (st.stx_uid != ::geteuid() && ::futimens(fd.get(), ts) != 0) return false;
-  std::vector<std::uint8_t> present;
-  for (const BytePatch& p : patches) {
-    if (p.expected.size() != p.replacement.size()) return false;
-    if (!preadAll(fd.get(), p.offset, p.expected.size(), present) || present != p.expected) {
-      return false;
-    }
-  }
+  if (st.stx_uid != m_effectiveUser && ::futimens(fd.get(), ts) != 0) return false;
+  if (!patchesMatch(fd.get(), patches)) return false;
   bool written = true;
   for (const BytePatch& p : patches) {
     std::size_t done = 0;
@@ -570,6 +597,8 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
   }
   // The times go back even after a failed write, so a partial change does not show as new.
   const bool timesBack = ::futimens(fd.get(), ts) == 0;
+  // The item is as it was seen, but for its content and change time.
+  if (written && timesBack) m_records.remember(path, st).dosBits = dos;
   return written && timesBack;
 }
 
@@ -734,7 +763,7 @@ bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::
   // The new file must belong to whom the former one did: without the right to give files away
   // only one's own file can be replaced, and its group only kept where one is a member.
   if (::fchown(out.get(), st.stx_uid, st.stx_gid) != 0) {
-    if (st.stx_uid != ::geteuid()) return fail();
+    if (st.stx_uid != m_effectiveUser) return fail();
     report.groupLost = ::fchown(out.get(), static_cast<uid_t>(-1), st.stx_gid) != 0;
   }
   if (::fchmod(out.get(), st.stx_mode & 07777) != 0) return fail();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <unordered_set>
@@ -60,6 +61,7 @@ class PosixFileSystem final : public FileSystem {
   std::unordered_set<std::uint64_t> m_withoutNtfsAttributes;
   std::unordered_set<std::uint64_t> m_withoutXattrs;
   ItemRecords m_records;
+  uid_t m_effectiveUser = ::geteuid();
 };
 
 }  // namespace tavik::platform
