@@ -71,11 +71,6 @@ class SystemPath {
   std::string m_path;
 };
 
-// The name of an entry of an open directory as a short path.
-std::string entryPath(int dirFd, const char* name) {
-  return "/proc/self/fd/" + std::to_string(dirFd) + "/" + name;
-}
-
 TimeStamp toStamp(const statx_timestamp& t) { return TimeStamp{t.tv_sec, t.tv_nsec}; }
 
 timespec toTimespec(const TimeStamp& t) {
@@ -382,6 +377,9 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
   if (!dirFd.valid()) return false;
   struct statfs fs {};
   const bool ntfsLike = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
+  // Entries are named by the directory's path for the calls that take no directory handle:
+  // the system finds a plain path faster than one through /proc/self/fd.
+  const std::string entryPrefix = path.str() + "/";
 
   const int streamFd = ::dup(dirFd.get());
   if (streamFd < 0) return false;
@@ -408,8 +406,7 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     e.special = isSpecial(st.stx_mode);
     e.size = st.stx_size;
     const std::uint32_t dos =
-        e.symlink || e.special ? 0
-                               : dosBits(entryPath(dirFd.get(), name).c_str(), st, false, ntfsLike);
+        e.symlink || e.special ? 0 : dosBits((entryPrefix + name).c_str(), st, false, ntfsLike);
     e.attributes = attributesOf(st, dos);
     if (S_ISREG(st.stx_mode)) m_records.listed(e.name, st, dos);
     entries.push_back(std::move(e));
