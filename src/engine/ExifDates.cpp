@@ -138,7 +138,7 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
                    std::shared_ptr<exif::TimgData>* keep) {
-  auto kept = std::make_shared<exif::TimgData>(engine.fs, exif::BuildMode::All);
+  auto kept = std::make_shared<exif::TimgData>(engine.fs, exif::BuildMode::Checked);
   exif::TimgData& reader = *kept;
   exif::TImageInfo* info = readExif(reader, path);
   // A JPEG file without EXIF data is kept too: a write may add the dates it lacks.
@@ -187,7 +187,7 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
     // What was read of another file is no start for this one.
     if (known != nullptr && known->sourcePath() != path) known = nullptr;
     std::optional<exif::TimgData> fresh;
-    if (known == nullptr) fresh.emplace(engine.fs, exif::BuildMode::All);
+    if (known == nullptr) fresh.emplace(engine.fs, exif::BuildMode::Checked);
     exif::TimgData& reader = known != nullptr ? *known : *fresh;
     exif::TImageInfo* info = known != nullptr
                                  ? (known->HasExifSection() ? known->exifInfo() : nullptr)

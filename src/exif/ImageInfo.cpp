@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exif/ImageData.h"
+#include "exif/TagTables.h"
 #include "exif/Tags.h"
 
 namespace tavik::exif {
@@ -67,9 +68,11 @@ bool TImageInfo::recordEntry(const IfdEntry& entry, std::span<const std::uint8_t
   // A decoded entry names the place of its value only where that lies in the section.
   const std::optional<std::uint64_t> valuePos =
       entry.valueAt && m_reader.holds(*entry.valueAt, 0) ? global(entry.valueAt) : std::nullopt;
+  const bool decoding = decodes() && (buildMode != BuildMode::Checked ||
+                                      LookupTagRow(entry.tag, dirType).formatter != nullptr);
   DecodedTag decoded =
-      decodes() ? DecodeTagEntry(entry.tag, entry.format, raw, dirType, valuePos, valueContext())
-                : DecodedTag{};
+      decoding ? DecodeTagEntry(entry.tag, entry.format, raw, dirType, valuePos, valueContext())
+               : DecodedTag{};
   if (decoded.status != ValueStatus::kOk) return false;
   applyTagEffect(entry, raw, decoded.entry.valueText, base);
   if (keeps()) AddTag(std::move(decoded.entry));

@@ -32,9 +32,13 @@ class TimgData;
 // What a read does beyond finding the dates, the pixel size and the version text.
 enum class BuildMode : std::uint8_t {
   DatesOnly,  // nothing is decoded, kept or read from the maker note
-  Text,       // every entry is decoded to a text
-  List,       // the decoded entries are kept in a list, maker-note entries included
-  All,        // both
+  // Only the values a rule checks are decoded, so a value the full decoding refuses fails the
+  // read here too; nothing is kept or read from the maker note. The dates as the full modes
+  // find them, at a fraction of the cost.
+  Checked,
+  Text,  // every entry is decoded to a text
+  List,  // the decoded entries are kept in a list, maker-note entries included
+  All,   // both
 };
 
 // The three date tags, for what belongs to each: its offset from UTC and its fraction of a second.

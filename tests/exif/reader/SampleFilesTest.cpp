@@ -89,27 +89,30 @@ class SampleFiles : public ::testing::Test {
 };
 
 TEST_F(SampleFiles, DatesAreReadFromWhereTheyLie) {
-  for (const Sample& s : kSamples) {
-    SCOPED_TRACE(s.file);
-    TimgData reader(fs, BuildMode::All);
-    ASSERT_TRUE(reader.ReadImageFile(folder + "/" + s.file));
-    ASSERT_TRUE(reader.HasExifSection());
-    const TImageInfo& info = *reader.exifInfo();
-    EXPECT_DOUBLE_EQ(info.FetchDateTime(), valueOf(s.dateTime));
-    EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), valueOf(s.original));
-    EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), valueOf(s.digitized));
-    const std::uint64_t sectionStart = reader.section(reader.exifSection()).fileOffset;
-    const auto fileOffset = [&](std::optional<std::uint64_t> pos) {
-      return pos ? sectionStart + *pos : 0;
-    };
-    if (s.dateTime) {
-      EXPECT_EQ(fileOffset(info.dateTimePos), s.dateTime->offset);
-    }
-    if (s.original) {
-      EXPECT_EQ(fileOffset(info.originalPos), s.original->offset);
-    }
-    if (s.digitized) {
-      EXPECT_EQ(fileOffset(info.digitizedPos), s.digitized->offset);
+  // The checked reading the date jobs take finds what the full one finds.
+  for (const BuildMode mode : {BuildMode::All, BuildMode::Checked}) {
+    for (const Sample& s : kSamples) {
+      SCOPED_TRACE(std::string(s.file) + (mode == BuildMode::All ? " all" : " checked"));
+      TimgData reader(fs, mode);
+      ASSERT_TRUE(reader.ReadImageFile(folder + "/" + s.file));
+      ASSERT_TRUE(reader.HasExifSection());
+      const TImageInfo& info = *reader.exifInfo();
+      EXPECT_DOUBLE_EQ(info.FetchDateTime(), valueOf(s.dateTime));
+      EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), valueOf(s.original));
+      EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), valueOf(s.digitized));
+      const std::uint64_t sectionStart = reader.section(reader.exifSection()).fileOffset;
+      const auto fileOffset = [&](std::optional<std::uint64_t> pos) {
+        return pos ? sectionStart + *pos : 0;
+      };
+      if (s.dateTime) {
+        EXPECT_EQ(fileOffset(info.dateTimePos), s.dateTime->offset);
+      }
+      if (s.original) {
+        EXPECT_EQ(fileOffset(info.originalPos), s.original->offset);
+      }
+      if (s.digitized) {
+        EXPECT_EQ(fileOffset(info.digitizedPos), s.digitized->offset);
+      }
     }
   }
 }

@@ -303,12 +303,14 @@ TEST_P(TagDecoding, BuildModesDecideWhatIsDecodedAndKept) {
     BuildMode mode;
     bool texts;
     bool list;
+    bool refuses;  // a value the full decoding refuses fails the read
   };
   const Case cases[] = {
-      {"dates only", BuildMode::DatesOnly, false, false},
-      {"texts", BuildMode::Text, true, false},
-      {"list", BuildMode::List, true, true},
-      {"all", BuildMode::All, true, true},
+      {"dates only", BuildMode::DatesOnly, false, false, false},
+      {"checked", BuildMode::Checked, false, false, true},
+      {"texts", BuildMode::Text, true, false, true},
+      {"list", BuildMode::List, true, true, true},
+      {"all", BuildMode::All, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -321,8 +323,7 @@ TEST_P(TagDecoding, BuildModesDecideWhatIsDecodedAndKept) {
     EXPECT_EQ(walked.makeText, c.texts ? "FUJIFILM" : "");
     EXPECT_EQ(walked.tagCount(), c.list ? 8 : 0);
     EXPECT_EQ(makerNoteEntries(walked), c.list ? 1 : 0);
-    // Without decoding nothing can be refused.
-    EXPECT_EQ(readJpeg(refused, byMode), !c.texts);
+    EXPECT_EQ(readJpeg(refused, byMode), !c.refuses);
   }
 }
 
