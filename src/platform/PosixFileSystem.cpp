@@ -298,7 +298,8 @@ bool patchesMatch(int fd, std::span<const BytePatch> patches) {
 
 // Opens a regular file for reading. Never blocks: a pipe, socket or device is refused, not
 // waited on.
-UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept) {
+UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept,
+                      std::uint64_t* size = nullptr) {
   const SystemPath p(path);
   if (!p.valid()) return {};
   // O_NOATIME keeps reading from touching the access time where we own the file.
@@ -311,6 +312,7 @@ UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept) {
     errno = EINVAL;
     return {};
   }
+  if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
@@ -516,11 +518,18 @@ namespace {
 // section's header, the section), and one call of the system brings all of it.
 class PosixInputFile final : public InputFile {
  public:
-  explicit PosixInputFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+  // `size` is the file's size when it was opened: a block is not read past it, so a small file
+  // comes in one call.
+  PosixInputFile(UniqueFd fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
   bool read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& bytes) override {
     if (count > kBlockSize) return preadAll(m_fd.get(), offset, count, bytes);
     if (!inBlock(offset, count)) {
-      m_valid = preadAll(m_fd.get(), offset, kBlockSize, m_block);
+      // Up to the size seen at the opening, or a whole block when the file has grown since.
+      const std::uint64_t known = offset < m_size ? m_size - offset : 0;
+      const std::size_t wanted =
+          known >= count ? static_cast<std::size_t>(std::min<std::uint64_t>(known, kBlockSize))
+                         : kBlockSize;
+      m_valid = preadAll(m_fd.get(), offset, wanted, m_block);
       m_blockOffset = offset;
       if (!m_valid) return false;
     }
@@ -535,13 +544,15 @@ class PosixInputFile final : public InputFile {
  private:
   static constexpr std::size_t kBlockSize = 16 * 1024;
 
-  // The block holds the range, or ends short where the file ended and holds what there is.
+  // The block holds the range, or ends where the file ended and holds what there is.
   bool inBlock(std::uint64_t offset, std::size_t count) const {
     if (!m_valid || offset < m_blockOffset) return false;
-    return offset + count <= m_blockOffset + m_block.size() || m_block.size() < kBlockSize;
+    const std::uint64_t end = m_blockOffset + m_block.size();
+    return offset + count <= end || (m_block.size() < kBlockSize && end >= m_size);
   }
 
   UniqueFd m_fd;
+  std::uint64_t m_size;
   std::vector<std::uint8_t> m_block;
   std::uint64_t m_blockOffset = 0;
   bool m_valid = false;
@@ -551,10 +562,11 @@ class PosixInputFile final : public InputFile {
 
 std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
   bool accessTimeKept = false;
-  UniqueFd fd = openReadOnly(path, accessTimeKept);
+  std::uint64_t size = 0;
+  UniqueFd fd = openReadOnly(path, accessTimeKept, &size);
   if (!accessTimeKept) m_records.forget(path);
   if (!fd.valid()) return nullptr;
-  return std::make_unique<PosixInputFile>(std::move(fd));
+  return std::make_unique<PosixInputFile>(std::move(fd), size);
 }
 
 bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
