@@ -50,7 +50,7 @@ Options of every command that writes:
                       how file times are converted to local time
   --add-missing       a JPEG that lacks an EXIF target date gets it added (the file is
                       written anew); without it such a write counts as an error
-  --jobs N            read the first bytes of up to N files ahead of the run (default 8,
+  --jobs N            read the first bytes of up to N files ahead of the run (default 16,
                       0 for none): faster on a slow disk, card or network share
   --no-exif-offsets   ignore the EXIF offset tags (OffsetTimeOriginal...): every EXIF date
                       is local time; by default a date with an offset is an instant

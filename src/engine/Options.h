@@ -44,7 +44,7 @@ struct IncreaseAmounts {
 
 // Enough files ahead to keep a disk's or a share's queue busy; on a warm cache the reads cost
 // a second core a little and the run nothing.
-inline constexpr std::int32_t kDefaultReadAhead = 8;
+inline constexpr std::int32_t kDefaultReadAhead = 16;
 // The most files read ahead: each thread holds one file's head.
 inline constexpr std::int32_t kMaxReadAhead = 64;
 

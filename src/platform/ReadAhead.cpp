@@ -78,8 +78,9 @@ void ReadAhead::plan(std::vector<std::string> paths, bool content) {
     const std::lock_guard lock(m_mutex);
     m_paths = content ? std::move(paths) : std::vector<std::string>();
     m_next = 0;
-    m_limit = std::min(m_depth, m_paths.size());
-    m_cachedInARow = 0;
+    // After a plan found warm, the first file alone tells whether this one is warm too.
+    m_limit = std::min(m_warm ? std::size_t{1} : m_depth, m_paths.size());
+    m_cachedInARow = m_warm ? kWarmStreak - 1 : 0;
     m_resting = false;
   }
   m_wake.notify_all();
@@ -113,8 +114,11 @@ void ReadAhead::work() {
     lock.unlock();
     const Warmed warmed = warm(path, buffer);
     lock.lock();
-    if (warmed == Warmed::Read) m_cachedInARow = 0;
-    if (warmed == Warmed::Cached && ++m_cachedInARow >= kWarmStreak) m_resting = true;
+    if (warmed == Warmed::Read) {
+      m_cachedInARow = 0;
+      m_warm = false;
+    }
+    if (warmed == Warmed::Cached && ++m_cachedInARow >= kWarmStreak) m_resting = m_warm = true;
   }
 }
 

@@ -47,6 +47,7 @@ class ReadAhead {
   // rests until the next plan.
   std::size_t m_cachedInARow = 0;
   bool m_resting = false;
+  bool m_warm = false;  // the last plan ended resting
   bool m_stopping = false;
   std::vector<std::thread> m_threads;
 };

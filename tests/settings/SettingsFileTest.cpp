@@ -150,7 +150,7 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptLatestSubdir=0\r\n"
             "OptExifOffsets=1\r\n"
             "OptAddMissing=0\r\n"
-            "OptReadAhead=8\r\n"
+            "OptReadAhead=16\r\n"
             "OptLanguage=default\r\n"
             "\r\n");
 }
