@@ -3,6 +3,7 @@
 # doing the same jobs on fresh copies of one tree of JPEG photos with EXIF dates, and beside a
 # floor program that makes only the bare system calls each job needs (bench/peers_floor.c).
 #
+# tavik runs with its read-ahead (the default) and as tavik-j0 without it (--jobs 0).
 # Jobs: the modified time from DateTimeOriginal over the tree; all three EXIF dates shifted by
 # one hour; every file's modified time set to one value; the dates exported to CSV. A tool's
 # result is checked against the expected dates; a tool that cannot do a job shows "n/a".
@@ -135,6 +136,8 @@ T=(--yes --no-settings)
 run_tool mtime-from-exif floor "$floor" mtime-from-exif "$work/run"
 run_tool mtime-from-exif tavik "$cli" set-tree "$work/run" --original-time --source exifdto \
   --target modified "${T[@]}"
+run_tool mtime-from-exif tavik-j0 "$cli" set-tree "$work/run" --original-time --source exifdto \
+  --target modified "${T[@]}" --jobs 0
 run_tool mtime-from-exif jhead find "$work/run" -name '*.jpg' -exec jhead -q -ft {} +
 run_tool mtime-from-exif exiv2 find "$work/run" -name '*.jpg' -exec exiv2 -T rename {} +
 run_tool mtime-from-exif exiftool exiftool -q -r '-FileModifyDate<DateTimeOriginal' "$work/run"
@@ -142,6 +145,8 @@ run_tool mtime-from-exif exiftool exiftool -q -r '-FileModifyDate<DateTimeOrigin
 run_tool shift floor "$floor" shift "$work/run"
 run_tool shift tavik "$cli" set-tree "$work/run" --original-time --source each \
   --target exifdt,exifdto,exifdtd --increase 1h "${T[@]}"
+run_tool shift tavik-j0 "$cli" set-tree "$work/run" --original-time --source each \
+  --target exifdt,exifdto,exifdtd --increase 1h "${T[@]}" --jobs 0
 run_tool shift jhead find "$work/run" -name '*.jpg' -exec jhead -q -ta+1:00 {} +
 run_tool shift exiv2 find "$work/run" -name '*.jpg' -exec exiv2 -a 1 adjust {} +
 run_tool shift exiftool exiftool -q -r -P -overwrite_original '-AllDates+=1' "$work/run"
@@ -155,6 +160,8 @@ run_tool fixed exiftool exiftool -q -r '-FileModifyDate=2020:01:01 12:00:00' "$w
 run_tool csv floor "$floor" csv "$work/run" "$work/out.csv"
 run_tool csv tavik "$cli" export-csv "$work/run" "$work/out.csv" \
   --target modified,exifdt,exifdto,exifdtd "${T[@]}"
+run_tool csv tavik-j0 "$cli" export-csv "$work/run" "$work/out.csv" \
+  --target modified,exifdt,exifdto,exifdtd "${T[@]}" --jobs 0
 run_tool csv exiftool sh -c "exiftool -q -r -csv -FileModifyDate -ModifyDate -DateTimeOriginal \
   -CreateDate '$work/run' > '$work/out.csv'"
 
@@ -173,7 +180,7 @@ echo
 printf '%-16s %-9s %9s %9s %9s %9s %9s %s\n' job tool seconds "us/file" "x floor" "x tavik" \
   "max MiB" correct
 for job in mtime-from-exif shift fixed csv; do
-  for tool in floor tavik jhead exiv2 touch exiftool; do
+  for tool in floor tavik tavik-j0 jhead exiv2 touch exiftool; do
     s=${seconds[$job,$tool]:-}
     [[ -z $s ]] && continue
     python3 - "$job" "$tool" "$s" "${seconds[$job,floor]}" "${seconds[$job,tavik]}" \

@@ -26,7 +26,9 @@ InterruptWatch::InterruptWatch() {
 }
 
 InterruptWatch::~InterruptWatch() {
-  interrupted();
+  // After a cancel the signals stay held: the program is ending with the cancel's status, and a
+  // further Ctrl+C must not cut that short. They are dropped when the process ends.
+  if (interrupted()) return;
   ::sigprocmask(SIG_SETMASK, &m_previous, nullptr);
 }
 

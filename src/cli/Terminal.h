@@ -13,7 +13,7 @@ int stderrColumns();
 // While it lives, Ctrl+C (SIGINT), SIGTERM and SIGHUP do not end the process but are held
 // pending, so a run can notice them between items, stop cleanly and still write its summary and
 // backup. Further ones are taken the same way: no item or backup row is ever cut in half. When
-// it ends, signals still pending are dropped.
+// it ends, signals still pending are dropped; after a cancel they stay held to the program's end.
 class InterruptWatch {
  public:
   InterruptWatch();
