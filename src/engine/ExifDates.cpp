@@ -1,5 +1,6 @@
 #include "engine/ExifDates.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/Conversion.h"
@@ -145,13 +146,23 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
   if (keep != nullptr && (info != nullptr || reader.container() == exif::ContainerKind::Jpeg)) {
     *keep = kept;
   }
-  if (info == nullptr) return reader.isVideo() && ReadVideoDates(engine, path, dates);
+  // A JPEG file lacks no target tag when the write adds those it lacks: only a tag that is
+  // there and unreadable, or a source, is missing then.
+  const bool adding =
+      engine.options.OptAddMissing && reader.container() == exif::ContainerKind::Jpeg;
+  if (info == nullptr) {
+    const bool exifSource = std::ranges::any_of(
+        kExifKinds, [&](const ExifKind& k) { return engine.options.*k.source; });
+    if (adding && !exifSource) return true;
+    return reader.isVideo() && ReadVideoDates(engine, path, dates);
+  }
   bool complete = true;
   for (const ExifKind& k : kExifKinds) {
-    if (!(engine.options.*k.source) && !(engine.options.*k.target)) continue;
+    const bool source = engine.options.*k.source;
+    if (!source && !(engine.options.*k.target)) continue;
     // Every needed kind is fetched, also after one of them was missing.
     dates[k.kind] = tagDate(engine.options, *info, k);
-    if (dates[k.kind] == 0) complete = false;
+    if (dates[k.kind] == 0 && (source || !adding || info->HasDate(k.tag))) complete = false;
   }
   return complete;
 }

@@ -51,6 +51,8 @@ TEST_F(AddMissingTest, AJpegWithoutExifGetsASectionBehindItsJfifHoldingTheTarget
 
   const CliResult result = setDates(path, "exifdto,exifdtd", true);
   ASSERT_EQ(result.status, 0) << result.err;
+  // Tags about to be added were not missing: no error line for them.
+  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERR:")));
 
   const Bytes after = readWholeFile(path);
   const std::size_t exifAt = 2 + sectionLength(before, 2);  // behind SOI and the JFIF section
@@ -78,6 +80,7 @@ TEST_F(AddMissingTest, ASectionLackingTheDateTakenGetsItAndKeepsEveryByteWhereIt
 
   const CliResult result = setDates(path, "exifdt,exifdto", true);
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERR:")));
 
   // DateTime was there and is patched; DateTimeOriginal is new; DateTimeDigitized untouched.
   EXPECT_THAT(datesRow(path), EndsWith(R"("20010203040506","20010203040506","20030607080910")"));
