@@ -57,6 +57,12 @@ std::string absolutePath(const std::string& path) {
       full = (cwd == "/" ? cwd : cwd + "/") + full;
     }
   }
+  // A "." part names the directory it stands in: left out, the paths in the log and in files
+  // read as the user means them ("." given as the tree, say).
+  for (std::size_t at = full.find("/./"); at != std::string::npos; at = full.find("/./")) {
+    full.erase(at, 2);
+  }
+  if (full.size() > 2 && full.ends_with("/.")) full.resize(full.size() - 2);
   while (full.size() > 1 && full.back() == '/') full.pop_back();
   return full;
 }

@@ -35,6 +35,8 @@ TEST_F(CommandsTest, ShowPrintsTheSixDatesAsTextCsvAndJson) {
   const CliResult text = run({"show", "p/photo.jpg", "--exif"});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_THAT(text.out, StartsWith(photoPath + "\n"));
+  // "." parts of a path given are left out of the paths shown.
+  EXPECT_THAT(run({"show", "./p/./photo.jpg"}).out, StartsWith(photoPath + "\n"));
   EXPECT_THAT(text.out, HasSubstr("  modified    02.01.2020 04:04:05\n"));
   EXPECT_THAT(text.out, HasSubstr("  lastaccess  03.01.2020 04:04:05\n"));
   EXPECT_THAT(text.out, HasSubstr("  exifdt      15.07.2005 14:03:09\n"));
