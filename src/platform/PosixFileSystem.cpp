@@ -271,7 +271,7 @@ bool preadAll(int fd, std::uint64_t offset, std::size_t count, std::vector<std::
 // Whether the file holds every patch's expected bytes. Patches lying close together (the date
 // texts of one EXIF section) are read in one call.
 bool patchesMatch(int fd, std::span<const BytePatch> patches) {
-  constexpr std::uint64_t kMaxSpan = 64 * 1024;
+  constexpr std::uint64_t kMaxSpan = std::uint64_t{64} * 1024;
   if (patches.empty()) return true;
   std::uint64_t from = UINT64_MAX;
   std::uint64_t to = 0;
@@ -542,7 +542,7 @@ class PosixInputFile final : public InputFile {
   }
 
  private:
-  static constexpr std::size_t kBlockSize = 16 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{16} * 1024;
 
   // The block holds the range, or ends where the file ended and holds what there is.
   bool inBlock(std::uint64_t offset, std::size_t count) const {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/UniqueFd.h"
 
@@ -17,7 +17,7 @@ namespace tavik::platform {
 namespace {
 
 // Enough for the head the photo readers take in one read.
-constexpr std::size_t kHeadBytes = 16 * 1024;
+constexpr std::size_t kHeadBytes = std::size_t{16} * 1024;
 constexpr std::size_t kMaxThreads = 4;
 // After this many files in a row found in the cache already, the pool rests until the next
 // plan: on a warm cache its reads would only cost.
