@@ -13,20 +13,26 @@ std::string_view entryName(const std::string& path, const std::string& dir) {
 }  // namespace
 
 ItemRecords::Record* ItemRecords::find(const std::string& path) {
-  if (m_item && m_itemPath == path) return &*m_item;
+  if (m_item && m_itemPath == path) {
+    if (fresh(*m_item)) return &*m_item;
+    m_item.reset();
+    return nullptr;
+  }
   const std::string_view name = entryName(path, m_listedDir);
   if (name.empty()) return nullptr;
   const auto it = m_listed.find(std::string(name));
   if (it == m_listed.end()) return nullptr;
-  m_itemPath = path;
-  m_item = it->second;
+  const Record record = it->second;
   m_listed.erase(it);
+  if (!fresh(record)) return nullptr;
+  m_itemPath = path;
+  m_item = record;
   return &*m_item;
 }
 
 ItemRecords::Record& ItemRecords::remember(const std::string& path, const struct statx& st) {
   m_itemPath = path;
-  m_item = Record{st, std::nullopt};
+  m_item = Record{st, std::nullopt, Clock::now()};
   return *m_item;
 }
 
@@ -37,7 +43,7 @@ void ItemRecords::startListing(const std::string& dir) {
 }
 
 void ItemRecords::listed(const std::string& name, const struct statx& st, std::uint32_t dosBits) {
-  m_listed.insert_or_assign(name, Record{st, dosBits});
+  m_listed.insert_or_assign(name, Record{st, dosBits, Clock::now()});
 }
 
 void ItemRecords::forget(const std::string& path) {

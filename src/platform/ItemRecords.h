@@ -1,11 +1,14 @@
 // What the system said of the items lately looked at, so that the steps of one item (the
 // read-only check, reading its times, writing them, restoring its attributes) ask it once: the
 // item last looked at by path, and the entries of the directory last listed until each is first
-// asked for. Anything written forgets the current item, so a change is always read anew.
+// asked for. Anything written forgets the current item, so a change is always read anew; and
+// what is older than the freshness given is asked again, so a change made by others shows (a
+// window that reloads an item a minute later sees it as it is then).
 #pragma once
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,9 +18,14 @@ namespace tavik::platform {
 
 class ItemRecords {
  public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit ItemRecords(Clock::duration freshness) : m_freshness(freshness) {}
+
   struct Record {
     struct statx st {};                    // symbolic links followed
     std::optional<std::uint32_t> dosBits;  // once read
+    Clock::time_point taken;               // when the system said it
   };
 
   // The record of `path`, taken over from the listing when it is there; null when unknown.
@@ -32,6 +40,9 @@ class ItemRecords {
   void forget(const std::string& path);
 
  private:
+  bool fresh(const Record& record) const { return Clock::now() - record.taken < m_freshness; }
+
+  Clock::duration m_freshness;
   std::string m_itemPath;
   std::optional<Record> m_item;
   std::string m_listedDir;  // with its trailing '/'

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_set>
 
@@ -23,6 +24,13 @@ namespace tavik::platform {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // Long enough for the steps of any one item, short enough that a later look sees it anew.
+  static constexpr std::chrono::seconds kItemFreshness{2};
+
+  // What the system said of an item serves the item's next steps for `freshness` at most.
+  explicit PosixFileSystem(std::chrono::steady_clock::duration freshness = kItemFreshness)
+      : m_records(freshness) {}
+
   bool listDirectory(const std::string& dir, std::vector<DirEntry>& entries) override;
   bool readAttributes(const std::string& path, Attributes& attributes) override;
   bool writeAttributes(const std::string& path, const Attributes& attributes) override;

@@ -263,6 +263,23 @@ TEST(PosixFileSystem, PiecewiseReadsOfAnOpenFileGiveWhatDirectReadsGive) {
   }
 }
 
+TEST(PosixFileSystem, AChangeByOthersShowsOnceWhatWasSeenIsNoLongerFresh) {
+  TempDir dir;
+  const std::string file = dir.writeFile("a.txt", bytes("x"));
+  setTimes(file, kModified, kAccessed);
+  PosixFileSystem fs(std::chrono::milliseconds(20));
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(fs.listDirectory(dir.path(), entries));
+  ItemTimes times;
+  ASSERT_TRUE(fs.readTimes(file, times));
+  EXPECT_EQ(times.modified, kModified);
+  const TimeStamp changed{1'700'000'000, 0};
+  setTimes(file, changed, kAccessed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  ASSERT_TRUE(fs.readTimes(file, times));
+  EXPECT_EQ(times.modified, changed);
+}
+
 TEST(PosixFileSystem, WhatTheListingSawServesTheItemUntilItIsWritten) {
   TempDir dir;
   const std::string file = dir.writeFile("a.txt", bytes("x"));
