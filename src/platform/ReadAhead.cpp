@@ -81,6 +81,7 @@ void ReadAhead::plan(std::vector<std::string> paths, bool content) {
     // After a plan found warm, the first file alone tells whether this one is warm too.
     m_limit = std::min(m_warm ? std::size_t{1} : m_depth, m_paths.size());
     m_cachedInARow = m_warm ? kWarmStreak - 1 : 0;
+    m_probing = m_warm;
     m_resting = false;
   }
   m_wake.notify_all();
@@ -91,7 +92,7 @@ void ReadAhead::reached(std::size_t index) {
   bool wake = false;
   {
     const std::lock_guard lock(m_mutex);
-    if (m_resting) return;
+    if (m_resting || m_probing) return;
     const std::size_t limit = std::min(index + 1 + m_depth, m_paths.size());
     if (limit <= m_limit) return;
     m_limit = limit;
@@ -114,6 +115,7 @@ void ReadAhead::work() {
     lock.unlock();
     const Warmed warmed = warm(path, buffer);
     lock.lock();
+    m_probing = false;
     if (warmed == Warmed::Read) {
       m_cachedInARow = 0;
       m_warm = false;

@@ -47,7 +47,8 @@ class ReadAhead {
   // rests until the next plan.
   std::size_t m_cachedInARow = 0;
   bool m_resting = false;
-  bool m_warm = false;  // the last plan ended resting
+  bool m_warm = false;     // the last plan ended resting
+  bool m_probing = false;  // its first file is being read to tell whether this plan is warm too
   bool m_stopping = false;
   std::vector<std::thread> m_threads;
 };
