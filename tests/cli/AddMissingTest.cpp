@@ -147,6 +147,8 @@ const SamplePhoto kSamplePhotos[] = {
      R"("20010203040506","19990127121314","20010203040506")"},
 };
 
+void PrintTo(const SamplePhoto& sample, std::ostream* out) { *out << sample.file; }
+
 class AddMissingSampleTest : public AddMissingTest,
                              public ::testing::WithParamInterface<SamplePhoto> {
  protected:

@@ -32,6 +32,9 @@ const Sample kSamples[] = {
      "2001:02:03 04:05:06"},
 };
 
+// Named by its file, so that test names stay the same from build to build.
+void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.file; }
+
 class PhotoContainersTest : public CliFixture, public ::testing::WithParamInterface<Sample> {
  protected:
   void SetUp() override {
