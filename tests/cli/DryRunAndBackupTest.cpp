@@ -20,6 +20,9 @@ struct Job {
   std::vector<std::string> expectedLines;  // lines of the dry run's report
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const Job& c, std::ostream* out) { *out << c.name; }
+
 // A tree of a photo, text files, a read-only file and a second tree to copy into.
 class JobTest : public CliFixture, public ::testing::WithParamInterface<Job> {
  protected:

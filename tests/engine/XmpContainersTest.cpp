@@ -54,6 +54,9 @@ struct Container {
   const char* crcChunk;  // PNG: the chunk whose CRC must match after the write
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const Container& c, std::ostream* out) { *out << c.name; }
+
 ::tavik::testing::HeifLayout heif(const Bytes& xmp, std::uint8_t construction,
                                   const std::string& brand = "heic") {
   ::tavik::testing::HeifLayout layout;

@@ -27,6 +27,9 @@ struct DetectCase {
   ContainerKind kind;
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const DetectCase& c, std::ostream* out) { *out << c.name; }
+
 const DetectCase kCases[] = {
     {"JPEG", {0xFF, 0xD8, 0xFF, 0xE1}, ContainerKind::Jpeg},
     {"PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, ContainerKind::Png},

@@ -42,6 +42,9 @@ struct WrapCase {
   TiffMagic magic = TiffMagic::Standard;
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
 std::function<Wrapped(const Bytes&)> heif(HeifLayout layout) {
   return [layout](const Bytes& tiff) {
     const testing::BuiltFile built = testing::heifFile(tiff, layout);

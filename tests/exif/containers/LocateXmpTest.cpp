@@ -98,6 +98,9 @@ struct Case {
   std::function<Bytes()> make;
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 const Case kPlaced[] = {
     {"HeicItemInTheFile", [] { return heic([](HeifLayout&) {}); }},
     {"HeicItemInItemData", [] { return heic([](HeifLayout& l) { l.construction = 1; }); }},

@@ -48,6 +48,9 @@ struct BadCase {
   LocateStatus status;
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
 const Bytes& plainHeic() {
   static const Bytes bytes = heic([](HeifLayout&) {});
   return bytes;

@@ -28,6 +28,9 @@ struct Case {
   bool crcFollows = false;                       // a PNG eXIf chunk: its CRC changes with the date
 };
 
+// Named by its name, so that test names stay the same from build to build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 Bytes pngWithExifChunk(const Bytes& tiff) {
   return testing::pngFile({testing::pngChunk("eXIf", tiff)});
 }
