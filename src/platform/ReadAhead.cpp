@@ -70,10 +70,16 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::plan(std::vector<std::string> paths, bool content) {
-  // Only a file's content is worth reading ahead: the listing brought its metadata. The
-  // threads start with the first plan that has any.
+  // Only a file's content is worth reading ahead: the listing brought its metadata.
   if (m_depth == 0 || (m_threads.empty() && (!content || paths.empty()))) return;
-  if (m_threads.empty()) start();
+  if (m_threads.empty()) {
+    // The threads start once a file the run is about to read is found not in the cache: a run
+    // on a warm cache stays a program of one thread, whose allocations need no locks.
+    std::array<char, kHeadBytes> buffer;
+    if (warm(paths.front(), buffer) != Warmed::Read) return;
+    start();
+  }
+  bool probe = false;
   {
     const std::lock_guard lock(m_mutex);
     m_paths = content ? std::move(paths) : std::vector<std::string>();
@@ -83,8 +89,14 @@ void ReadAhead::plan(std::vector<std::string> paths, bool content) {
     m_cachedInARow = m_warm ? kWarmStreak - 1 : 0;
     m_probing = m_warm;
     m_resting = false;
+    probe = m_probing;
   }
-  m_wake.notify_all();
+  // A probe takes one thread; the others would only wake to sleep again.
+  if (probe) {
+    m_wake.notify_one();
+  } else {
+    m_wake.notify_all();
+  }
 }
 
 void ReadAhead::reached(std::size_t index) {

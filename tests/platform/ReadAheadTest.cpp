@@ -1,6 +1,11 @@
 // The read-ahead pool: it reads what the run is about to read and changes nothing, not even an
 // access time, whatever the run does with its plan.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/ReadAhead.h"
 #include "support/TempDir.h"
@@ -20,6 +25,13 @@ TEST(ReadAhead, ReadsAheadWithoutChangingAnyTimeWhateverTheRunDoes) {
         dir.writeFile(std::to_string(i) + ".jpg", std::vector<std::uint8_t>(20'000, 'x'));
     // An access time older than the modified time is what a plain read would move.
     setTimes(file, TimeStamp{1'600'000'000, 5}, TimeStamp{1'500'000'000, 7});
+    // Out of the cache where the system lets it go, so that the pool has something to read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOATIME);
+    if (fd >= 0) {
+      ::fdatasync(fd);
+      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      ::close(fd);
+    }
     files.push_back(file);
   }
   std::string missing = dir.path();
@@ -40,6 +52,8 @@ TEST(ReadAhead, ReadsAheadWithoutChangingAnyTimeWhateverTheRunDoes) {
     pool.reached(3);
     pool.plan(files, true);
     pool.reached(1);
+    // Time for the threads to read what the last plan lets them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   for (std::size_t i = 0; i + 1 < files.size(); ++i) EXPECT_EQ(statTimes(files[i]), before[i]);
 }
