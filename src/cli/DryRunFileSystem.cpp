@@ -246,8 +246,8 @@ bool DryRunFileSystem::readBytes(const std::string& path, std::uint64_t offset, 
   return true;
 }
 
-bool DryRunFileSystem::patchFile(const std::string& path,
-                                 std::span<const platform::BytePatch> patches) {
+bool DryRunFileSystem::patchInPlace(const std::string& path,
+                                    std::span<const platform::BytePatch> patches) {
   Attributes present;
   if (!isFile(path) || !readAttributes(path, present) || present.readOnly()) return false;
   std::vector<std::uint8_t> found;
@@ -277,8 +277,8 @@ std::unique_ptr<platform::OutputFile> DryRunFileSystem::createFile(const std::st
   return std::make_unique<Output>(*this, key);
 }
 
-bool DryRunFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                   ReplaceReport& report) {
+bool DryRunFileSystem::writeAnew(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 ReplaceReport& report) {
   report = {};
   Attributes present;
   ItemTimes times;

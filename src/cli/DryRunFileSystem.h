@@ -35,15 +35,17 @@ class DryRunFileSystem final : public platform::FileSystem {
   bool fileSize(const std::string& path, std::uint64_t& size) override;
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
-  bool patchFile(const std::string& path, std::span<const platform::BytePatch> patches) override;
   std::unique_ptr<platform::OutputFile> createFile(const std::string& path) override;
-  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                   ReplaceReport& report) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
 
   // The content of a file written in this run (created or replaced), if any.
   const std::vector<std::uint8_t>* createdContent(const std::string& path) const;
+
+ protected:
+  bool patchInPlace(const std::string& path, std::span<const platform::BytePatch> patches) override;
+  bool writeAnew(const std::string& path, std::span<const std::uint8_t> bytes,
+                 ReplaceReport& report) override;
 
  private:
   // A pretend change to an item that exists on disk.

@@ -23,10 +23,25 @@ std::unique_ptr<InputFile> FileSystem::openForReading(const std::string& path) {
   return std::make_unique<ReadThroughInputFile>(*this, path);
 }
 
-bool FileSystem::replaceFile(const std::string&, std::span<const std::uint8_t>,
+bool FileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
+  if (m_watcher != nullptr && !m_watcher->beforePatch(path, patches)) return false;
+  return patchInPlace(path, patches);
+}
+
+bool FileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                              ReplaceReport& report) {
   report = {};
+  if (m_watcher != nullptr && !m_watcher->beforeReplace(path, bytes)) return false;
+  return writeAnew(path, bytes, report);
+}
+
+bool FileSystem::storesCreationTime(const std::string&) { return true; }
+
+bool FileSystem::writeAnew(const std::string&, std::span<const std::uint8_t>,
+                           ReplaceReport& report) {
+  report = {};
   errno = ENOTSUP;
+  setFailure(FsError::System, ENOTSUP);
   return false;
 }
 

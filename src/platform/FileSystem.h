@@ -49,6 +49,28 @@ struct Attributes {
   bool directory() const { return (bits & kAttrDirectory) != 0; }
 };
 
+// Why the last failed operation of a file system failed, so a report can say it.
+enum class FsError : std::uint8_t {
+  None,
+  NotFound,                 // no such item, or a folder on the way is missing
+  PermissionDenied,         // the system refused access
+  ReadOnly,                 // the item is read-only (its attribute or owner write bit)
+  ReadOnlyMedium,           // the file system is mounted read-only
+  NoSpace,                  // the medium or the user's quota is full
+  HardLinked,               // a file with several names is not written anew
+  ChangedDuringRun,         // the item's type or identity changed since it was listed
+  CreationTimeUnsupported,  // the file system cannot store the creation time asked
+  OutOfRange,               // a date outside what the file system stores
+  NotRegularFile,           // a folder, pipe, socket or device where a file was expected
+  ContentChanged,           // the bytes a patch expects are no longer there
+  System,                   // another system error; FsFailure::systemCode tells it
+};
+
+struct FsFailure {
+  FsError error = FsError::None;
+  int systemCode = 0;  // the system's error number, where it gave one
+};
+
 struct DirEntry {
   std::string name;  // the entry's name within its directory, no separator
   Attributes attributes;
@@ -93,9 +115,33 @@ class OutputFile {
   virtual bool commit() = 0;
 };
 
+// Told of every content change before it is made, so it can be recorded ahead of the change.
+class ContentWatcher {
+ public:
+  virtual ~ContentWatcher() = default;
+  // patchFile is about to apply `patches` to `path`. False keeps the file as it is and fails
+  // the patch.
+  virtual bool beforePatch(const std::string& path, std::span<const BytePatch> patches) = 0;
+  // replaceFile is about to give `path` the content `bytes`. False keeps the file as it is and
+  // fails the replacement.
+  virtual bool beforeReplace(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // Why the last operation that failed did; kept until the next failure sets it again, so
+  // read it right after a call returned false.
+  FsFailure lastFailure() const { return m_lastFailure; }
+
+  // From now on `watcher` (null for none) is told of each content change first. Returns the
+  // watcher it replaces.
+  ContentWatcher* watchContent(ContentWatcher* watcher) {
+    ContentWatcher* former = m_watcher;
+    m_watcher = watcher;
+    return former;
+  }
 
   // The entries of a directory, without "." and "..", in the order the file system enumerates
   // them. Symbolic links are reported, not followed.
@@ -130,8 +176,9 @@ class FileSystem {
   // Applies the patches to an existing file in place: every `expected` run is compared first,
   // and when any differs (the file changed underneath) nothing is written. The file keeps its
   // identity, size, owner, mode and extended attributes, and its modified and access times are
-  // put back exactly as they were. A read-only file refuses.
-  virtual bool patchFile(const std::string& path, std::span<const BytePatch> patches) = 0;
+  // put back exactly as they were. A read-only file refuses. The content watcher, if any, is
+  // told first.
+  bool patchFile(const std::string& path, std::span<const BytePatch> patches);
 
   // Starts writing a file that will create or replace `path`; null when it cannot be created
   // there (no such folder, a read-only file of that name).
@@ -157,14 +204,32 @@ class FileSystem {
   // what could not be kept. A read-only file refuses, as do a file with several names (they
   // would be split) and one whose owner the caller cannot give the new file. On failure the
   // former file stays as it was. A symbolic link the path names is followed. By default a file
-  // system cannot do this and refuses.
-  virtual bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                           ReplaceReport& report);
+  // system cannot do this and refuses. The content watcher, if any, is told first.
+  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   ReplaceReport& report);
+
+  // Whether the item's creation time is one the file system keeps (a birth time, or one an
+  // extended attribute holds), rather than one derived from its other times.
+  virtual bool storesCreationTime(const std::string& path);
 
   virtual bool deleteFile(const std::string& path) = 0;
 
   // Creates the directory and any missing parents; true when it exists afterwards.
   virtual bool createDirectories(const std::string& path) = 0;
+
+ protected:
+  // patchFile and replaceFile once the watcher agreed.
+  virtual bool patchInPlace(const std::string& path, std::span<const BytePatch> patches) = 0;
+  // By default a file system cannot write a file anew and refuses.
+  virtual bool writeAnew(const std::string& path, std::span<const std::uint8_t> bytes,
+                         ReplaceReport& report);
+
+  // Records why an operation is about to return false.
+  void setFailure(FsError error, int systemCode = 0) { m_lastFailure = {error, systemCode}; }
+
+ private:
+  ContentWatcher* m_watcher = nullptr;
+  FsFailure m_lastFailure;
 };
 
 }  // namespace tavik::platform

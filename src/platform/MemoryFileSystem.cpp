@@ -1,6 +1,7 @@
 #include "platform/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace tavik::platform {
@@ -82,6 +83,18 @@ MemoryFileSystem::Node& MemoryFileSystem::place(const std::string& path,
   return *slot;
 }
 
+FsError MemoryFileSystem::absence(const std::string& path) const {
+  const std::string p = normalise(path);
+  if (find(p) == nullptr) return FsError::NotFound;
+  // An injected failure stands for a system error.
+  return m_failOpen.contains(p) ? FsError::PermissionDenied : FsError::System;
+}
+
+bool MemoryFileSystem::refuse(FsError error, int systemCode) {
+  setFailure(error, error == FsError::System && systemCode == 0 ? EIO : systemCode);
+  return false;
+}
+
 bool MemoryFileSystem::remove(const std::string& path) {
   const auto [parentPath, name] = splitParent(normalise(path));
   Node* parent = find(parentPath);
@@ -138,7 +151,9 @@ bool MemoryFileSystem::listDirectory(const std::string& dir, std::vector<DirEntr
   entries.clear();
   const std::string p = normalise(dir);
   Node* node = m_failList.contains(p) ? nullptr : findOpenable(p);
-  if (node == nullptr || !node->directory) return false;
+  if (node == nullptr)
+    return refuse(m_failList.contains(p) ? FsError::PermissionDenied : absence(p));
+  if (!node->directory) return refuse(FsError::NotFound, ENOTDIR);
   const std::string prefix = p == "/" ? "/" : p + "/";
   std::vector<std::string> vanished;
   for (const std::string& name : node->order) {
@@ -157,7 +172,7 @@ bool MemoryFileSystem::listDirectory(const std::string& dir, std::vector<DirEntr
 
 bool MemoryFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
   const Node* n = findOpenable(path);
-  if (n == nullptr) return false;
+  if (n == nullptr) return refuse(absence(path));
   attributes.bits = n->bits | (n->directory ? kAttrDirectory : 0);
   attributes.mode = 0;
   return true;
@@ -165,7 +180,7 @@ bool MemoryFileSystem::readAttributes(const std::string& path, Attributes& attri
 
 bool MemoryFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
   Node* n = findWritable(path);
-  if (n == nullptr) return false;
+  if (n == nullptr) return refuse(absence(path));
   n->bits = (n->bits & ~kAttrReadOnly) | (attributes.bits & kAttrReadOnly);
   ++m_writes;
   return true;
@@ -173,15 +188,17 @@ bool MemoryFileSystem::writeAttributes(const std::string& path, const Attributes
 
 bool MemoryFileSystem::readTimes(const std::string& path, ItemTimes& times) {
   const Node* n = findOpenable(path);
-  if (n == nullptr || n->symlink) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->symlink) return refuse(FsError::NotFound);
   times = n->times;
   return true;
 }
 
 bool MemoryFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
   Node* n = findWritable(path);
-  if (n == nullptr || n->symlink) return false;
-  if (!n->directory && (n->bits & kAttrReadOnly) != 0) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->symlink) return refuse(FsError::NotFound);
+  if (!n->directory && (n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   n->times = times;
   ++m_writes;
   return true;
@@ -201,7 +218,8 @@ bool MemoryFileSystem::isDirectory(const std::string& path) {
 
 bool MemoryFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
   const Node* n = findOpenable(path);
-  if (n == nullptr || n->directory || n->symlink) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->directory || n->symlink) return refuse(FsError::NotRegularFile);
   size = n->content.size();
   return true;
 }
@@ -209,7 +227,8 @@ bool MemoryFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
 bool MemoryFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                                  std::vector<std::uint8_t>& bytes) {
   const Node* n = findOpenable(path);
-  if (n == nullptr || n->directory || n->symlink) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->directory || n->symlink) return refuse(FsError::NotRegularFile);
   bytes.clear();
   if (offset < n->content.size()) {
     const auto begin = n->content.begin() + static_cast<std::ptrdiff_t>(offset);
@@ -219,15 +238,17 @@ bool MemoryFileSystem::readBytes(const std::string& path, std::uint64_t offset, 
   return true;
 }
 
-bool MemoryFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
+bool MemoryFileSystem::patchInPlace(const std::string& path, std::span<const BytePatch> patches) {
   Node* n = findWritable(path);
-  if (n == nullptr || n->directory || n->symlink || (n->bits & kAttrReadOnly) != 0) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->directory || n->symlink) return refuse(FsError::NotRegularFile);
+  if ((n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   for (const BytePatch& p : patches) {
     if (p.expected.size() != p.replacement.size() || p.offset > n->content.size() ||
         p.expected.size() > n->content.size() - p.offset ||
         !std::equal(p.expected.begin(), p.expected.end(),
                     n->content.begin() + static_cast<std::ptrdiff_t>(p.offset))) {
-      return false;
+      return refuse(FsError::ContentChanged);
     }
   }
   for (const BytePatch& p : patches) {
@@ -286,11 +307,13 @@ std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path
   });
 }
 
-bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                                   ReplaceReport& report) {
+bool MemoryFileSystem::writeAnew(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 ReplaceReport& report) {
   report = {};
   Node* n = findWritable(path);
-  if (n == nullptr || n->directory || n->symlink || (n->bits & kAttrReadOnly) != 0) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->directory || n->symlink) return refuse(FsError::NotRegularFile);
+  if ((n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   // Like the system this stands for, a replaced file keeps every time and attribute.
   n->content.assign(bytes.begin(), bytes.end());
   report.replaced = true;
@@ -300,7 +323,9 @@ bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std:
 
 bool MemoryFileSystem::deleteFile(const std::string& path) {
   const Node* n = findWritable(path);
-  if (n == nullptr || n->directory || (n->bits & kAttrReadOnly) != 0) return false;
+  if (n == nullptr) return refuse(absence(path));
+  if (n->directory) return refuse(FsError::NotRegularFile);
+  if ((n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   ++m_writes;
   return remove(path);
 }

@@ -58,12 +58,14 @@ class MemoryFileSystem final : public FileSystem {
   bool fileSize(const std::string& path, std::uint64_t& size) override;
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
-  bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                   ReplaceReport& report) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
+
+ protected:
+  bool patchInPlace(const std::string& path, std::span<const BytePatch> patches) override;
+  bool writeAnew(const std::string& path, std::span<const std::uint8_t> bytes,
+                 ReplaceReport& report) override;
 
  private:
   struct Node;
@@ -75,6 +77,10 @@ class MemoryFileSystem final : public FileSystem {
   Node& makeParents(const std::string& path, const ItemTimes& times);
   Node& place(const std::string& path, std::unique_ptr<Node> node);
   bool remove(const std::string& path);
+  // Why an item that could not be found or opened was not: missing, or an injected failure.
+  FsError absence(const std::string& path) const;
+  // Records the failure and returns false.
+  bool refuse(FsError error, int systemCode = 0);
 
   std::unique_ptr<Node> m_root;
   TimeStamp m_now{1'700'000'000, 0};

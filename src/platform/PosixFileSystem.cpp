@@ -316,6 +316,31 @@ UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept,
   return fd;
 }
 
+FsError errorOf(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return FsError::NotFound;
+    case EACCES:
+    case EPERM:
+      return FsError::PermissionDenied;
+    case EROFS:
+      return FsError::ReadOnlyMedium;
+    case ENOSPC:
+    case EDQUOT:
+      return FsError::NoSpace;
+    case EMLINK:
+      return FsError::HardLinked;
+    case EISDIR:
+    case EINVAL:
+      return FsError::NotRegularFile;
+    case EOVERFLOW:
+      return FsError::OutOfRange;
+    default:
+      return FsError::System;
+  }
+}
+
 std::string withoutTrailingSlash(const std::string& path) {
   std::string p = path;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -323,6 +348,12 @@ std::string withoutTrailingSlash(const std::string& path) {
 }
 
 }  // namespace
+
+bool PosixFileSystem::failed(std::optional<FsError> error) {
+  const int code = errno;
+  setFailure(error.value_or(errorOf(code)), error ? 0 : code);
+  return false;
+}
 
 std::uint32_t PosixFileSystem::dosBits(const char* path, const struct statx& st, bool followLinks,
                                        bool onNtfsLike) {
@@ -370,13 +401,13 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
   entries.clear();
   m_records.startListing(dir);
   const SystemPath path(dir);
-  if (!path.valid()) return false;
+  if (!path.valid()) return failed();
   // O_NOATIME keeps listing from touching the directory's access time where we own it.
   UniqueFd dirFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME));
   if (!dirFd.valid() && errno == EPERM) {
     dirFd = UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
-  if (!dirFd.valid()) return false;
+  if (!dirFd.valid()) return failed();
   struct statfs fs {};
   const bool ntfsLike = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
   // Entries are named by the directory's path for the calls that take no directory handle:
@@ -384,11 +415,11 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
   const std::string entryPrefix = path.str() + "/";
 
   const int streamFd = ::dup(dirFd.get());
-  if (streamFd < 0) return false;
+  if (streamFd < 0) return failed();
   std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(streamFd), ::closedir);
   if (!stream) {
     ::close(streamFd);
-    return false;
+    return failed();
   }
   errno = 0;
   while (const dirent* d = ::readdir(stream.get())) {
@@ -419,24 +450,24 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
 
 bool PosixFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
   ItemRecords::Record* record = item(path);
-  if (record == nullptr) return false;
+  if (record == nullptr) return failed();
   attributes = attributesOf(record->st, itemDosBits(path, *record));
   return true;
 }
 
 bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
   ItemRecords::Record* record = item(path);
-  if (record == nullptr) return false;
+  if (record == nullptr) return failed();
   const bool dosReadOnly = (itemDosBits(path, *record) & kAttrReadOnly) != 0;
   std::uint32_t mode = attributes.mode != 0 ? attributes.mode : (record->st.stx_mode & 07777);
   const std::uint32_t present = record->st.stx_mode & 07777;
   m_records.forget(path);
   const SystemPath p(path);
-  if (!p.valid()) return false;
+  if (!p.valid()) return failed();
   if (!attributes.readOnly()) {
     mode |= S_IWUSR;
     // A mode that stays as it is is not written again.
-    if (mode != present && ::chmod(p.c_str(), static_cast<mode_t>(mode)) != 0) return false;
+    if (mode != present && ::chmod(p.c_str(), static_cast<mode_t>(mode)) != 0) return failed();
     return !dosReadOnly || writeDosReadOnly(p.c_str(), false) == DosWrite::Done;
   }
   // A mode without the owner write bit locks the item by itself. Otherwise the DOS attributes
@@ -449,25 +480,24 @@ bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes&
         mode &= ~static_cast<std::uint32_t>(S_IWUSR);
         break;
       case DosWrite::Failed:
-        return false;
+        return failed();
     }
   }
-  return mode == present || ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0;
+  return (mode == present || ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0) || failed();
 }
 
 bool PosixFileSystem::readTimes(const std::string& path, ItemTimes& times) {
   const ItemRecords::Record* record = item(path);
-  if (record == nullptr) return false;
+  if (record == nullptr) return failed();
   times = timesOf(path, record->st);
   return true;
 }
 
 bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
   ItemRecords::Record* record = item(path);
-  if (record == nullptr) return false;
+  if (record == nullptr) return failed();
   if (refusesWrites(path, *record)) {
-    errno = EACCES;
-    return false;
+    return failed(FsError::ReadOnly);
   }
   const ItemTimes present = timesOf(path, record->st);
   // Times that stay as they are are not written, so the item keeps even its change time.
@@ -475,13 +505,13 @@ bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times
   if (times.created == present.created && sameTimes) return true;
   m_records.forget(path);
   const SystemPath p(path);
-  if (!p.valid()) return false;
+  if (!p.valid()) return failed();
   if (times.created != present.created && !writeCreationTime(p.c_str(), times.created)) {
-    return false;
+    return failed(FsError::CreationTimeUnsupported);
   }
   if (sameTimes) return true;
   const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
-  return ::utimensat(AT_FDCWD, p.c_str(), ts, 0) == 0;
+  return ::utimensat(AT_FDCWD, p.c_str(), ts, 0) == 0 || failed();
 }
 
 bool PosixFileSystem::exists(const std::string& path) { return item(path) != nullptr; }
@@ -498,7 +528,7 @@ bool PosixFileSystem::isDirectory(const std::string& path) {
 
 bool PosixFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
   const ItemRecords::Record* record = item(path);
-  if (record == nullptr || S_ISDIR(record->st.stx_mode)) return false;
+  if (record == nullptr || S_ISDIR(record->st.stx_mode)) return failed();
   size = record->st.stx_size;
   return true;
 }
@@ -509,7 +539,7 @@ bool PosixFileSystem::readBytes(const std::string& path, std::uint64_t offset, s
   const UniqueFd fd = openReadOnly(path, accessTimeKept);
   // A read that may have moved the access time leaves nothing known of the item.
   if (!accessTimeKept) m_records.forget(path);
-  return fd.valid() && preadAll(fd.get(), offset, count, bytes);
+  return (fd.valid() && preadAll(fd.get(), offset, count, bytes)) || failed();
 }
 
 namespace {
@@ -569,28 +599,27 @@ std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& pa
   return std::make_unique<PosixInputFile>(std::move(fd), size);
 }
 
-bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
+bool PosixFileSystem::patchInPlace(const std::string& path, std::span<const BytePatch> patches) {
   // The DOS attributes the item was last seen with still hold: only writing changes them.
   const ItemRecords::Record* known = m_records.find(path);
   const bool dosKnown = known != nullptr && known->dosBits.has_value();
   const std::uint32_t knownDos = dosKnown ? *known->dosBits : 0;
   m_records.forget(path);
   const SystemPath name(path);
-  if (!name.valid()) return false;
+  if (!name.valid()) return failed();
   const UniqueFd fd(::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return failed();
   struct statx st {};
-  if (::statx(fd.get(), "", AT_EMPTY_PATH, kStatxMask, &st) != 0) return false;
+  if (::statx(fd.get(), "", AT_EMPTY_PATH, kStatxMask, &st) != 0) return failed();
   const std::uint32_t dos = dosKnown ? knownDos : dosBits(name.c_str(), st, true, true);
   if (!S_ISREG(st.stx_mode) || (st.stx_mode & S_IWUSR) == 0 || (dos & kAttrReadOnly) != 0) {
-    errno = EACCES;
-    return false;
+    return failed(FsError::ReadOnly);
   }
   const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
   // Whoever may write a file may not always set its times (that takes its owner): a patch
   // whose times could not be put back afterwards is not begun.
-  if (st.stx_uid != m_effectiveUser && ::futimens(fd.get(), ts) != 0) return false;
-  if (!patchesMatch(fd.get(), patches)) return false;
+  if (st.stx_uid != m_effectiveUser && ::futimens(fd.get(), ts) != 0) return failed();
+  if (!patchesMatch(fd.get(), patches)) return failed(FsError::ContentChanged);
   bool written = true;
   for (const BytePatch& p : patches) {
     std::size_t done = 0;
@@ -608,7 +637,7 @@ bool PosixFileSystem::patchFile(const std::string& path, std::span<const BytePat
   const bool timesBack = ::futimens(fd.get(), ts) == 0;
   // The item is as it was seen, but for its content and change time.
   if (written && timesBack) m_records.remember(path, st).dosBits = dos;
-  return written && timesBack;
+  return (written && timesBack) || failed();
 }
 
 namespace {
@@ -707,7 +736,10 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name)
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   auto folderPath = std::make_shared<const SystemPath>(folder);
-  if (!folderPath->valid() || base.empty()) return nullptr;
+  if (!folderPath->valid() || base.empty()) {
+    failed();
+    return nullptr;
+  }
   const std::string target = folderPath->str() + "/" + base;
   mode_t mode = 0;
   struct stat old {};
@@ -716,6 +748,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name)
     // but a regular file (a directory, a pipe, a device).
     if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
       errno = EACCES;
+      failed(S_ISREG(old.st_mode) ? FsError::ReadOnly : FsError::NotRegularFile);
       return nullptr;
     }
     mode = old.st_mode & 07777;
@@ -729,44 +762,45 @@ std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name)
   const std::string tempName = "." + base + ".XXXXXX";
   std::string temp = folderPath->str() + "/" + tempName;
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.valid()) return nullptr;
+  if (!fd.valid()) {
+    failed();
+    return nullptr;
+  }
   return std::make_unique<PosixOutputFile>(
       std::move(folderPath), base, temp.substr(temp.size() - tempName.size()), std::move(fd), mode);
 }
 
-bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                                  ReplaceReport& report) {
+bool PosixFileSystem::writeAnew(const std::string& name, std::span<const std::uint8_t> bytes,
+                                ReplaceReport& report) {
   report = {};
   m_records.forget(name);
   const std::string path = followLinks(name);
   const SystemPath target(path);
-  if (!target.valid()) return false;
+  if (!target.valid()) return failed();
   const UniqueFd former(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!former.valid()) return false;
+  if (!former.valid()) return failed();
   struct statx st {};
-  if (::statx(former.get(), "", AT_EMPTY_PATH, kStatxMask | STATX_NLINK, &st) != 0) return false;
+  if (::statx(former.get(), "", AT_EMPTY_PATH, kStatxMask | STATX_NLINK, &st) != 0) return failed();
   if (!S_ISREG(st.stx_mode) || refusesWrites(target.c_str(), st)) {
-    errno = EACCES;
-    return false;
+    return failed(FsError::ReadOnly);
   }
   if (st.stx_nlink > 1) {
-    errno = EMLINK;
-    return false;
+    return failed(FsError::HardLinked);
   }
   const auto slash = path.find_last_of('/');
   const SystemPath folder(slash == std::string::npos ? "."
                                                      : (slash == 0 ? "/" : path.substr(0, slash)));
-  if (!folder.valid()) return false;
+  if (!folder.valid()) return failed();
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = folder.str() + "/." + base + ".XXXXXX";
   UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!out.valid()) return false;
+  if (!out.valid()) return failed();
   // From here a failure takes the new file away again; the former one was not touched.
   const auto fail = [&] {
     const int error = errno;
     ::unlink(temp.c_str());
     errno = error;
-    return false;
+    return failed();
   };
   if (!writeAll(out.get(), bytes.data(), bytes.size()) || ::fsync(out.get()) != 0) return fail();
   // The new file must belong to whom the former one did: without the right to give files away
@@ -807,7 +841,7 @@ bool PosixFileSystem::replaceFile(const std::string& name, std::span<const std::
 bool PosixFileSystem::deleteFile(const std::string& path) {
   m_records.forget(path);
   const SystemPath p(path);
-  return p.valid() && ::unlink(p.c_str()) == 0;
+  return (p.valid() && ::unlink(p.c_str()) == 0) || failed();
 }
 
 bool PosixFileSystem::createDirectories(const std::string& path) {
@@ -816,10 +850,12 @@ bool PosixFileSystem::createDirectories(const std::string& path) {
   if (p.empty() || isDirectory(p)) return !p.empty();
   const auto slash = p.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !createDirectories(p.substr(0, slash))) {
-    return false;
+    return failed();
   }
   const SystemPath name(p);
-  return name.valid() && (::mkdir(name.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(p)));
+  return (name.valid() &&
+          (::mkdir(name.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(p)))) ||
+         failed();
 }
 
 }  // namespace tavik::platform

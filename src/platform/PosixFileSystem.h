@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/FileSystem.h"
@@ -43,14 +44,18 @@ class PosixFileSystem final : public FileSystem {
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
   std::unique_ptr<InputFile> openForReading(const std::string& path) override;
-  bool patchFile(const std::string& path, std::span<const BytePatch> patches) override;
   std::unique_ptr<OutputFile> createFile(const std::string& name) override;
-  bool replaceFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                   ReplaceReport& report) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
 
+ protected:
+  bool patchInPlace(const std::string& path, std::span<const BytePatch> patches) override;
+  bool writeAnew(const std::string& name, std::span<const std::uint8_t> bytes,
+                 ReplaceReport& report) override;
+
  private:
+  // Records the failure (by default the one errno names) and returns false.
+  bool failed(std::optional<FsError> error = std::nullopt);
   // The item `path` names, links followed: as known, or asked of the system (null when it
   // cannot be, errno telling why).
   ItemRecords::Record* item(const std::string& path);

@@ -227,7 +227,8 @@ class HookedFileSystem final : public platform::FileSystem {
                  std::vector<std::uint8_t>& bytes) override {
     return m_inner.readBytes(path, offset, count, bytes);
   }
-  bool patchFile(const std::string& path, std::span<const platform::BytePatch> patches) override {
+  bool patchInPlace(const std::string& path,
+                    std::span<const platform::BytePatch> patches) override {
     return m_inner.patchFile(path, patches);
   }
   std::unique_ptr<platform::OutputFile> createFile(const std::string& path) override {
