@@ -33,13 +33,15 @@ void BackupFile::begin(const engine::KindFlags& kinds) {
 bool BackupFile::writeHeader() {
   if (m_headerWritten) return m_ok;
   m_headerWritten = true;
-  m_ok = m_ok && m_out != nullptr && m_out->write(bytesOf(engine::CsvHeader(m_kinds)));
+  m_ok = m_ok && m_out != nullptr &&
+         m_out->write(bytesOf(engine::CsvHeader(m_kinds, engine::CsvColumns::DatesAndContent)));
   return m_ok;
 }
 
 bool BackupFile::recordBefore(const engine::MyDateFile& item) {
   if (!writeHeader()) return false;
-  const std::string row = engine::CsvRow(item, m_kinds, engine::CsvTimes::Exact, m_conversion);
+  const std::string row = engine::CsvRow(item, m_kinds, engine::CsvTimes::Exact, m_conversion,
+                                         engine::CsvColumns::DatesAndContent);
   // One write per row, handed to the system before the item changes; no sync, which would
   // cost a disk round trip per item.
   m_ok = m_out->write(bytesOf(row)) && m_out->publish();

@@ -1,5 +1,6 @@
-// The backup a run leaves with --backup: the dates its items had before it, as a CSV date file
-// that the import reads back to restore them.
+// The backup a run leaves with --backup: the dates its items had before it, and what each write
+// changed in a file's content, as a CSV date file that the import reads back to restore them
+// (the content byte for byte, see engine/ContentChange.h).
 //
 // It is written ahead of the changes: each item's row reaches the system before the item
 // changes, so a run that is killed, even with SIGKILL, leaves a backup holding every item it

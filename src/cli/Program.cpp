@@ -232,8 +232,11 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   const engine::MissingSource missingSource = command == Command::CopyDates
                                                   ? engine::MissingSource::SourceFile
                                                   : engine::MissingSourceOf(engine.options);
-  const std::string summary = engine::ResultSummaryText(outcome.counters, writeProtectedOption,
-                                                        engine::UpperFirstByCLocale, missingSource);
+  const engine::RunEnd end = ui.cancelled() || engine.run.CancelRequested
+                                 ? engine::RunEnd::Cancelled
+                                 : engine::RunEnd::Completed;
+  const std::string summary = engine::ResultSummaryText(
+      outcome.counters, writeProtectedOption, engine::UpperFirstByCLocale, missingSource, end);
   writeText(out, terminalText(summary) + "\n");
   if (request.dryRun) writeText(out, "Dry run: nothing was written.\n");
   std::fflush(out);

@@ -5,6 +5,7 @@
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
 #include "engine/TextFold.h"
+#include "i18n/Tr.h"
 
 namespace tavik::engine {
 namespace {
@@ -35,8 +36,9 @@ void IndexSourceTree(Engine& engine, const std::string& directory, SourceIndex& 
              if (index.contains(key)) return;
              ItemRead read;
              if (ReadItemDates(engine, path, false, engine.run.counters, read)) {
-               index.emplace(std::move(key), MyDateFile{read.dates, path, false,
-                                                        ExactTimes::of(read.fileTimes.stamps)});
+               index.emplace(
+                   std::move(key),
+                   MyDateFile{read.dates, path, false, ExactTimes::of(read.fileTimes.stamps), {}});
              }
            });
 }
@@ -47,7 +49,7 @@ void CopyFromSourceIndex(Engine& engine, const std::string& directory, const Sou
              const auto it = index.find(indexKey(entry));
              if (it == index.end()) {
                engine.countItemError(&RunCounters::NoSource, engine.run.counters, kErrNoSource,
-                                     path);
+                                     path, i18n::tr("no source file of this name and size"));
              } else {
                WriteItemDates(engine, path, it->second.dates, false, engine.run.counters,
                               &it->second.exact);

@@ -8,6 +8,7 @@
 #include "engine/Conversion.h"
 #include "engine/CsvFormat.h"
 #include "engine/DirectoryListing.h"
+#include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "engine/RememberedDates.h"
@@ -24,7 +25,9 @@ constexpr std::size_t kReadChunk = 1 << 16;
 class CsvWriter {
  public:
   CsvWriter(Engine& engine, const std::string& fileName)
-      : m_engine(engine), m_out(engine.fs.createFile(fileName)) {}
+      : m_engine(engine),
+        m_out(engine.fs.createFile(fileName)),
+        m_createFailure(engine.fs.lastFailure()) {}
 
   bool opened() const { return m_out != nullptr; }
   void write(const std::string& text) {
@@ -34,14 +37,16 @@ class CsvWriter {
   // counts it as a file it could not write, so the summary does not report success.
   void finish(const std::string& fileName) {
     if (m_out && m_out->commit()) return;
+    const platform::FsFailure why = m_out ? m_out->failure() : m_createFailure;
     m_engine.run.log.AppendLog(tr("Error writing CSV file!"));
     m_engine.countItemError(&RunCounters::FileAccessErrors, m_engine.run.counters, kErrFileAccess,
-                            fileName);
+                            fileName, FailureText(why));
   }
 
  private:
   Engine& m_engine;
   std::unique_ptr<platform::OutputFile> m_out;
+  platform::FsFailure m_createFailure;
 };
 
 void exportTree(Engine& engine, const std::string& directory, const KindFlags& kinds,
@@ -49,8 +54,9 @@ void exportTree(Engine& engine, const std::string& directory, const KindFlags& k
   auto writeItem = [&](const std::string& path, bool isDir) {
     ItemRead read;
     if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
-      out.write(CsvRow(MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps)},
-                       kinds, times, engine.options.ActiveConversion()));
+      out.write(
+          CsvRow(MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps), {}},
+                 kinds, times, engine.options.ActiveConversion()));
     }
   };
   WalkTree(
@@ -106,9 +112,12 @@ class CsvReader {
 struct ColumnMap {
   std::optional<std::size_t> file;
   std::array<std::optional<std::size_t>, kDateKindCount> kinds;
+  std::optional<std::size_t> content;  // a backup's record of the content each write changed
+  bool repeated = false;               // a key names two columns: which one holds the value?
+  bool nul = false;                    // the header holds a NUL byte
 
   bool valid() const {
-    return file &&
+    return file && !repeated && !nul &&
            std::any_of(kinds.begin(), kinds.end(), [](const auto& c) { return c.has_value(); });
   }
   KindFlags flags() const {
@@ -118,13 +127,19 @@ struct ColumnMap {
   }
 };
 
-ColumnMap mapColumns(const std::vector<std::string>& header) {
+ColumnMap mapColumns(const CsvParser::Record& header) {
   ColumnMap map;
-  for (std::size_t i = header.size(); i-- > 0;) {
-    const std::wstring cell = foldCase(header[i]);
-    if (cell == L"FILE") map.file = i;
+  map.nul = header.nul;
+  const auto take = [&](std::optional<std::size_t>& column, std::size_t i) {
+    if (column) map.repeated = true;
+    column = i;
+  };
+  for (std::size_t i = 0; i < header.cells.size(); ++i) {
+    const std::wstring cell = foldCase(header.cells[i]);
+    if (cell == L"FILE") take(map.file, i);
+    if (cell == foldCase(kCsvContentKey)) take(map.content, i);
     for (DateKind kind : kAllDateKinds) {
-      if (cell == foldCase(csvKey(kind))) map.kinds[static_cast<std::size_t>(index(kind))] = i;
+      if (cell == foldCase(csvKey(kind))) take(map.kinds[static_cast<std::size_t>(index(kind))], i);
     }
   }
   return map;
@@ -154,11 +169,16 @@ DataLine readDataLine(const CsvParser::Record& record, const ColumnMap& map,
                       platform::FileSystem& fs, std::string_view activeConversion) {
   DataLine line;
   const auto& cells = record.cells;
-  if (!record.complete || *map.file >= cells.size() || cells[*map.file].empty()) {
+  if (!record.complete || record.nul || *map.file >= cells.size() || cells[*map.file].empty()) {
     line.problem = LineProblem::InvalidLine;
     return line;
   }
   MyDateFile& item = line.item;
+  if (map.content && *map.content < cells.size()) {
+    // A backup's content cell that cannot be read is no way back: the line is applied by its
+    // dates, which are whole without it.
+    item.content = parseContentCell(cells[*map.content]).value_or(ContentChange{});
+  }
   item.FileName = cells[*map.file];
   item.IsDir = item.FileName.back() == '/' || fs.isDirectory(item.FileName);
   for (DateKind kind : kAllDateKinds) {
@@ -244,7 +264,7 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
   while (const CsvParser::Record* record = reader.next()) {
     ++records;
     if (records == 1) {
-      map = mapColumns(record->cells);
+      map = mapColumns(*record);
       if (!map.valid()) {
         engine.ui.showMessage(headerErrorText(), true);
         break;
@@ -269,19 +289,20 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
     if (record->cells.empty()) continue;  // a blank line names no item
     const DataLine line = readDataLine(*record, map, engine.fs, engine.options.ActiveConversion());
     if (line.problem != LineProblem::None) {
-      const std::string what =
-          line.problem == LineProblem::InvalidDate ? tr("invalid date") : tr("invalid line");
-      std::string where = fileName;
-      where.append(":").append(std::to_string(record->line)).append(": ").append(what);
+      const std::string what = line.problem == LineProblem::InvalidDate
+                                   ? tr("invalid date in line %n%")
+                                   : tr("invalid line %n%");
       engine.countItemError(&RunCounters::FileAccessErrors, engine.run.counters, kErrFileAccess,
-                            where);
+                            fileName,
+                            ReplacePlaceholder(what, "%n%", std::to_string(record->line)));
       continue;
     }
     const MyDateFile& item = line.item;
     engine.logItem(item.FileName);
     ++(item.IsDir ? engine.run.counters.Dirs : engine.run.counters.Files);
     engine.options.SetTargets(line.kinds);
-    WriteItemDates(engine, item.FileName, item.dates, item.IsDir, engine.run.counters, &item.exact);
+    WriteItemDates(engine, item.FileName, item.dates, item.IsDir, engine.run.counters, &item.exact,
+                   &item.content);
   }
   if (records > 1) engine.options.SetTargets(map.flags());
   if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), true);

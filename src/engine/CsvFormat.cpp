@@ -10,6 +10,8 @@ namespace tavik::engine {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
+// No place on earth keeps a clock further from UTC.
+constexpr std::int64_t kMaxUtcOffset = 14 * 3600;
 
 void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
@@ -32,18 +34,22 @@ int csvNumber(std::string_view part) {
 
 }  // namespace
 
-std::string CsvHeader(const KindFlags& kinds) {
+std::string CsvHeader(const KindFlags& kinds, CsvColumns columns) {
   std::string header = "\"file\"";
   for (DateKind kind : kAllDateKinds) {
     if (!isSet(kinds, kind)) continue;
     header += ",";
     appendQuoted(header, csvKey(kind));
   }
+  if (columns == CsvColumns::DatesAndContent) {
+    header += ",";
+    appendQuoted(header, kCsvContentKey);
+  }
   return header + "\r\n";
 }
 
 std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes times,
-                   std::string_view activeConversion) {
+                   std::string_view activeConversion, CsvColumns columns) {
   std::string row;
   appendQuoted(row, item.FileName);
   for (DateKind kind : kAllDateKinds) {
@@ -72,6 +78,10 @@ std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes time
       }
       appendQuoted(row, cell);
     }
+  }
+  if (columns == CsvColumns::DatesAndContent) {
+    row += ",";
+    appendQuoted(row, formatContentCell(item.content));
   }
   return row + "\r\n";
 }
@@ -149,6 +159,7 @@ bool CsvParser::take(char c) {
   }
   m_swallowLf = false;
   startRecordIfNeeded();
+  if (c == '\0') m_record.nul = true;
   const bool lineBreak = cr || lf;
   if (cr || (lf && !pairedLf)) ++m_lineBreaks;
   const bool blank = static_cast<unsigned char>(c) <= 32;
@@ -279,8 +290,8 @@ std::optional<CsvCellDate> parseExactCell(std::string_view text) {
       const int hours = digitsValue(rest.substr(1, 2));
       const int minutes = digitsValue(rest.substr(3, 2));
       const int seconds = rest.size() == 7 ? digitsValue(rest.substr(5, 2)) : 0;
-      if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
       const std::int64_t size = hours * 3600 + minutes * 60 + seconds;
+      if (minutes > 59 || seconds > 59 || size > kMaxUtcOffset) return std::nullopt;
       offset = rest[0] == '-' ? -size : size;
     } else {
       return std::nullopt;

@@ -17,8 +17,15 @@
 
 namespace tavik::engine {
 
+// The key of the column in which a backup records the content change of each write
+// (ContentChange.h), so that a restore can take it back byte for byte.
+inline constexpr std::string_view kCsvContentKey = "content";
+
+// The columns of a file: the dates alone, or (in a backup) the content change after them.
+enum class CsvColumns { Dates, DatesAndContent };
+
 // "file" followed by the key of each set kind, quoted, comma-separated, with CR LF.
-std::string CsvHeader(const KindFlags& kinds);
+std::string CsvHeader(const KindFlags& kinds, CsvColumns columns = CsvColumns::Dates);
 
 enum class CsvTimes {
   Plain,  // "yyyymmddhhnnss", the value rounded to the millisecond, milliseconds dropped
@@ -30,7 +37,7 @@ enum class CsvTimes {
 // CsvTimes::Exact the file-system cells name their instants, with the local wall time and the
 // offset of the conversion `activeConversion` names.
 std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes times = CsvTimes::Plain,
-                   std::string_view activeConversion = {});
+                   std::string_view activeConversion = {}, CsvColumns columns = CsvColumns::Dates);
 
 // An exact cell for `instant`: the wall time and UTC offset by the conversion named, a fraction
 // when the instant has one. Empty outside years 1 to 9999.
@@ -48,6 +55,7 @@ class CsvParser {
     std::vector<std::string> cells;
     int line = 0;          // the line the record starts on, from 1
     bool complete = true;  // false when the input ended inside a quoted cell
+    bool nul = false;      // a NUL byte stood somewhere in it: no cell of it can be trusted
   };
 
   // Takes the next byte. True when it ended a record, which `record()` then holds until the

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/FailureText.h"
 #include "engine/TextFold.h"
+#include "i18n/Tr.h"
 
 namespace tavik::engine {
 
@@ -38,7 +40,9 @@ bool WalkUnsorted(Engine& engine, const std::string& dir,
   std::vector<platform::DirEntry> entries;
   if (!engine.fs.listDirectory(dir, entries)) {
     // What lies below stays unvisited: the run must not end as if it had been.
-    engine.countAccessError(engine.run.counters, dir, true);
+    engine.countAccessError(
+        engine.run.counters, dir, true,
+        i18n::tr("directory could not be listed") + ": " + FailureText(engine.fs.lastFailure()));
     return false;
   }
   // The files of this directory, in the order they are visited, for the read-ahead.

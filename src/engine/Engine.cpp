@@ -1,21 +1,34 @@
 #include "engine/Engine.h"
 
 #include "engine/Conversion.h"
+#include "engine/FailureText.h"
 
 namespace tavik::engine {
 
 void Engine::countItemError(std::int32_t RunCounters::*counter, RunCounters& counters,
-                            const char* code, const std::string& path) {
+                            const char* code, const std::string& path, std::string_view reason) {
   ++(counters.*counter);
-  if (options.OptErrDetails) run.log.AppendLog(code + path);
+  logItemError(code, path, reason);
+}
+
+void Engine::logItemError(const char* code, const std::string& path, std::string_view reason) {
+  if (!options.OptErrDetails) return;
+  std::string line = code + path;
+  if (!reason.empty()) line.append(": ").append(reason);
+  run.log.AppendLog(line);
+}
+
+void Engine::countAccessError(RunCounters& counters, const std::string& path, bool isDir,
+                              std::string_view reason) {
+  if (isDir) {
+    countItemError(&RunCounters::DirAccessErrors, counters, kErrDirAccess, path, reason);
+  } else {
+    countItemError(&RunCounters::FileAccessErrors, counters, kErrFileAccess, path, reason);
+  }
 }
 
 void Engine::countAccessError(RunCounters& counters, const std::string& path, bool isDir) {
-  if (isDir) {
-    countItemError(&RunCounters::DirAccessErrors, counters, kErrDirAccess, path);
-  } else {
-    countItemError(&RunCounters::FileAccessErrors, counters, kErrFileAccess, path);
-  }
+  countAccessError(counters, path, isDir, FailureText(fs.lastFailure()));
 }
 
 void Engine::logItem(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ItemDates.h"
@@ -51,10 +52,16 @@ class Engine {
   // Where a caller lets the files a walk takes up next be read ahead; none by default.
   platform::ReadAhead* readAhead = nullptr;
 
-  // Counts one item error in `counters` and, with OptErrDetails, logs the code and the path.
+  // Counts one item error in `counters` and, with OptErrDetails, logs the code, the path and,
+  // after ": ", why.
   void countItemError(std::int32_t RunCounters::*counter, RunCounters& counters, const char* code,
-                      const std::string& path);
+                      const std::string& path, std::string_view reason);
+  // With OptErrDetails, logs the code, the path and why, without counting.
+  void logItemError(const char* code, const std::string& path, std::string_view reason);
   // Counts an item whose times cannot be read or written: DirAccessErrors or FileAccessErrors.
+  void countAccessError(RunCounters& counters, const std::string& path, bool isDir,
+                        std::string_view reason);
+  // The same, the reason being why the file system's last failed operation failed.
   void countAccessError(RunCounters& counters, const std::string& path, bool isDir);
   // With OptLogDetails, logs the path of an item taken up.
   void logItem(const std::string& path);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/Conversion.h"
+#include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "engine/VideoDates.h"
@@ -21,6 +22,7 @@ using i18n::tr;
 
 struct ExifKind {
   DateKind kind;
+  std::string_view name;
   exif::DateTag tag;
   exif::XmpDateKind xmp;
   bool OptionSet::*source;
@@ -30,15 +32,17 @@ struct ExifKind {
 };
 
 constexpr std::array<ExifKind, 3> kExifKinds = {{
-    {DateKind::ExifDt, exif::DateTag::DateTime, exif::XmpDateKind::DateTime,
+    {DateKind::ExifDt, "DateTime", exif::DateTag::DateTime, exif::XmpDateKind::DateTime,
      &OptionSet::OptSource_EXIF_DateTime, &OptionSet::OptTarget_EXIF_DateTime,
      &exif::TImageInfo::FetchDateTime, &exif::TImageInfo::PatchDateTime},
-    {DateKind::ExifDto, exif::DateTag::Original, exif::XmpDateKind::DateTimeOriginal,
-     &OptionSet::OptSource_EXIF_DateTimeOriginal, &OptionSet::OptTarget_EXIF_DateTimeOriginal,
-     &exif::TImageInfo::FetchDateTimeOriginal, &exif::TImageInfo::PatchDateTimeOriginal},
-    {DateKind::ExifDtd, exif::DateTag::Digitized, exif::XmpDateKind::DateTimeDigitized,
-     &OptionSet::OptSource_EXIF_DateTimeDigitized, &OptionSet::OptTarget_EXIF_DateTimeDigitized,
-     &exif::TImageInfo::FetchDateTimeDigitized, &exif::TImageInfo::PatchDateTimeDigitized},
+    {DateKind::ExifDto, "DateTimeOriginal", exif::DateTag::Original,
+     exif::XmpDateKind::DateTimeOriginal, &OptionSet::OptSource_EXIF_DateTimeOriginal,
+     &OptionSet::OptTarget_EXIF_DateTimeOriginal, &exif::TImageInfo::FetchDateTimeOriginal,
+     &exif::TImageInfo::PatchDateTimeOriginal},
+    {DateKind::ExifDtd, "DateTimeDigitized", exif::DateTag::Digitized,
+     exif::XmpDateKind::DateTimeDigitized, &OptionSet::OptSource_EXIF_DateTimeDigitized,
+     &OptionSet::OptTarget_EXIF_DateTimeDigitized, &exif::TImageInfo::FetchDateTimeDigitized,
+     &exif::TImageInfo::PatchDateTimeDigitized},
 }};
 
 constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
@@ -129,6 +133,19 @@ bool patchTag(const OptionSet& options, exif::TimgData& reader, const ExifKind& 
   return true;
 }
 
+// Why a file gave no EXIF data.
+std::string readFailure(const exif::TimgData& reader) {
+  if (!reader.HasExifSection()) return tr("no EXIF data");
+  return tr("EXIF data unreadable") + " (" + reader.errorText() + ")";
+}
+
+// Why a needed tag gave no date.
+std::string tagProblem(const exif::TImageInfo& info, const ExifKind& k) {
+  const std::string tag(k.name);
+  return ReplacePlaceholder(
+      info.HasDate(k.tag) ? tr("tag %s% holds no valid date") : tr("tag %s% missing"), "%s%", tag);
+}
+
 // The reader's directory object when the file has an EXIF section; null otherwise.
 exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
   if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return nullptr;
@@ -138,7 +155,9 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 }  // namespace
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
-                   std::shared_ptr<exif::TimgData>* keep) {
+                   std::shared_ptr<exif::TimgData>* keep, std::string* why) {
+  std::string ignored;
+  std::string& reason = why != nullptr ? *why : ignored;
   auto kept = std::make_shared<exif::TimgData>(engine.fs, exif::BuildMode::Checked);
   exif::TimgData& reader = *kept;
   exif::TImageInfo* info = readExif(reader, path);
@@ -154,7 +173,13 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
     const bool exifSource = std::ranges::any_of(
         kExifKinds, [&](const ExifKind& k) { return engine.options.*k.source; });
     if (adding && !exifSource) return true;
-    return reader.isVideo() && ReadVideoDates(engine, path, dates);
+    if (reader.isVideo()) {
+      if (ReadVideoDates(engine, path, dates)) return true;
+      reason = tr("the video holds no such date");
+      return false;
+    }
+    reason = readFailure(reader);
+    return false;
   }
   bool complete = true;
   for (const ExifKind& k : kExifKinds) {
@@ -162,16 +187,16 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
     if (!source && !(engine.options.*k.target)) continue;
     // Every needed kind is fetched, also after one of them was missing.
     dates[k.kind] = tagDate(engine.options, *info, k);
-    if (dates[k.kind] == 0 && (source || !adding || info->HasDate(k.tag))) complete = false;
+    if (dates[k.kind] == 0 && (source || !adding || info->HasDate(k.tag))) {
+      if (complete) reason = tagProblem(*info, k);
+      complete = false;
+    }
   }
   return complete;
 }
 
-namespace {
-
-// Says in the log what a file written anew could not keep.
-void logReplaced(Engine& engine, const std::string& path,
-                 const platform::FileSystem::ReplaceReport& report) {
+void LogWrittenAnew(Engine& engine, const std::string& path,
+                    const platform::FileSystem::ReplaceReport& report) {
   if (!engine.options.OptErrDetails) return;
   std::string lost;
   if (report.creationTimeLost) lost += tr("its creation time");
@@ -186,13 +211,12 @@ void logReplaced(Engine& engine, const std::string& path,
       "%s%", lost));
 }
 
-}  // namespace
-
 ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
                          const ItemDates& newDates, RunCounters& counters, exif::TimgData* known) {
-  bool written = false;
   platform::FileSystem::ReplaceReport report;
   std::vector<exif::XmpDateProperty> leftXmp;
+  std::vector<std::string_view> missing;  // the target tags the file lacks
+  std::string failure;                    // why the write failed; empty when it did not
   bool video = false;
   {
     // What was read of another file is no start for this one.
@@ -207,41 +231,60 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
     const bool adding =
         engine.options.OptAddMissing && reader.container() == exif::ContainerKind::Jpeg;
     if (info != nullptr || (adding && !reader.HasExifSection())) {
-      bool allPatched = true;
       exif::DatesToAdd add;
       for (const ExifKind& k : kExifKinds) {
         if (!(engine.options.*k.target)) continue;
         current[k.kind] = MergeDateTime(engine.options, current[k.kind], newDates[k.kind]);
-        // A merged value of 0 is no date: that tag is left alone and the write counts as failed.
-        if (current[k.kind] == 0) {
-          allPatched = false;
-        } else if (adding && (info == nullptr || !info->HasDate(k.tag))) {
+        const bool present = info != nullptr && info->HasDate(k.tag);
+        const std::string tag(k.name);
+        if (!present && (!adding || current[k.kind] == 0)) {
+          // The tags the file has are still written; this one is reported on its own.
+          missing.push_back(k.name);
+        } else if (current[k.kind] == 0) {
+          failure = ReplacePlaceholder(tr("tag %s% holds no valid date"), "%s%", tag);
+        } else if (!present) {
           const auto text = exif::formatDateText(current[k.kind]);
-          if (!text) allPatched = false;
+          if (!text) failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
           (k.tag == exif::DateTag::DateTime   ? add.dateTime
            : k.tag == exif::DateTag::Original ? add.original
                                               : add.digitized) = text;
-        } else if (info == nullptr || !info->HasDate(k.tag) ||
-                   !patchTag(engine.options, reader, k, current[k.kind], leftXmp)) {
-          // A target the file lacks was not written: that is a failed write, not a success.
-          allPatched = false;
+        } else if (!patchTag(engine.options, reader, k, current[k.kind], leftXmp)) {
+          failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
         }
       }
       // The texts are written also when one tag was left alone, so the others change.
+      engine.fs.clearFailure();
       const bool saved = add.empty() ? reader.SaveImageWithExif(path, report)
                                      : reader.SaveJpegWithAddedDates(path, add, report);
-      written = saved && allPatched;
+      if (!saved) {
+        const platform::FsFailure why = engine.fs.lastFailure();
+        failure = why.error != platform::FsError::None
+                      ? FailureText(why)
+                      : tr("the file's metadata cannot be changed safely");
+      }
+    } else if (reader.isVideo()) {
+      video = true;
     } else {
-      video = reader.isVideo();
+      failure = readFailure(reader);
     }
   }
   if (video) {
     WriteVideoDates(engine, path, current, newDates, counters);
     return ExifWrite::InPlace;
   }
-  if (!written) {
-    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path);
+  if (!failure.empty()) {
+    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path, failure);
     return ExifWrite::Failed;
+  }
+  if (!missing.empty()) {
+    ++counters.MissingTargetTags;
+    for (std::string_view tag : missing) {
+      engine.logItemError(
+          kErrExifWrite, path,
+          ReplacePlaceholder(tr("tag %s% missing (\"add missing EXIF dates\" adds it to JPEG "
+                                "files)"),
+                             "%s%", std::string(tag)));
+    }
   }
   if (engine.options.OptErrDetails) {
     for (const exif::XmpDateProperty& property : leftXmp) {
@@ -254,7 +297,7 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
   }
   const bool replaced = report.creationTimeLost || report.groupLost ||
                         !report.attributesLost.empty() || report.replaced;
-  if (replaced) logReplaced(engine, path, report);
+  if (replaced) LogWrittenAnew(engine, path, report);
   return report.replaced ? ExifWrite::Replaced : ExifWrite::InPlace;
 }
 

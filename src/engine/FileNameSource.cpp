@@ -1,5 +1,7 @@
 #include "engine/FileNameSource.h"
 
+#include "i18n/Tr.h"
+
 namespace tavik::engine {
 
 std::string_view ItemName(std::string_view path) {
@@ -18,7 +20,10 @@ std::optional<NameDate> ReadItemNameDate(Engine& engine, const std::string& path
                                          RunCounters& counters) {
   engine.run.CurrentItemText = path;
   std::optional<NameDate> date = ItemNameDate(engine.options, path);
-  if (!date) engine.countItemError(&RunCounters::NoSource, counters, kErrNoSource, path);
+  if (!date) {
+    engine.countItemError(&RunCounters::NoSource, counters, kErrNoSource, path,
+                          i18n::tr("no date in the name"));
+  }
   return date;
 }
 

@@ -37,10 +37,12 @@ bool storedAsAsked(const platform::TimeStamp& asked, const platform::TimeStamp& 
   return difference > -kGranularitySeconds && difference < kGranularitySeconds;
 }
 
-// The first time of `asked` the file system did not store, if any.
+// The first time of `asked` the file system did not store, if any. A creation time it derives
+// from the other times is none it stores.
 std::optional<platform::TimeStamp> notStored(const platform::ItemTimes& asked,
-                                             const platform::ItemTimes& stored) {
-  if (!storedAsAsked(asked.created, stored.created)) return asked.created;
+                                             const platform::ItemTimes& stored,
+                                             bool creationStored) {
+  if (creationStored && !storedAsAsked(asked.created, stored.created)) return asked.created;
   if (!storedAsAsked(asked.modified, stored.modified)) return asked.modified;
   if (!storedAsAsked(asked.accessed, stored.accessed)) return asked.accessed;
   return std::nullopt;
@@ -62,7 +64,10 @@ bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& t
 
 bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue created,
                     DateTimeValue modified, DateTimeValue lastaccess,
-                    const FileTimesSnapshot* before, const ExactTimes* exact) {
+                    const FileTimesSnapshot* before, const ExactTimes* exact,
+                    platform::FsFailure* failure) {
+  platform::FsFailure ignored;
+  platform::FsFailure& why = failure != nullptr ? *failure : ignored;
   const std::string& conversion = engine.options.ActiveConversion();
   const ExactTimes none;
   const ExactTimes& given = exact != nullptr ? *exact : none;
@@ -72,33 +77,57 @@ bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue creat
                           before != nullptr ? &before->stamps.modified : nullptr, given.modified);
   const auto a = stampFor(conversion, lastaccess, before != nullptr ? before->lastaccess : 0,
                           before != nullptr ? &before->stamps.accessed : nullptr, given.lastaccess);
-  if (!c || !m || !a) return false;
-  const platform::ItemTimes asked{*c, *m, *a};
-  if (safe(asked.created) && safe(asked.modified) && safe(asked.accessed)) {
-    return engine.fs.writeTimes(path, asked);
+  if (!c || !m || !a) {
+    why = {platform::FsError::OutOfRange, 0};
+    return false;
   }
+  const platform::ItemTimes asked{*c, *m, *a};
+  const auto written = [&](const platform::ItemTimes& times) {
+    if (engine.fs.writeTimes(path, times)) return true;
+    why = engine.fs.lastFailure();
+    return false;
+  };
+  if (safe(asked.created) && safe(asked.modified) && safe(asked.accessed)) return written(asked);
   platform::ItemTimes former;
   if (before != nullptr) {
     former = before->stamps;
   } else if (!engine.fs.readTimes(path, former)) {
+    why = engine.fs.lastFailure();
     return false;
   }
-  if (!engine.fs.writeTimes(path, asked)) return false;
+  if (!written(asked)) return false;
   platform::ItemTimes stored;
-  if (!engine.fs.readTimes(path, stored)) return false;
-  const auto lost = notStored(asked, stored);
+  if (!engine.fs.readTimes(path, stored)) {
+    why = engine.fs.lastFailure();
+    return false;
+  }
+  const bool creationStored = engine.fs.storesCreationTime(path);
+  const auto lost = notStored(asked, stored, creationStored);
   if (!lost) return true;
-  engine.fs.writeTimes(path, former);
+  why = {platform::FsError::OutOfRange, 0};
+  // A derived creation time follows the other times back; asking for the old one would fail.
+  if (!creationStored) former.created = stored.created;
+  const bool putBack = engine.fs.writeTimes(path, former);
   if (engine.options.OptErrDetails) {
     const DateTimeValue value = ConvertFromFileTime(conversion, platform::fileTimeFromStamp(*lost));
     const std::string shown = value != 0 ? formatDisplayDateTime(value) : "";
+    const std::string text =
+        putBack ? tr("The file system cannot store the date %s% of %n%; the former dates were put "
+                     "back.")
+                : tr("The file system cannot store the date %s% of %n%, and the former dates "
+                     "could not be put back.");
     engine.run.log.AppendLog(ReplacePlaceholder(
-        ReplacePlaceholder(tr("The file system cannot store the date %s% of %n%; the former "
-                              "dates were put back."),
-                           "%s%", shown.empty() ? "?" : shown),
-        "%n%", path));
+        ReplacePlaceholder(text, "%s%", shown.empty() ? "?" : shown), "%n%", path));
   }
   return false;
+}
+
+platform::TimeStamp withSubMilliseconds(platform::TimeStamp stamp,
+                                        const platform::TimeStamp& from) {
+  constexpr std::uint32_t kNanosecondsPerMillisecond = 1'000'000;
+  stamp.nanoseconds = stamp.nanoseconds - stamp.nanoseconds % kNanosecondsPerMillisecond +
+                      from.nanoseconds % kNanosecondsPerMillisecond;
+  return stamp;
 }
 
 bool ClearReadOnly(Engine& engine, const std::string& path, platform::Attributes& saved) {

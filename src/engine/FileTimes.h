@@ -24,13 +24,21 @@ bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& t
 
 // Sets all three times in one call. A value equal to the one read in `before` puts back the
 // exact stamp it came from, so a time the run does not change keeps its sub-millisecond part; a
-// time `exact` holds is written as that instant, whatever its value. False when the item refuses
-// the write or a value has no file time. A time the file system stored differently from what was
-// asked (beyond the range it can hold) is found by reading it back: the former times are put
-// back, the reason is logged, and the result is false.
+// time `exact` holds is written as that instant, whatever its value. False, with `failure` (when
+// given) saying why, when the item refuses the write or a value has no file time. A time the
+// file system stored differently from what was asked (beyond the range it can hold) is found by
+// reading it back: the former times are put back (the log says whether that worked) and the
+// result is false. A creation time the file system derives from the other times is not one it
+// stores, and is not compared.
 bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue created,
                     DateTimeValue modified, DateTimeValue lastaccess,
-                    const FileTimesSnapshot* before = nullptr, const ExactTimes* exact = nullptr);
+                    const FileTimesSnapshot* before = nullptr, const ExactTimes* exact = nullptr,
+                    platform::FsFailure* failure = nullptr);
+
+// `stamp` with the digits below the millisecond of `from`: for a time computed from another
+// one in whole milliseconds (a shift, a time of day kept), which the date-time values cannot
+// carry.
+platform::TimeStamp withSubMilliseconds(platform::TimeStamp stamp, const platform::TimeStamp& from);
 
 // True when the item may be written now: it was not read-only, or OptWriteProtected allowed
 // unlocking it and that worked. `saved` receives the attributes to hand to RestoreReadOnly. An

@@ -2,9 +2,18 @@
 
 #include <cmath>
 
+#include "engine/ContentRestore.h"
+#include "engine/Conversion.h"
 #include "engine/ExifDates.h"
+#include "engine/FailureText.h"
+#include "engine/ItemChangeRecord.h"
+#include "engine/Placeholder.h"
+#include "i18n/Tr.h"
+#include "platform/FileTime.h"
 
 namespace tavik::engine {
+
+using i18n::tr;
 
 DateTimeValue MergeDateTime(const OptionSet& options, DateTimeValue current,
                             DateTimeValue newValue) {
@@ -29,7 +38,8 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
   read.dates[DateKind::LastAccess] = read.fileTimes.lastaccess;
 
   if (!isDir && engine.options.exifInvolved()) {
-    read.exifRead = ReadExifDates(engine, path, read.dates, &read.exif);
+    std::string exifWhy;
+    read.exifRead = ReadExifDates(engine, path, read.dates, &read.exif, &exifWhy);
     // Reading the content may have touched the file's times: put them back exactly.
     platform::Attributes saved;
     if (ClearReadOnly(engine, path, saved)) {
@@ -37,17 +47,20 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
                      read.fileTimes.lastaccess, &read.fileTimes);
       RestoreReadOnly(engine, path, saved);
     } else {
-      engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path);
+      engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path,
+                            tr("read-only: its times could not be put back after its content "
+                               "was read"));
     }
     if (!read.exifRead) {
-      engine.countItemError(&RunCounters::NoExif, counters, kErrExifRead, path);
+      engine.countItemError(&RunCounters::NoExif, counters, kErrExifRead, path, exifWhy);
     }
   }
   return true;
 }
 
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ExactTimes* exact) {
+                    RunCounters& counters, const ExactTimes* exact,
+                    const ContentChange* formerContent) {
   engine.run.CurrentItemText = path;
   ItemRead read;
   RunCounters readCounters;
@@ -55,7 +68,7 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
     counters.add(readCounters);
     return false;
   }
-  return WriteItemDates(engine, path, newDates, isDir, counters, read, exact);
+  return WriteItemDates(engine, path, newDates, isDir, counters, read, exact, formerContent);
 }
 
 namespace {
@@ -77,22 +90,64 @@ ExactTimes chosenInstants(const ItemDates& merged, const ItemDates& newDates,
   return chosen;
 }
 
+// A time whose time of day the merge kept keeps its digits below the millisecond too, which the
+// merged value cannot carry.
+void keepSubMilliseconds(const Engine& engine, const ItemDates& merged,
+                         const FileTimesSnapshot& present, ExactTimes& instants) {
+  const std::string& conversion = engine.options.ActiveConversion();
+  auto keep = [&](DateKind kind, DateTimeValue before, const platform::TimeStamp& stamp,
+                  std::optional<platform::TimeStamp>& instant) {
+    if (instant || merged[kind] == before) return;
+    if (const auto fileTime = ConvertToFileTime(conversion, merged[kind])) {
+      instant = withSubMilliseconds(platform::stampFromFileTime(*fileTime), stamp);
+    }
+  };
+  keep(DateKind::Created, present.created, present.stamps.created, instants.created);
+  keep(DateKind::Modified, present.modified, present.stamps.modified, instants.modified);
+  keep(DateKind::LastAccess, present.lastaccess, present.stamps.accessed, instants.lastaccess);
+}
+
+// Takes a former content change back. True when the file has its former content again; false,
+// with the reason logged, when the EXIF targets must be written from their dates instead.
+bool takeBackContent(Engine& engine, const std::string& path, const ContentChange& change,
+                     bool& writtenAnew) {
+  const ContentRestoreResult result = TakeBackContent(engine.fs, path, change);
+  switch (result.outcome) {
+    case ContentRestore::InPlace:
+      return true;
+    case ContentRestore::WrittenAnew:
+      writtenAnew = true;
+      LogWrittenAnew(engine, path, result.replaced);
+      return true;
+    case ContentRestore::BytesChanged:
+    case ContentRestore::Failed:
+      break;
+  }
+  if (engine.options.OptErrDetails) {
+    const std::string why = result.outcome == ContentRestore::BytesChanged
+                                ? tr("the file changed after Tavik wrote it")
+                                : FailureText(result.failure);
+    engine.run.log.AppendLog(ReplacePlaceholder(
+        ReplacePlaceholder(tr("The former content of %n% could not be put back (%s%); its "
+                              "dates were written instead."),
+                           "%n%", path),
+        "%s%", why));
+  }
+  return false;
+}
+
 }  // namespace
 
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact) {
+                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact,
+                    const ContentChange* formerContent) {
   engine.run.CurrentItemText = path;
   const OptionSet& options = engine.options;
   ItemDates current = read.dates;
-  const ExactTimes before = ExactTimes::of(read.fileTimes.stamps);
-  if (engine.journal != nullptr &&
-      !engine.journal->recordBefore(MyDateFile{current, path, isDir, before})) {
-    // Without its row in the journal the item must not change; the run cannot go on safely.
-    engine.countAccessError(counters, path, isDir);
-    engine.run.CancelRequested = true;
-    return false;
-  }
-  if (options.OptUndo) engine.undo.RecordUndoItem(path, current, isDir, before);
+  // The present dates are recorded for undo and the journal before anything changes: with the
+  // content change when the write makes one, else before the times are written.
+  ItemChangeRecorder recorder(
+      engine, MyDateFile{current, path, isDir, ExactTimes::of(read.fileTimes.stamps), {}});
 
   const KindFlags targets = options.TargetSet();
   for (DateKind kind : {DateKind::Created, DateKind::Modified, DateKind::LastAccess}) {
@@ -106,11 +161,28 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
         MergeDateTime(options, current[DateKind::Created], newDates[DateKind::Modified]);
   }
   FileTimesSnapshot present = read.fileTimes;
-  if (!isDir &&
+  bool writtenAnew = false;
+  const bool contentBack = !isDir && formerContent != nullptr && !formerContent->empty() &&
+                           takeBackContent(engine, path, *formerContent, writtenAnew);
+  bool exifWritten = false;
+  if (!isDir && !contentBack && !recorder.journalFailed() &&
       (options.OptTarget_EXIF_DateTime || options.OptTarget_EXIF_DateTimeOriginal ||
-       options.OptTarget_EXIF_DateTimeDigitized) &&
-      WriteExifDates(engine, path, current, newDates, counters, read.exif.get()) ==
-          ExifWrite::Replaced) {
+       options.OptTarget_EXIF_DateTimeDigitized)) {
+    exifWritten = true;
+    writtenAnew = WriteExifDates(engine, path, current, newDates, counters, read.exif.get()) ==
+                  ExifWrite::Replaced;
+  }
+  // Without the journal's record nothing may change, and the run cannot go on safely. A refused
+  // EXIF write was counted as such; the content stayed as it was.
+  if (recorder.journalFailed() || !recorder.recordDates()) {
+    if (!exifWritten) {
+      engine.countAccessError(counters, path, isDir,
+                              FailureText({platform::FsError::NotRecorded, 0}));
+    }
+    engine.run.CancelRequested = true;
+    return false;
+  }
+  if (writtenAnew) {
     // A file written anew has a creation time of its own, which only a target may change.
     FileTimesSnapshot renewed;
     if (ReadFileTimes(engine, path, renewed)) {
@@ -118,11 +190,13 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
       present = renewed;
     }
   }
-  const ExactTimes instants =
+  ExactTimes instants =
       exact != nullptr ? chosenInstants(current, newDates, *exact, targets) : ExactTimes{};
+  if (!options.OptTime) keepSubMilliseconds(engine, current, present, instants);
+  platform::FsFailure failure;
   if (!WriteFileTimes(engine, path, current[DateKind::Created], current[DateKind::Modified],
-                      current[DateKind::LastAccess], &present, &instants)) {
-    engine.countAccessError(counters, path, isDir);
+                      current[DateKind::LastAccess], &present, &instants, &failure)) {
+    engine.countAccessError(counters, path, isDir, FailureText(failure));
     return false;
   }
   return true;

@@ -42,11 +42,19 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
 // access error). An EXIF write failure is counted and does not make the result false.
 // `exact`, when given, holds the instants `newDates`' file-system values stand for: a target
 // whose merged value equals the new value is written as that instant.
+// `formerContent`, when given and not empty, is a content change an earlier write made (an
+// undo or backup record): it is taken back byte for byte instead of writing the EXIF targets,
+// where the bytes that write left are still there; elsewhere the log says why and the EXIF
+// targets are written from `newDates` as usual.
+// Any content change the write makes is recorded with the dates, for the undo history and the
+// journal, before it is made.
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ExactTimes* exact = nullptr);
+                    RunCounters& counters, const ExactTimes* exact = nullptr,
+                    const ContentChange* formerContent = nullptr);
 // The same for an item the caller has just read with ReadItemDates (nothing in between changed
 // it): `read` is that read, which WriteItemDates would otherwise make again.
 bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact = nullptr);
+                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact = nullptr,
+                    const ContentChange* formerContent = nullptr);
 
 }  // namespace tavik::engine

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ContentChange.h"
 #include "engine/DateTimeValue.h"
 #include "engine/Options.h"
 #include "platform/FileSystem.h"
@@ -41,6 +42,9 @@ struct MyDateFile {
   std::string FileName;  // full path; a directory met in a walk ends with '/'
   bool IsDir = false;
   ExactTimes exact;  // of dates' file-system values, where known
+  // What a write of the item changed in its content, so it can be taken back; empty when the
+  // record is not of a write, or the write changed no content.
+  ContentChange content;
 };
 
 }  // namespace tavik::engine

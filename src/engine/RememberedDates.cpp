@@ -23,17 +23,19 @@ void remember(Engine& engine, const std::string& path, bool isDir) {
   ItemRead read;
   if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
     engine.RememberList->push_back(
-        MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps)});
+        MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps), {}});
   }
 }
 
-// Writes one stored file back: unlocked when allowed, else counted as write-protected.
+// Writes one stored file back, its former content too where the record holds it: unlocked when
+// allowed, else counted as write-protected.
 void restoreFile(Engine& engine, const MyDateFile& item) {
   engine.logItem(item.FileName);
   ++engine.run.counters.Files;
   platform::Attributes saved;
   if (ClearReadOnly(engine, item.FileName, saved)) {
-    WriteItemDates(engine, item.FileName, item.dates, false, engine.run.counters, &item.exact);
+    WriteItemDates(engine, item.FileName, item.dates, false, engine.run.counters, &item.exact,
+                   &item.content);
     RestoreReadOnly(engine, item.FileName, saved);
   } else {
     ++engine.run.counters.WriteProtected;

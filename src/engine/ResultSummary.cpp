@@ -35,7 +35,7 @@ constexpr ProblemLine kNoNameDate{
     i18n::trNoop("%n% files or directories had no date in their names.")};
 
 // The lines after the write-protection line, in the order they appear.
-constexpr std::array<ProblemLine, 5> kOtherLines{{
+constexpr std::array<ProblemLine, 6> kOtherLines{{
     {&RunCounters::FileAccessErrors,
      i18n::trNoop("One file date could not be accessed (maybe in use by another program, stored "
                   "on a write-protected medium or invalid filename)."),
@@ -53,6 +53,11 @@ constexpr std::array<ProblemLine, 5> kOtherLines{{
     {&RunCounters::ExifWriteErrors,
      i18n::trNoop("The EXIF dates of one file could not be written."),
      i18n::trNoop("The EXIF dates of %n% files could not be written.")},
+    {&RunCounters::MissingTargetTags,
+     i18n::trNoop("One file lacked an EXIF date to be set; its other dates were written (\"add "
+                  "missing EXIF dates\" adds them to JPEG files)."),
+     i18n::trNoop("%n% files lacked an EXIF date to be set; their other dates were written "
+                  "(\"add missing EXIF dates\" adds them to JPEG files).")},
 }};
 
 void appendLine(std::string& errors, const RunCounters& counters, const ProblemLine& line) {
@@ -91,7 +96,8 @@ MissingSource MissingSourceOf(const OptionSet& options) {
 }
 
 std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
-                              const UpperFirstLetter& upperFirst, MissingSource missingSource) {
+                              const UpperFirstLetter& upperFirst, MissingSource missingSource,
+                              RunEnd end) {
   std::string errors;
   appendLine(errors, counters,
              writeProtectedOption ? kWriteProtectionNotDisabled : kFilesWriteProtected);
@@ -101,9 +107,17 @@ std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOp
     appendLine(errors, counters, nameDate ? kNoNameDate : line);
   }
 
-  std::string header = errors.empty()
-                           ? i18n::tr("%files% and %dirs% have been processed without errors.")
-                           : i18n::tr("%files% and %dirs% have been processed, but with errors:");
+  std::string header;
+  if (end == RunEnd::Cancelled) {
+    header = errors.empty()
+                 ? i18n::tr("The run was cancelled: %files% and %dirs% have been processed.")
+                 : i18n::tr(
+                       "The run was cancelled: %files% and %dirs% have been processed, with "
+                       "errors:");
+  } else {
+    header = errors.empty() ? i18n::tr("%files% and %dirs% have been processed without errors.")
+                            : i18n::tr("%files% and %dirs% have been processed, but with errors:");
+  }
   header = ReplacePlaceholder(
       header, "%files%",
       countText(counters.Files, i18n::trNoop("one file"), i18n::trNoop("%n% files")));

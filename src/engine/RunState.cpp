@@ -13,6 +13,7 @@ void RunCounters::add(const RunCounters& o) {
   DirAccessErrors += o.DirAccessErrors;
   NoExif += o.NoExif;
   ExifWriteErrors += o.ExifWriteErrors;
+  MissingTargetTags += o.MissingTargetTags;
 }
 
 void RunCounters::maximum(const RunCounters& o) {
@@ -24,10 +25,12 @@ void RunCounters::maximum(const RunCounters& o) {
   DirAccessErrors = std::max(DirAccessErrors, o.DirAccessErrors);
   NoExif = std::max(NoExif, o.NoExif);
   ExifWriteErrors = std::max(ExifWriteErrors, o.ExifWriteErrors);
+  MissingTargetTags = std::max(MissingTargetTags, o.MissingTargetTags);
 }
 
 int RunCounters::errorTotal() const {
-  return WriteProtected + FileAccessErrors + NoSource + DirAccessErrors + NoExif + ExifWriteErrors;
+  return WriteProtected + FileAccessErrors + NoSource + DirAccessErrors + NoExif + ExifWriteErrors +
+         MissingTargetTags;
 }
 
 void ProgressLog::AppendLog(const std::string& text) {

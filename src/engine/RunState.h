@@ -17,6 +17,8 @@ struct RunCounters {
   std::int32_t DirAccessErrors = 0;
   std::int32_t NoExif = 0;
   std::int32_t ExifWriteErrors = 0;
+  // Files that lacked one of the EXIF target tags: the tags they had were written.
+  std::int32_t MissingTargetTags = 0;
 
   void zero() { *this = RunCounters{}; }
   void add(const RunCounters& other);

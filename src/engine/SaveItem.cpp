@@ -3,6 +3,7 @@
 #include "engine/DirectoryListing.h"
 #include "engine/FileTimes.h"
 #include "engine/SingleItem.h"
+#include "i18n/Tr.h"
 
 namespace tavik::engine {
 
@@ -13,12 +14,17 @@ SaveResult SaveItemDate(Engine& engine, const std::string& path, ItemKind kind,
     const std::int32_t before = counters.DirAccessErrors;
     if (SaveDirDate(engine, path, false, value)) return SaveResult::Saved;
     // A directory without a file-system target is refused before any write could count it.
-    if (counters.DirAccessErrors == before) engine.countAccessError(counters, path, true);
+    if (counters.DirAccessErrors == before) {
+      engine.countAccessError(counters, path, true, i18n::tr("no file-system date is a target"));
+    }
     return SaveResult::Failed;
   }
   platform::Attributes saved;
   if (!ClearReadOnly(engine, path, saved)) {
-    engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path);
+    engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path,
+                          engine.options.OptWriteProtected
+                              ? i18n::tr("read-only, and it could not be unlocked")
+                              : i18n::tr("read-only"));
     return SaveResult::WriteProtected;
   }
   const bool written = SaveFileDate(engine, path, false, value);

@@ -2,11 +2,14 @@
 
 #include <deque>
 
+#include "engine/Conversion.h"
 #include "engine/DirectoryListing.h"
 #include "engine/FileNameSource.h"
 #include "engine/FileTimes.h"
 #include "engine/Increase.h"
 #include "engine/ItemDateIO.h"
+#include "i18n/Tr.h"
+#include "platform/FileTime.h"
 
 namespace tavik::engine {
 namespace {
@@ -20,15 +23,15 @@ void startRun(Engine& engine) {
 // item is counted as an access error and keeps its dates.
 void writeItem(Engine& engine, const std::string& path, const ItemRead& present,
                const ItemDates& dates, bool isDir, const KindFlags& targets,
-               RunCounters& counters) {
+               const ExactTimes& exact, RunCounters& counters) {
   for (DateKind kind : kAllDateKinds) {
     if (isSet(targets, kind) && !isWritableDate(dates[kind])) {
-      engine.countAccessError(counters, path, isDir);
+      engine.countAccessError(counters, path, isDir, i18n::tr("date outside the years 1 to 9999"));
       return;
     }
   }
   // The item was read a moment ago: its write need not read it again.
-  WriteItemDates(engine, path, dates, isDir, counters, present);
+  WriteItemDates(engine, path, dates, isDir, counters, present, &exact);
 }
 
 void takeUpFile(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
@@ -44,6 +47,39 @@ void takeUpDirectory(Engine& engine, const std::string& dir, const IncreaseAmoun
   engine.logItem(dir);
   ++engine.run.counters.Dirs;
   SetItemDates(engine, dir, amounts, base, true);
+}
+
+// The file-system targets computed from a file time of the item (a shift of each target, or
+// the source date moved) as instants, with the digits below the millisecond of the time they
+// came from, which the date-time values cannot carry.
+ExactTimes carriedInstants(const OptionSet& options, const ItemRead& read, const ItemDates& dates,
+                           const KindFlags& targets, bool shift, std::optional<DateKind> source) {
+  const auto stampOf = [&](DateKind kind) -> const platform::TimeStamp* {
+    switch (kind) {
+      case DateKind::Created:
+        return &read.fileTimes.stamps.created;
+      case DateKind::Modified:
+        return &read.fileTimes.stamps.modified;
+      case DateKind::LastAccess:
+        return &read.fileTimes.stamps.accessed;
+      default:
+        return nullptr;
+    }
+  };
+  ExactTimes exact;
+  const std::pair<DateKind, std::optional<platform::TimeStamp> ExactTimes::*> kinds[] = {
+      {DateKind::Created, &ExactTimes::created},
+      {DateKind::Modified, &ExactTimes::modified},
+      {DateKind::LastAccess, &ExactTimes::lastaccess}};
+  for (const auto& [kind, field] : kinds) {
+    if (!isSet(targets, kind) || dates[kind] == 0) continue;
+    const platform::TimeStamp* from = shift ? stampOf(kind) : source ? stampOf(*source) : nullptr;
+    if (from == nullptr) continue;
+    if (const auto fileTime = ConvertToFileTime(options.ActiveConversion(), dates[kind])) {
+      exact.*field = withSubMilliseconds(platform::stampFromFileTime(*fileTime), *from);
+    }
+  }
+  return exact;
 }
 
 }  // namespace
@@ -73,7 +109,9 @@ void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts
   ItemRead read;
   if (ReadItemDates(engine, path, isDir, readCounts, read)) {
     ItemDates dates = read.dates;
-    if (options.OptOriginalTime && options.OptSource_EachTarget) {
+    const bool shift = options.OptOriginalTime && options.OptSource_EachTarget;
+    std::optional<DateKind> from;
+    if (shift) {
       for (DateKind kind : kAllDateKinds) {
         // An EXIF target the file does not have stays without a value.
         if (isSet(targets, kind) && (!isExifKind(kind) || dates[kind] != 0)) {
@@ -84,7 +122,10 @@ void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts
       if (nameDate) {
         base = IncreaseDateTime(amounts, nameDateValue(*nameDate));
       } else if (options.OptOriginalTime) {
-        if (const auto source = options.SourceKind(isDir)) base = dates[*source];
+        if (const auto source = options.SourceKind(isDir)) {
+          base = dates[*source];
+          from = source;
+        }
         if (isDir || base != 0) base = IncreaseDateTime(amounts, base);
       }
       // A name's date without a time gives each target its calendar date alone.
@@ -95,7 +136,8 @@ void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts
         }
       }
     }
-    writeItem(engine, path, read, dates, isDir, targets, writeCounts);
+    writeItem(engine, path, read, dates, isDir, targets,
+              carriedInstants(options, read, dates, targets, shift, from), writeCounts);
     if (!options.EachItemOwnDate()) base = IncreaseDateTime(amounts, base);
   }
   if (!isDir) RestoreReadOnly(engine, path, saved);

@@ -9,10 +9,9 @@ void UndoHistory::OpenUndoEntry(const KindFlags& targets, DateTimeValue timestam
   m_entries.push_back(std::move(entry));
 }
 
-void UndoHistory::RecordUndoItem(const std::string& path, const ItemDates& dates, bool isDir,
-                                 const ExactTimes& exact) {
+void UndoHistory::RecordUndoItem(const MyDateFile& item) {
   if (m_entries.empty()) return;
-  m_entries.back().Items.push_back(MyDateFile{dates, path, isDir, exact});
+  m_entries.back().Items.push_back(item);
 }
 
 void UndoHistory::RemoveNewestEntry() {

@@ -20,9 +20,8 @@ class UndoHistory {
   // Appends an entry with the given targets and timestamp.
   void OpenUndoEntry(const KindFlags& targets, DateTimeValue timestamp);
   // Appends an item to the newest entry; without an entry there is nothing to record into.
-  // `exact` holds the instants of the file-system dates, so undoing puts them back exactly.
-  void RecordUndoItem(const std::string& path, const ItemDates& dates, bool isDir,
-                      const ExactTimes& exact = {});
+  // Its exact instants and content change let undoing put it back exactly.
+  void RecordUndoItem(const MyDateFile& item);
   bool UndoAvailable() const { return !m_entries.empty(); }
   // The newest entry; only valid while UndoAvailable().
   const UndoEntry& newest() const { return m_entries.back(); }

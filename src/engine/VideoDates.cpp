@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/Conversion.h"
+#include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "exif/QuickTimePatches.h"
@@ -125,8 +126,14 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
   }
   std::sort(patches.begin(), patches.end(),
             [](const auto& a, const auto& b) { return a.offset < b.offset; });
-  if (!planned || !engine.fs.patchFile(path, patches)) {
-    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path);
+  if (!planned) {
+    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path,
+                          tr("the video's dates cannot hold this date"));
+    return;
+  }
+  if (!engine.fs.patchFile(path, patches)) {
+    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path,
+                          FailureText(engine.fs.lastFailure()));
     return;
   }
   if (!options.OptErrDetails) return;

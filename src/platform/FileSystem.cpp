@@ -24,14 +24,20 @@ std::unique_ptr<InputFile> FileSystem::openForReading(const std::string& path) {
 }
 
 bool FileSystem::patchFile(const std::string& path, std::span<const BytePatch> patches) {
-  if (m_watcher != nullptr && !m_watcher->beforePatch(path, patches)) return false;
+  if (m_watcher != nullptr && !m_watcher->beforePatch(path, patches)) {
+    setFailure(FsError::NotRecorded);
+    return false;
+  }
   return patchInPlace(path, patches);
 }
 
 bool FileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                              ReplaceReport& report) {
   report = {};
-  if (m_watcher != nullptr && !m_watcher->beforeReplace(path, bytes)) return false;
+  if (m_watcher != nullptr && !m_watcher->beforeReplace(path, bytes)) {
+    setFailure(FsError::NotRecorded);
+    return false;
+  }
   return writeAnew(path, bytes, report);
 }
 

@@ -63,6 +63,7 @@ enum class FsError : std::uint8_t {
   OutOfRange,               // a date outside what the file system stores
   NotRegularFile,           // a folder, pipe, socket or device where a file was expected
   ContentChanged,           // the bytes a patch expects are no longer there
+  NotRecorded,              // the content watcher could not record the change, so it was not made
   System,                   // another system error; FsFailure::systemCode tells it
 };
 
@@ -113,6 +114,8 @@ class OutputFile {
   // Puts the file in place whole (after a publish: syncs it to the medium). False when a write
   // failed or the file cannot be put in place.
   virtual bool commit() = 0;
+  // Why the first failed write, publish, flush or commit failed.
+  virtual FsFailure failure() const { return {}; }
 };
 
 // Told of every content change before it is made, so it can be recorded ahead of the change.
@@ -134,6 +137,9 @@ class FileSystem {
   // Why the last operation that failed did; kept until the next failure sets it again, so
   // read it right after a call returned false.
   FsFailure lastFailure() const { return m_lastFailure; }
+  // Forgets the last failure, so that after a call that may fail for reasons of its own (a
+  // reader's checks) a failure found here is known to be of that call.
+  void clearFailure() { m_lastFailure = {}; }
 
   // From now on `watcher` (null for none) is told of each content change first. Returns the
   // watcher it replaces.

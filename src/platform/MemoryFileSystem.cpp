@@ -287,10 +287,17 @@ class MemoryOutputFile final : public OutputFile {
 
 std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path) {
   const std::string p = normalise(path);
-  if (m_failWrite.contains(p) || m_failOpen.contains(p)) return nullptr;
+  if (m_failWrite.contains(p) || m_failOpen.contains(p)) {
+    refuse(m_failOpen.contains(p) ? FsError::PermissionDenied : FsError::System);
+    return nullptr;
+  }
   const Node* parent = find(splitParent(p).first);
-  if (parent == nullptr || !parent->directory) return nullptr;
+  if (parent == nullptr || !parent->directory) {
+    refuse(FsError::NotFound);
+    return nullptr;
+  }
   if (const Node* n = find(p); n != nullptr && (n->directory || (n->bits & kAttrReadOnly) != 0)) {
+    refuse(n->directory ? FsError::NotRegularFile : FsError::ReadOnly);
     return nullptr;
   }
   return std::make_unique<MemoryOutputFile>([this, p](std::vector<std::uint8_t>&& bytes) {

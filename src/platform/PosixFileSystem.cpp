@@ -668,7 +668,7 @@ class PosixOutputFile final : public OutputFile {
   bool flush() override {
     m_ok = m_ok && m_fd.valid() && writeAll(m_fd.get(), m_buffer.data(), m_buffer.size());
     m_buffer.clear();
-    return m_ok;
+    return m_ok || noted();
   }
 
   bool publish() override {
@@ -676,8 +676,10 @@ class PosixOutputFile final : public OutputFile {
     m_ok = flush() && ::fchmod(m_fd.get(), m_mode) == 0;
     m_published = m_ok && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
     m_ok = m_published;
-    return m_published;
+    return m_published || noted();
   }
+
+  FsFailure failure() const override { return m_failure; }
 
   bool commit() override {
     if (m_committed) return true;
@@ -685,7 +687,7 @@ class PosixOutputFile final : public OutputFile {
         flush() && (m_published || ::fchmod(m_fd.get(), m_mode) == 0) && ::fsync(m_fd.get()) == 0;
     m_fd.reset();
     m_committed = m_ok && (m_published || ::rename(m_temp.c_str(), m_path.c_str()) == 0);
-    return m_committed;
+    return m_committed || noted();
   }
 
  private:
@@ -697,7 +699,14 @@ class PosixOutputFile final : public OutputFile {
   UniqueFd m_fd;
   mode_t m_mode;
   std::vector<std::uint8_t> m_buffer;
+  // Keeps why the first failure failed; returns false.
+  bool noted() {
+    if (m_failure.error == FsError::None) m_failure = {errorOf(errno), errno};
+    return false;
+  }
+
   bool m_ok = true;
+  FsFailure m_failure;
   bool m_published = false;
   bool m_committed = false;
 };

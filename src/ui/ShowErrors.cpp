@@ -21,8 +21,10 @@ void ShowErrors(const engine::RunCounters& counters, engine::Engine& engine, QAc
                 bool writeProtectedTicked, DialogService& dialogs, QWidget* parent,
                 engine::MissingSource missingSource) {
   toolsUndo.setEnabled(engine.undo.UndoAvailable());
+  const engine::RunEnd end =
+      engine.run.CancelRequested ? engine::RunEnd::Cancelled : engine::RunEnd::Completed;
   const std::string summary = engine::ResultSummaryText(counters, writeProtectedTicked,
-                                                        UpperFirstByUserLocale, missingSource);
+                                                        UpperFirstByUserLocale, missingSource, end);
   engine.run.log.AppendLog(summary);
   QString shown = QString::fromStdString(summary);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

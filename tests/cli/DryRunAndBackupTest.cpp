@@ -179,9 +179,10 @@ TEST_F(BackupFileTest, HoldsEveryWrittenItemWithItsExactOldDates) {
   EXPECT_EQ(result.status, 0) << result.err;
   const auto bytes = readWholeFile(m_work / "backup.csv");
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_THAT(text, ::testing::StartsWith("\"file\",\"modified\"\r\n"));
-  EXPECT_THAT(text, HasSubstr("\"" + (m_work / "t/a.txt") + "\",\"20200203050506+0100\"\r\n"));
-  EXPECT_THAT(text, HasSubstr("\"" + (m_work / "t/b.txt") + "\",\"20210506070809+0200\"\r\n"));
+  // Text files change no content: their content cells are empty.
+  EXPECT_THAT(text, ::testing::StartsWith("\"file\",\"modified\",\"content\"\r\n"));
+  EXPECT_THAT(text, HasSubstr("\"" + (m_work / "t/a.txt") + "\",\"20200203050506+0100\",\"\"\r\n"));
+  EXPECT_THAT(text, HasSubstr("\"" + (m_work / "t/b.txt") + "\",\"20210506070809+0200\",\"\"\r\n"));
 }
 
 TEST_F(BackupFileTest, AnExistingBackupIsReplacedOnlyAfterAYes) {

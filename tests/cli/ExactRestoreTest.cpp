@@ -127,9 +127,9 @@ TEST_F(ExactRestoreTest, LinesThatCannotBeAppliedSayWhy) {
                     a + "\",\"20050505050505\r\n");
   const CliResult result = run({"import-csv", "in.csv", "--yes"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, HasSubstr("in.csv:2: invalid date"));
-  EXPECT_THAT(result.err, HasSubstr("in.csv:3: invalid line"));
-  EXPECT_THAT(result.err, HasSubstr("in.csv:4: invalid line"));  // its quote never closes
+  EXPECT_THAT(result.err, HasSubstr("in.csv: invalid date in line 2"));
+  EXPECT_THAT(result.err, HasSubstr("in.csv: invalid line 3"));
+  EXPECT_THAT(result.err, HasSubstr("in.csv: invalid line 4"));  // its quote never closes
   EXPECT_EQ(modifiedOf("t/a.txt"), utc(2000, 1, 1, 0, 0, 0));
 
   const CliResult missing = run({"import-csv", "missing.csv", "--yes"});

@@ -44,7 +44,8 @@ TEST_F(CopyDates, ByPathCountsAMissingTargetAsAnAccessError) {
   dir("/t");
   const RunCounters counters = CopyDatesByPath(engine, "/s/", "/s/", "/t/", true);
   EXPECT_EQ(counters.FileAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:FILEACCESS /t/sub/b.jpg"});
+  EXPECT_EQ(engine.run.log.lines(),
+            std::vector<std::string>{"ERR:FILEACCESS /t/sub/b.jpg: not found"});
 }
 
 TEST_F(CopyDates, ByNameAndSizeTheFirstSourceMetWins) {
@@ -58,9 +59,10 @@ TEST_F(CopyDates, ByNameAndSizeTheFirstSourceMetWins) {
   EXPECT_EQ(shown("/t/deep/IMG.JPG"), "01.01.2001 00:00:00");
   EXPECT_EQ(shown("/t/img2/img.jpg"), "01.01.2000 00:00:00");
   EXPECT_EQ(counters, (RunCounters{3, 3, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{"Source files are being read...",
-                                                              "Target files are being written...",
-                                                              "ERR:NOSOURCE /t/img2/img.jpg"}));
+  EXPECT_EQ(engine.run.log.lines(),
+            (std::vector<std::string>{
+                "Source files are being read...", "Target files are being written...",
+                "ERR:NOSOURCE /t/img2/img.jpg: no source file of this name and size"}));
 }
 
 TEST_F(CopyDates, ByNameAndSizeTheTargetsBecomeTheSourceKind) {

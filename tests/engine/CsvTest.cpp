@@ -134,7 +134,7 @@ TEST_F(Csv, ExportsTheRememberedDatesByteForByte) {
   engine.options.OptTarget_Source = true;  // remembering keeps these targets
   StartRemembering(engine);
   engine.RememberedKinds = {true, false, false, false, false, false};
-  engine.RememberList->push_back(MyDateFile{{}, "/p/a.jpg", false, {}});
+  engine.RememberList->push_back(MyDateFile{{}, "/p/a.jpg", false, {}, {}});
   engine.RememberList->back().dates[DateKind::Created] = at(2010, 1, 2, 3, 4, 5);
   const RunCounters counters = ExportRememberedCsv(engine, "/out/r.csv");
   EXPECT_EQ(text(fs.content("/out/r.csv")),
@@ -196,10 +196,10 @@ TEST_F(Csv, LinesThatCannotBeAppliedAreCountedAndSkipped) {
   EXPECT_EQ(shown("/p/a.jpg"), "06.06.2006 06:06:06");
   EXPECT_EQ(shown("/p/with blank"), "01.01.2000 00:00:00");
   EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{
-                                        "ERR:FILEACCESS /out/in.csv:2: invalid date",
-                                        "ERR:FILEACCESS /out/in.csv:3: invalid line",
-                                        "ERR:FILEACCESS /out/in.csv:4: invalid date",
-                                        "ERR:FILEACCESS /out/in.csv:6: invalid line",
+                                        "ERR:FILEACCESS /out/in.csv: invalid date in line 2",
+                                        "ERR:FILEACCESS /out/in.csv: invalid line 3",
+                                        "ERR:FILEACCESS /out/in.csv: invalid date in line 4",
+                                        "ERR:FILEACCESS /out/in.csv: invalid line 6",
                                     }));
 }
 
@@ -238,7 +238,8 @@ TEST_F(Csv, AnExportThatCannotBeWrittenLeavesNoFile) {
   EXPECT_EQ(counters.FileAccessErrors, 1);
   const auto& log = engine.run.log.lines();
   EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-            (std::vector<std::string>{"Error writing CSV file!", "ERR:FILEACCESS /out/t.csv"}));
+            (std::vector<std::string>{"Error writing CSV file!",
+                                      "ERR:FILEACCESS /out/t.csv: Input/output error"}));
 }
 
 }  // namespace

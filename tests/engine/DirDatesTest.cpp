@@ -72,7 +72,8 @@ TEST_F(DirDates, ADirectoryThatCannotTakeItsDateIsCountedOnce) {
   fs.failWrite("/d/sub");
   const RunCounters counters = SetDirDatesFromFiles(engine, "/d", true, 0, true).counters;
   EXPECT_EQ(counters.DirAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:DIRACCESS /d/sub/"});
+  EXPECT_EQ(engine.run.log.lines(),
+            std::vector<std::string>{"ERR:DIRACCESS /d/sub/: Input/output error"});
 
   targets({false, false, false, true, false, false});
   EXPECT_EQ(SetDirDatesFromFiles(engine, "/d", true, 0, true).counters.DirAccessErrors, 2);

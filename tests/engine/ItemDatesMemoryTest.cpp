@@ -109,7 +109,8 @@ TEST_F(ItemDatesInMemory, AFailedWriteIsCountedAndLoggedOnce) {
   fs.failWrite("/p/a.jpg");
   EXPECT_FALSE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3)));
   EXPECT_EQ(engine.run.counters, (RunCounters{0, 0, 0, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:FILEACCESS /p/a.jpg"});
+  EXPECT_EQ(engine.run.log.lines(),
+            std::vector<std::string>{"ERR:FILEACCESS /p/a.jpg: Input/output error"});
   // Undo data is recorded before the write is tried.
   EXPECT_EQ(engine.undo.newest().Items.size(), 1u);
   EXPECT_EQ(fs.times("/p/a.jpg"), kTimes);
@@ -142,8 +143,11 @@ TEST_F(ItemDatesInMemory, AReadOnlyFileWhoseExifWasReadCountsAsWriteProtected) {
   EXPECT_TRUE(ReadItemDates(engine, "/p/ro.jpg", false, engine.run.counters, read));
   EXPECT_EQ(engine.run.counters.WriteProtected, 1);
   EXPECT_EQ(engine.run.counters.NoExif, 1);
-  EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{"ERR:WRITEPROTECTED /p/ro.jpg", "ERR:EXIFREAD /p/ro.jpg"}));
+  EXPECT_EQ(
+      engine.run.log.lines(),
+      (std::vector<std::string>{"ERR:WRITEPROTECTED /p/ro.jpg: read-only: its times could not be "
+                                "put back after its content was read",
+                                "ERR:EXIFREAD /p/ro.jpg: no EXIF data"}));
   EXPECT_EQ(fs.attributeBits("/p/ro.jpg"), platform::kAttrReadOnly);
 }
 
@@ -151,7 +155,7 @@ TEST_F(ItemDatesInMemory, AFailedExifWriteStillWritesTheFileSystemTargets) {
   targets({false, true, false, true, false, false});
   ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3)));
   EXPECT_EQ(engine.run.counters.ExifWriteErrors, 1);
-  EXPECT_EQ(engine.run.log.lines().back(), "ERR:EXIFWRITE /p/a.jpg");
+  EXPECT_EQ(engine.run.log.lines().back(), "ERR:EXIFWRITE /p/a.jpg: no EXIF data");
   EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), "03.02.2001 00:00:00");
   EXPECT_EQ(fs.times("/p/a.jpg").accessed, kTimes.accessed);
 }

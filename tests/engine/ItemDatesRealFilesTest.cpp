@@ -92,7 +92,7 @@ TEST_F(ItemDatesOnRealFiles, AReadOnlyFileIsWrittenOnlyWhenUnlockingIsAllowed) {
   EXPECT_FALSE(SaveFileDate(engine, file, true, value));
   EXPECT_EQ(statTimes(file).modified, kModified);
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines().back(), "ERR:FILEACCESS " + file);
+  EXPECT_EQ(engine.run.log.lines().back(), "ERR:FILEACCESS " + file + ": read-only");
 
   engine.options.OptWriteProtected = true;
   ASSERT_TRUE(ClearReadOnly(engine, file, saved));
@@ -127,8 +127,9 @@ TEST_F(ItemDatesOnRealFiles, AVanishedItemIsCountedAsAnAccessError) {
   EXPECT_FALSE(ReadDirSourceDate(engine, dir / "gone", false, value));
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.counters.DirAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{"ERR:FILEACCESS " + missing,
-                                                              "ERR:DIRACCESS " + dir / "gone"}));
+  EXPECT_EQ(engine.run.log.lines(),
+            (std::vector<std::string>{"ERR:FILEACCESS " + missing + ": not found",
+                                      "ERR:DIRACCESS " + dir / "gone" + ": not found"}));
 }
 
 TEST_F(ItemDatesOnRealFiles, AnExportIntoTheTreeItWalksListsOnlyTheTree) {

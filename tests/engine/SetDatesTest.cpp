@@ -145,8 +145,10 @@ TEST_F(SetDates, FaultsAreCountedAndTheRunGoesOn) {
   EXPECT_EQ(shown("/r/a/ok"), "01.01.2010 00:00:00");
   EXPECT_EQ(shown("/r/unlistable/"), "01.01.2010 00:00:00");  // its own date is still set
   EXPECT_EQ(shown("/r/unlistable/never"), "01.01.2000 00:00:00");
-  const std::vector<std::string> errors = {"ERR:FILEACCESS /r/a/gone", "ERR:FILEACCESS /r/a/locked",
-                                           "ERR:DIRACCESS /r/unlistable/"};
+  const std::vector<std::string> errors = {"ERR:FILEACCESS /r/a/gone: not found",
+                                           "ERR:FILEACCESS /r/a/locked: Input/output error",
+                                           "ERR:DIRACCESS /r/unlistable/: directory could not be "
+                                           "listed: permission denied"};
   EXPECT_EQ(engine.run.log.lines(), errors);
 }
 
@@ -158,7 +160,8 @@ TEST_F(SetDates, AnIncreaseBeyondTheCalendarLeavesTheRemainingItemsAlone) {
   EXPECT_EQ(shown("/r/a"), "01.06.9999 00:00:00");
   EXPECT_EQ(shown("/r/b"), "01.01.2000 00:00:00");
   EXPECT_EQ(counters.FileAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:FILEACCESS /r/b"});
+  EXPECT_EQ(engine.run.log.lines(),
+            std::vector<std::string>{"ERR:FILEACCESS /r/b: date outside the years 1 to 9999"});
 }
 
 TEST_F(SetDates, ACancelThreeLevelsDeepStopsEveryLevel) {

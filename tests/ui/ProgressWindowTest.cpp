@@ -196,8 +196,10 @@ class ProgressWindowTest : public QObject {
     const QStringList lines = run.memoLines();
     QCOMPARE(lines.size(), 3);
     QCOMPARE(endOf(lines[1]), QStringLiteral("Process cancelled."));
-    QCOMPARE(lines[2],
-             QStringLiteral("2 files and 0 directories have been processed without errors."));
+    // A cancelled run is never summarised as one without errors.
+    QCOMPARE(
+        lines[2],
+        QStringLiteral("The run was cancelled: 2 files and 0 directories have been processed."));
   }
 
   void secondRunStartsWithAClearedLog() {

@@ -72,21 +72,24 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagFailsTheRead) {
   DateTimeValue value = 0;
   EXPECT_FALSE(ReadFileSourceDate(engine, kPhoto, true, value));
   EXPECT_EQ(engine.run.counters.NoExif, 1);
-  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:EXIFREAD /p/photo.jpg"});
+  EXPECT_EQ(engine.run.log.lines(),
+            std::vector<std::string>{"ERR:EXIFREAD /p/photo.jpg: tag DateTimeOriginal missing"});
 }
 
-TEST_F(ExifDatesOfOneItem, WritingAMissingTagChangesNothingAndCountsAFailedWrite) {
+TEST_F(ExifDatesOfOneItem, AMissingTargetTagIsReportedAndTheTagsThereAreWritten) {
   ExifSpec layout;
   layout.original.reset();
   const Bytes file = testing::exifJpeg(layout);
   put(file);
-  targets({false, false, false, false, true, false});
+  targets({false, false, false, true, true, false});
   EXPECT_TRUE(SaveFileDate(engine, kPhoto, true, at(2001, 2, 3)));
   RunCounters expected;
-  expected.ExifWriteErrors = 1;
+  expected.MissingTargetTags = 1;
   EXPECT_EQ(engine.run.counters, expected);
-  EXPECT_EQ(fs.content(kPhoto), file);
-  EXPECT_EQ(fs.times(kPhoto), kTimes);
+  EXPECT_EQ(textNow(file, fs.content(kPhoto), "2005:07:15 14:03:09"), "2001:02:03 00:00:00");
+  EXPECT_THAT(engine.run.log.lines(),
+              ::testing::Contains("ERR:EXIFWRITE /p/photo.jpg: tag DateTimeOriginal missing "
+                                  "(\"add missing EXIF dates\" adds it to JPEG files)"));
 }
 
 TEST_F(ExifDatesOfOneItem, TheTargetsArePatchedAndTheFileSystemTargetsWritten) {
@@ -134,7 +137,9 @@ TEST_F(ExifDatesOfOneItem, AMergedValueOf0LeavesThatTagAloneAndCounts) {
   EXPECT_EQ(counters.ExifWriteErrors, 1);
   // The unreadable text already failed the read of the present dates.
   EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{"ERR:EXIFREAD /p/photo.jpg", "ERR:EXIFWRITE /p/photo.jpg"}));
+            (std::vector<std::string>{
+                "ERR:EXIFREAD /p/photo.jpg: tag DateTimeOriginal holds no valid date",
+                "ERR:EXIFWRITE /p/photo.jpg: tag DateTimeOriginal holds no valid date"}));
   const Bytes saved = fs.content(kPhoto);
   EXPECT_EQ(textNow(file, saved, "2005:07:15 14:03:09"), "2021:03:04 00:00:00");
   EXPECT_EQ(textNow(file, saved, "unreadable date txt"), "unreadable date txt");
@@ -145,12 +150,13 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
     const char* path;
     Bytes content;
     std::uint32_t attributes;
+    const char* why;
   };
   const Case cases[] = {
-      {"/p/image.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0},
-      {"/p/png-named.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0},
-      {"/p/no-exif.jpg", testing::jpegFile({testing::app0Jfif()}), 0},
-      {"/p/locked.jpg", testing::exifJpeg(), platform::kAttrReadOnly},
+      {"/p/image.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0, "no EXIF data"},
+      {"/p/png-named.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0, "no EXIF data"},
+      {"/p/no-exif.jpg", testing::jpegFile({testing::app0Jfif()}), 0, "no EXIF data"},
+      {"/p/locked.jpg", testing::exifJpeg(), platform::kAttrReadOnly, "read-only"},
   };
   targets({false, true, false, true, false, false});
   for (const Case& c : cases) {
@@ -163,7 +169,7 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
     WriteItemDates(engine, c.path, newDates, false, counters);
     EXPECT_EQ(counters.ExifWriteErrors, 1);
     EXPECT_THAT(engine.run.log.lines(),
-                ::testing::Contains(std::string("ERR:EXIFWRITE ") + c.path));
+                ::testing::Contains(std::string("ERR:EXIFWRITE ") + c.path + ": " + c.why));
     EXPECT_EQ(fs.content(c.path), c.content);
     if (c.attributes == 0) {
       EXPECT_NE(fs.times(c.path).modified, kTimes.modified);
