@@ -320,6 +320,13 @@ std::optional<CsvCellDate> parseExactCell(std::string_view text) {
 
 std::optional<CsvCellDate> ParseCsvCell(std::string_view text) {
   if (auto exact = parseExactCell(text)) return exact;
+  // A cell that goes on as an exact one does (a fraction, an offset) but is none is no date: an
+  // offset beyond what any clock keeps must not be dropped silently.
+  constexpr std::size_t kDigits = 14;
+  if (text.size() > kDigits && allDigits(text.substr(0, kDigits)) &&
+      std::string_view(".+-Z").find(text[kDigits]) != std::string_view::npos) {
+    return std::nullopt;
+  }
   const auto value = ParseCsvDate(text);
   if (!value) return std::nullopt;
   return CsvCellDate{*value, std::nullopt};

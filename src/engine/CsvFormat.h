@@ -91,7 +91,8 @@ std::vector<std::string> SplitCsvLine(std::string_view line);
 // parts make no valid date and time.
 std::optional<DateTimeValue> ParseCsvDate(std::string_view text);
 
-// A date cell of either form.
+// A date cell of either form. 14 digits followed by what begins the exact form (".", "+", "-",
+// "Z") must be a valid exact cell; an offset from UTC beyond 14 hours is none.
 struct CsvCellDate {
   DateTimeValue value = 0;  // the wall time, to the millisecond
   // The instant, when the cell names its offset from UTC.

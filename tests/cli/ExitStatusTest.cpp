@@ -104,6 +104,24 @@ TEST_F(ExitStatusTest, AnExifDateThatCannotBeWrittenFailsTheRunAndTheSummarySays
   EXPECT_EQ(readWholeFile(m_work / "broken.jpg"), broken);
 }
 
+TEST_F(ExitStatusTest, APhotoLackingATargetTagHasItsOtherTagsWrittenAndItsOwnSummaryLine) {
+  ExifSpec layout;
+  layout.dateTime.reset();
+  const std::string path = file("p.jpg", exifJpeg(layout), utc(2020, 1, 2, 3, 4, 5));
+  const CliResult result = run({"set", path, "--date", "2021-05-06", "--time", "07:08:09",
+                                "--target", "exifdt,exifdto,exifdtd"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "One file and 0 directories have been processed, but with errors:\n"
+            "- One file lacked an EXIF date to be set; its other dates were written (\"add "
+            "missing EXIF dates\" adds them to JPEG files).\n");
+  EXPECT_THAT(result.err, HasSubstr("ERR:EXIFWRITE " + path + ": tag DateTime missing"));
+  const auto written = readWholeFile(path);
+  EXPECT_NE(find(written, "2021:05:06 07:08:09"), std::string::npos);
+  EXPECT_EQ(find(written, "2004:01:02 03:04:05"), std::string::npos);
+  EXPECT_EQ(find(written, "2003:06:07 08:09:10"), std::string::npos);
+}
+
 TEST_F(ExitStatusTest, HelpAndVersionGoToStandardOutput) {
   struct Case {
     std::vector<std::string> args;

@@ -112,6 +112,9 @@ TEST_F(InterruptedRunTest, RepeatedInterruptsCancelCleanlyWithStatus130) {
   const CliResult cancelled = process->wait();
   EXPECT_EQ(cancelled.status, 130) << cancelled.err;
   EXPECT_THAT(cancelled.err, HasSubstr("Process cancelled."));
+  // A cancelled run is never summarised as one without errors.
+  EXPECT_THAT(cancelled.out, HasSubstr("The run was cancelled: "));
+  EXPECT_THAT(cancelled.out, ::testing::Not(HasSubstr("without errors")));
   expectNoTemporaryFile();
   expectEveryChangeBackedUp();
   expectRestoredByImport();
@@ -139,6 +142,38 @@ TEST_F(InterruptedRunTest, ABackupThatCannotBeCreatedStopsTheRunBeforeAnyChange)
   EXPECT_THAT(refused.err, HasSubstr("Nothing was changed."));
   EXPECT_THAT(refused.out, ::testing::Not(HasSubstr("processed")));
   EXPECT_EQ(snapshot(m_work / "t"), m_before);
+}
+
+// Photos whose date taken a killed run was changing: the backup takes every byte back.
+class InterruptedPhotoRunTest : public CliFixture {};
+
+TEST_F(InterruptedPhotoRunTest, AKilledRunsBackupPutsBackEveryByteOfThePhotos) {
+  constexpr int kPhotos = 2000;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> photos;
+  for (int i = 0; i < kPhotos; ++i) {
+    const std::string path =
+        photo("t/d" + std::to_string(i % 20) + "/p" + std::to_string(i) + ".jpg",
+              utc(2001, 1, 1 + i % 28, i % 24, i % 60, i % 60));
+    photos.emplace_back(path, readWholeFile(path));
+  }
+  settle("t");
+  CliProcess process({"set-tree", "t", "--target", "exifdto,modified", "--date", "2020-06-07",
+                      "--time", "08:09:10", "--backup", "backup.csv", "--yes"},
+                     m_work.path(), m_config);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    if (std::filesystem::file_size(m_work / "backup.csv", error) > 400 && !error) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  process.signal(SIGKILL);
+  process.wait();
+
+  const CliResult restored = run({"import-csv", "backup.csv", "--yes"});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  for (const auto& [path, bytes] : photos) {
+    EXPECT_EQ(readWholeFile(path), bytes) << path;
+  }
 }
 
 }  // namespace

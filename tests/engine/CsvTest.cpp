@@ -1,4 +1,6 @@
 // CSV export and import.
+#include <gmock/gmock.h>
+
 #include "MemoryTree.h"
 #include "engine/CsvFiles.h"
 #include "engine/CsvFormat.h"
@@ -91,8 +93,11 @@ TEST(CsvFormat, ExactCellsNameTheirInstantAndPlainCellsKeepTheirRules) {
       {"20111030023000.123", "30.10.2011 02:30:00", std::nullopt, 0},
       {"20111030023000xyz", "30.10.2011 02:30:00", std::nullopt, 0},  // the lenient reading
       {"20111330023000+0100", "", std::nullopt, 0},
-      {"20111030023000+2400", "30.10.2011 02:30:00", std::nullopt, 0},  // no offset: lenient
-      {"20111030023000.1234567890+0100", "30.10.2011 02:30:00", std::nullopt, 0},
+      // What begins as an exact cell must be one: no clock is 24 or 14:01 hours from UTC.
+      {"20111030023000+2400", "", std::nullopt, 0},
+      {"20111030023000+1401", "", std::nullopt, 0},
+      {"20111030023000-1400", "30.10.2011 02:30:00", 1'319'992'200, 0},
+      {"20111030023000.1234567890+0100", "", std::nullopt, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -201,6 +206,34 @@ TEST_F(Csv, LinesThatCannotBeAppliedAreCountedAndSkipped) {
                                         "ERR:FILEACCESS /out/in.csv: invalid date in line 4",
                                         "ERR:FILEACCESS /out/in.csv: invalid line 6",
                                     }));
+}
+
+TEST_F(Csv, ALineWithANulByteOrAnOffsetBeyondFourteenHoursIsInvalid) {
+  const std::string nul(1, '\0');
+  const RunCounters counters = import(
+      "\"file\",\"modified\"\r\n"
+      "\"/p/a.jpg" +
+      nul + "x\",\"20050505050505\"\r\n" +                // a NUL inside the path
+      "\"/p/a.jpg\"," + nul + "\"20050505050505\"\r\n" +  // a NUL before a quoted cell
+      "\"/p/a.jpg\",\"20050505050505+1401\"\r\n"          // no clock is that far from UTC
+      "\"/p/a.jpg\",\"20050505050505-1500\"\r\n");
+  EXPECT_EQ(counters.FileAccessErrors, 4);
+  EXPECT_EQ(counters.Files, 0);
+  EXPECT_EQ(shown("/p/a.jpg"), "02.01.2010 03:04:05");
+
+  import("\"file\",\"modified\"\r\n\"/p/a.jpg\",\"20050505050505-1400\"\r\n");
+  EXPECT_EQ(shown("/p/a.jpg"), "05.05.2005 21:05:05");
+}
+
+TEST_F(Csv, AHeaderThatNamesAColumnTwiceIsInvalid) {
+  import(
+      "\"file\",\"modified\",\"Modified\"\r\n\"/p/"
+      "a.jpg\",\"20050505050505\",\"20060606060606\"\r\n");
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_THAT(ui.messages[0], ::testing::StartsWith("The first line of your CSV file contains "
+                                                    "invalid or incomplete headers."));
+  EXPECT_EQ(ui.progressShown, 0);
+  EXPECT_EQ(shown("/p/a.jpg"), "02.01.2010 03:04:05");
 }
 
 TEST_F(Csv, BadHeadersAndEmptyOrMissingFilesShowAMessage) {
