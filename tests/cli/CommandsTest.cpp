@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CliFixture.h"
@@ -94,6 +95,41 @@ TEST_F(CommandsTest, SetWritesTheDateAndKeepsThePartLeftOut) {
     EXPECT_EQ(modifiedOf("a.txt"), c.expected);
     EXPECT_EQ(modifiedOf("d"), c.expected);
     EXPECT_EQ(accessedOf("a.txt"), accessed) << "not a target";
+  }
+}
+
+TEST_F(CommandsTest, TimesComputedFromAFileTimeKeepItsNanoseconds) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    platform::TimeStamp expected;
+  };
+  const platform::TimeStamp before{utc(2020, 1, 2, 3, 4, 5).seconds, 123'456'789};
+  const Case cases[] = {
+      {"a shift",
+       {"set-files", "--source", "each", "--original-time", "--increase", "1h"},
+       {utc(2020, 1, 2, 4, 4, 5).seconds, 123'456'789}},
+      {"the time of day kept",
+       {"set", "--date", "2021-05-06", "--date-only"},
+       {utc(2021, 5, 6, 2, 4, 5).seconds, 123'456'789}},
+      {"another time taken with its own",
+       {"set-files", "--source", "modified", "--original-time", "--target", "lastaccess"},
+       before},
+      {"a new time of day", {"set", "--time", "07:08:09"}, utc(2020, 1, 2, 6, 8, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = textFile("a.txt", utc(2000, 1, 1, 0, 0, 0));
+    setTimes(path, before, before);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin() + 1, path);
+    if (std::find(args.begin(), args.end(), "--target") == args.end()) {
+      args.insert(args.end(), {"--target", "modified,lastaccess"});
+    }
+    args.push_back("--yes");
+    const CliResult result = run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(accessedOf("a.txt"), c.expected);
   }
 }
 
