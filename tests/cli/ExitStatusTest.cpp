@@ -1,6 +1,10 @@
 // Exit statuses, questions left unanswered, help, and where the options come from.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "CliFixture.h"
 #include "JpegFixture.h"
@@ -120,6 +124,44 @@ TEST_F(ExitStatusTest, APhotoLackingATargetTagHasItsOtherTagsWrittenAndItsOwnSum
   EXPECT_NE(find(written, "2021:05:06 07:08:09"), std::string::npos);
   EXPECT_EQ(find(written, "2004:01:02 03:04:05"), std::string::npos);
   EXPECT_EQ(find(written, "2003:06:07 08:09:10"), std::string::npos);
+}
+
+TEST_F(ExitStatusTest, EveryErrorLineSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string line;  // after the path
+  };
+  const std::string text = textFile("a.txt", utc(2020, 1, 2, 3, 4, 5));
+  const std::string locked = textFile("locked.txt", utc(2020, 1, 2, 3, 4, 5));
+  ::chmod(locked.c_str(), 0444);
+  const std::string linked = file("linked.jpg", jpegFile({app0Jfif()}), utc(2020, 1, 2, 3, 4, 5));
+  ASSERT_EQ(::link(linked.c_str(), (m_work / "second name.jpg").c_str()), 0);
+  const Case cases[] = {
+      {"gone",
+       {"set", m_work / "gone.txt", "--target", "modified"},
+       "ERR:FILEACCESS " + (m_work / "gone.txt") + ": not found"},
+      {"locked",
+       {"set", locked, "--target", "modified"},
+       "ERR:WRITEPROTECTED " + locked + ": read-only"},
+      {"hard link",
+       {"set", linked, "--target", "exifdto", "--add-missing"},
+       "ERR:EXIFWRITE " + linked + ": hard link: not written anew"},
+      {"before 1601",
+       {"set", text, "--target", "modified", "--date", "1500-01-01"},
+       "ERR:FILEACCESS " + text + ": date outside what this file system stores"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "--date") == args.end()) {
+      args.insert(args.end(), {"--date", "2015-06-07"});
+    }
+    args.push_back("--yes");
+    const CliResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr(c.line + "\n"));
+  }
 }
 
 TEST_F(ExitStatusTest, HelpAndVersionGoToStandardOutput) {
