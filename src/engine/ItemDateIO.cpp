@@ -183,6 +183,7 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
     return false;
   }
   if (writtenAnew) {
+    ++counters.WrittenAnew;
     // A file written anew has a creation time of its own, which only a target may change.
     FileTimesSnapshot renewed;
     if (ReadFileTimes(engine, path, renewed)) {

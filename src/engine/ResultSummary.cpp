@@ -60,6 +60,12 @@ constexpr std::array<ProblemLine, 6> kOtherLines{{
                   "(\"add missing EXIF dates\" adds them to JPEG files).")},
 }};
 
+// Not a problem, but what a user of backup or sync tools must know: these files are new ones.
+constexpr ProblemLine kWrittenAnew{
+    &RunCounters::WrittenAnew,
+    i18n::trNoop("One file was written anew, as its metadata could not change in place."),
+    i18n::trNoop("%n% files were written anew, as their metadata could not change in place.")};
+
 void appendLine(std::string& errors, const RunCounters& counters, const ProblemLine& line) {
   const std::int32_t count = counters.*line.field;
   if (count == 0) return;
@@ -124,7 +130,9 @@ std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOp
   header = ReplacePlaceholder(
       header, "%dirs%",
       countText(counters.Dirs, i18n::trNoop("one directory"), i18n::trNoop("%n% directories")));
-  return upperFirst(header) + errors;
+  std::string notes;
+  appendLine(notes, counters, kWrittenAnew);
+  return upperFirst(header) + errors + notes;
 }
 
 }  // namespace tavik::engine

@@ -33,7 +33,8 @@ enum class RunEnd { Completed, Cancelled };
 // The summary of a run, translated with i18n::tr: the header ("One file and 3 directories have
 // been processed without errors." or "..., but with errors:"; for a cancelled run "The run was
 // cancelled: ..." with the counts reached, never "without errors"), then for every problem
-// counter that is not 0 a line break (CR LF), "- " and its text. `writeProtectedOption` is
+// counter that is not 0 a line break (CR LF), "- " and its text; last, in the same form, the
+// files written anew (no error). `writeProtectedOption` is
 // OptWriteProtected as the Options menu shows it; it picks the wording of the write-protection
 // line, as `missingSource` picks that of the NoSource line. Counts are plain decimal numbers.
 std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,

@@ -14,6 +14,7 @@ void RunCounters::add(const RunCounters& o) {
   NoExif += o.NoExif;
   ExifWriteErrors += o.ExifWriteErrors;
   MissingTargetTags += o.MissingTargetTags;
+  WrittenAnew += o.WrittenAnew;
 }
 
 void RunCounters::maximum(const RunCounters& o) {
@@ -26,6 +27,7 @@ void RunCounters::maximum(const RunCounters& o) {
   NoExif = std::max(NoExif, o.NoExif);
   ExifWriteErrors = std::max(ExifWriteErrors, o.ExifWriteErrors);
   MissingTargetTags = std::max(MissingTargetTags, o.MissingTargetTags);
+  WrittenAnew = std::max(WrittenAnew, o.WrittenAnew);
 }
 
 int RunCounters::errorTotal() const {

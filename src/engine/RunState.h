@@ -19,6 +19,9 @@ struct RunCounters {
   std::int32_t ExifWriteErrors = 0;
   // Files that lacked one of the EXIF target tags: the tags they had were written.
   std::int32_t MissingTargetTags = 0;
+  // Files written anew, as a change of their length demands (no error): a new inode, and a
+  // creation time of their own where the file system cannot set it.
+  std::int32_t WrittenAnew = 0;
 
   void zero() { *this = RunCounters{}; }
   void add(const RunCounters& other);

@@ -51,8 +51,11 @@ TEST_F(AddMissingTest, AJpegWithoutExifGetsASectionBehindItsJfifHoldingTheTarget
 
   const CliResult result = setDates(path, "exifdto,exifdtd", true);
   ASSERT_EQ(result.status, 0) << result.err;
-  // Tags about to be added were not missing: no error line for them.
+  // Tags about to be added were not missing: no error line for them. The summary says the
+  // file is a new one.
   EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERR:")));
+  EXPECT_THAT(result.out, HasSubstr("without errors.\nOne file was written anew, as its metadata "
+                                    "could not change in place.\n"));
 
   const Bytes after = readWholeFile(path);
   const std::size_t exifAt = 2 + sectionLength(before, 2);  // behind SOI and the JFIF section
