@@ -54,7 +54,7 @@ TEST_F(AddMissingTest, AJpegWithoutExifGetsASectionBehindItsJfifHoldingTheTarget
   // Tags about to be added were not missing: no error line for them. The summary says the
   // file is a new one.
   EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERR:")));
-  EXPECT_THAT(result.out, HasSubstr("without errors.\nOne file was written anew, as its metadata "
+  EXPECT_THAT(result.out, HasSubstr("without errors.\n- One file was written anew, as its metadata "
                                     "could not change in place.\n"));
 
   const Bytes after = readWholeFile(path);
