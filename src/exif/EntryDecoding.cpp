@@ -3,6 +3,7 @@
 #include "exif/ImageData.h"
 #include "exif/ImageInfo.h"
 #include "exif/MakerTables.h"
+#include "exif/Tags.h"
 
 namespace tavik::exif {
 
@@ -10,6 +11,30 @@ bool TImageInfo::decodes() const { return buildMode != BuildMode::DatesOnly; }
 
 bool TImageInfo::keeps() const {
   return buildMode == BuildMode::List || buildMode == BuildMode::All;
+}
+
+bool TImageInfo::takesValue(BuildMode mode, std::uint16_t tag, int dirType) {
+  if (mode != BuildMode::DatesOnly && mode != BuildMode::Checked) return true;
+  if (mode == BuildMode::Checked && LookupTagRow(tag, dirType).formatter != nullptr) return true;
+  switch (tag) {
+    case kTagDateTime:
+    case kTagDateTimeOriginal:
+    case kTagDateTimeDigitized:
+    case kTagOffsetTime:
+    case kTagOffsetTimeOriginal:
+    case kTagOffsetTimeDigitized:
+    case kTagSubSecTime:
+    case kTagSubSecTimeOriginal:
+    case kTagSubSecTimeDigitized:
+    case kTagImageWidth:
+    case kTagImageLength:
+    case kTagExifImageWidth:
+    case kTagExifImageLength:
+    case kTagExifVersion:
+      return true;
+    default:
+      return isDirectoryPointer(tag);
+  }
 }
 
 ValueContext TImageInfo::valueContext() const { return {bigEndian(), owner.decimalSeparator()}; }

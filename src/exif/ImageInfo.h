@@ -86,6 +86,12 @@ class TImageInfo {
   [[nodiscard]] WalkOutcome WalkStructure(std::span<const TiffPiece> pieces, bytes::ByteOrder order,
                                           std::int32_t firstDirectory, int dirType);
 
+  // Whether a walk in `mode` takes the value of an entry with `tag` in a directory of `dirType`:
+  // every value where entries are decoded; else only those it records (dates, their offsets and
+  // fractions, the pixel size, the version, directory pointers) and, in BuildMode Checked, those
+  // a rule checks. A value not taken needs no reading.
+  static bool takesValue(BuildMode mode, std::uint16_t tag, int dirType);
+
   // After the first directory's walk: appends a FocalLengthin35mmFilm entry computed from the
   // kept entries when the file has none (BuildMode List and All).
   void AddFocalLength35();

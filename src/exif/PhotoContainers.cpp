@@ -50,12 +50,17 @@ bool readExactly(platform::InputFile& file, std::uint64_t offset, std::uint64_t 
   return file.read(offset, static_cast<std::size_t>(count), bytes) && bytes.size() == count;
 }
 
-// A TIFF file: the pieces that hold its directories and their values, one segment each.
+// A TIFF file: the pieces that hold its directories and the values a walk in `mode` takes, one
+// segment each.
 bool gatherTiffFile(platform::InputFile& file, std::uint64_t size, const TiffBlock& block,
-                    std::size_t index, Gathered& out) {
+                    std::size_t index, BuildMode mode, Gathered& out) {
   std::uint32_t first = block.header.firstDirectoryOffset;
   if (!bytes::fits(size, first, kIfdCountBytes)) first = kUsualFirstDirectory;
-  const std::vector<FilePiece> pieces = readTiffFilePieces(file, size, block.header.order, first);
+  const TakesValue takes = [mode](std::uint16_t tag, int dirType) {
+    return TImageInfo::takesValue(mode, tag, dirType);
+  };
+  const std::vector<FilePiece> pieces =
+      readTiffFilePieces(file, size, block.header.order, first, takes);
   if (pieces.empty()) return false;
   out.begin(block.header.order, static_cast<std::int32_t>(first), kMainDirectory);
   // The file is the structure: a TIFF offset is a file offset.
@@ -86,12 +91,14 @@ bool gatherProfile(platform::InputFile& file, const TiffBlock& block, std::size_
 }
 
 bool gatherBlock(platform::InputFile& file, std::uint64_t size, const ExifLocation& location,
-                 std::size_t index, Gathered& out) {
+                 std::size_t index, BuildMode mode, Gathered& out) {
   const TiffBlock& block = location.blocks[index];
   // Canon's maker note is no directory of dates; its own tables are not read here.
   if (block.piece == ExifPiece::Cr3MakerNote) return true;
   if (block.storage == BlockStorage::EncodedInChunk) return gatherProfile(file, block, index, out);
-  if (block.piece == ExifPiece::WholeFile) return gatherTiffFile(file, size, block, index, out);
+  if (block.piece == ExifPiece::WholeFile) {
+    return gatherTiffFile(file, size, block, index, mode, out);
+  }
   std::vector<std::uint8_t> bytes;
   if (!readExactly(file, block.offset, std::min(block.length, kMaxExifStructureBytes), bytes)) {
     return false;
@@ -124,7 +131,7 @@ TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const st
   Gathered gathered;
   for (std::size_t i = 0; i < location.blocks.size(); ++i) {
     // A structure that cannot be read leaves the others readable.
-    static_cast<void>(gatherBlock(file, size, location, i, gathered));
+    static_cast<void>(gatherBlock(file, size, location, i, m_buildMode, gathered));
   }
   if (gathered.segments.empty()) return ReadResult::NotFound;
   m_location = std::move(location);

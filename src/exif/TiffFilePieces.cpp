@@ -7,6 +7,7 @@
 #include "exif/ContainerLimits.h"
 #include "exif/IfdWalk.h"
 #include "exif/ImageInfo.h"
+#include "exif/TagTables.h"
 #include "exif/Tags.h"
 #include "exif/TiffHeader.h"
 #include "exif/WalkBudget.h"
@@ -54,6 +55,7 @@ class Pieces {
     return nullptr;
   }
 
+  bool empty() const { return m_pieces.empty(); }
   std::vector<FilePiece> take() { return std::move(m_pieces); }
 
  private:
@@ -109,9 +111,10 @@ class Pieces {
 // Follows the directories as the walk does and gathers the values it will take.
 class Planner {
  public:
-  Planner(Pieces& pieces, bytes::ByteOrder order) : m_pieces(pieces), m_order(order) {}
+  Planner(Pieces& pieces, bytes::ByteOrder order, const TakesValue& takesValue)
+      : m_pieces(pieces), m_order(order), m_takesValue(takesValue) {}
 
-  void directory(std::int64_t offset, int depth) {
+  void directory(std::int64_t offset, int dirType, int depth) {
     if (offset < 0 || depth > kMaxDirectoryDepth || !m_visited.insert(offset).second) return;
     const auto at = static_cast<std::uint64_t>(offset);
     if (!m_pieces.load(at, kIfdCountBytes, kTiffWindowBytes)) return;
@@ -121,8 +124,10 @@ class Planner {
     static_cast<void>(m_pieces.load(at, kIfdCountBytes + kIfdEntryBytes * count + kIfdLinkBytes,
                                     kTiffWindowBytes));
 
-    std::vector<std::int64_t> subDirectories;
-    std::vector<std::uint64_t> offsetArrays;  // pointer values too long for their entry
+    // The directories named, with their kind; of pointer values too long for their entry, where
+    // the first offset lies.
+    std::vector<std::pair<std::int64_t, int>> subDirectories;
+    std::vector<std::pair<std::uint64_t, int>> offsetArrays;
     {
       const FilePiece* piece = m_pieces.holding(at, kIfdCountBytes + kIfdEntryBytes * count);
       if (piece == nullptr) return;
@@ -138,52 +143,66 @@ class Planner {
             readIfdEntry(in, *table, static_cast<std::uint16_t>(i), base);
         if (!entry || entry->size == 0) continue;
         const bool inEntry = entry->size <= kInlineValueBytes;
-        if (!inEntry && entry->valueOffset >= 0) {
+        if (!inEntry && entry->valueOffset >= 0 && m_takesValue(entry->tag, dirType)) {
           m_values.push_back({static_cast<std::uint64_t>(entry->valueOffset), entry->size});
         }
         if (!isDirectoryPointer(entry->tag)) continue;
         // Only the first offset of a pointer's value is followed, as the walk does.
+        const int kind = entry->tag == kTagGpsInfo ? kGpsDirectory : kMainDirectory;
         if (inEntry) {
-          subDirectories.push_back(static_cast<std::int32_t>(in.u32(*entry->valueAt)));
+          subDirectories.emplace_back(static_cast<std::int32_t>(in.u32(*entry->valueAt)), kind);
         } else if (entry->valueOffset >= 0) {
-          offsetArrays.push_back(static_cast<std::uint64_t>(entry->valueOffset));
+          offsetArrays.emplace_back(static_cast<std::uint64_t>(entry->valueOffset), kind);
         }
       }
     }
-    for (const std::uint64_t value : offsetArrays) {
+    for (const auto& [value, kind] : offsetArrays) {
       if (!m_pieces.load(value, sizeof(std::uint32_t), 0)) continue;
       const FilePiece* piece = m_pieces.holding(value, sizeof(std::uint32_t));
-      subDirectories.push_back(static_cast<std::int32_t>(
-          bytes::ByteReader(piece->bytes, m_order).u32(value - piece->offset)));
+      subDirectories.emplace_back(
+          static_cast<std::int32_t>(
+              bytes::ByteReader(piece->bytes, m_order).u32(value - piece->offset)),
+          kind);
     }
-    for (const std::int64_t sub : subDirectories) directory(sub, depth + 1);
+    for (const auto& [sub, kind] : subDirectories) directory(sub, kind, depth + 1);
   }
 
-  // Reads the values gathered: runs close together as one, and where that does not fit the
-  // budget, each value alone, the smallest first.
+  // Reads the values gathered: runs close together as one, the shortest runs first, so that
+  // large values cannot crowd out the dates; where a run does not fit the budget, each of its
+  // values alone, the smallest first.
   void values() {
     std::ranges::sort(m_values, {}, &Range::offset);
-    for (std::size_t i = 0; i < m_values.size();) {
-      std::size_t j = i + 1;
-      Range run = m_values[i];
-      while (j < m_values.size() && m_values[j].offset <= run.end() + kJoinGapBytes) {
-        run.length = std::max(run.end(), m_values[j].end()) - run.offset;
-        ++j;
+    struct Run {
+      Range range;
+      std::size_t first = 0;
+      std::size_t last = 0;  // one behind
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+      if (!runs.empty() && m_values[i].offset <= runs.back().range.end() + kJoinGapBytes) {
+        Range& range = runs.back().range;
+        range.length = std::max(range.end(), m_values[i].end()) - range.offset;
+        runs.back().last = i + 1;
+      } else {
+        runs.push_back({m_values[i], i, i + 1});
       }
-      if (!m_pieces.load(run.offset, run.length, 0)) {
-        std::vector<Range> alone(m_values.begin() + static_cast<std::ptrdiff_t>(i),
-                                 m_values.begin() + static_cast<std::ptrdiff_t>(j));
-        std::ranges::sort(alone, {}, &Range::length);
-        for (const Range& value : alone)
-          static_cast<void>(m_pieces.load(value.offset, value.length, 0));
+    }
+    std::ranges::stable_sort(runs, {}, [](const Run& run) { return run.range.length; });
+    for (const Run& run : runs) {
+      if (m_pieces.load(run.range.offset, run.range.length, 0)) continue;
+      std::vector<Range> alone(m_values.begin() + static_cast<std::ptrdiff_t>(run.first),
+                               m_values.begin() + static_cast<std::ptrdiff_t>(run.last));
+      std::ranges::sort(alone, {}, &Range::length);
+      for (const Range& value : alone) {
+        static_cast<void>(m_pieces.load(value.offset, value.length, 0));
       }
-      i = j;
     }
   }
 
  private:
   Pieces& m_pieces;
   bytes::ByteOrder m_order;
+  const TakesValue& m_takesValue;
   std::set<std::int64_t> m_visited;
   int m_entriesLeft = kMaxDirectoryEntries;
   std::vector<Range> m_values;
@@ -192,13 +211,14 @@ class Planner {
 }  // namespace
 
 std::vector<FilePiece> readTiffFilePieces(platform::InputFile& file, std::uint64_t fileSize,
-                                          bytes::ByteOrder order, std::uint32_t firstDirectory) {
+                                          bytes::ByteOrder order, std::uint32_t firstDirectory,
+                                          const TakesValue& takesValue) {
   Pieces pieces(file, fileSize);
-  // The header, so that a file whose directories cannot be read still has its structure.
-  static_cast<void>(pieces.load(0, kTiffHeaderBytes, 0));
-  Planner planner(pieces, order);
-  planner.directory(static_cast<std::int32_t>(firstDirectory), 0);
+  Planner planner(pieces, order, takesValue);
+  planner.directory(static_cast<std::int32_t>(firstDirectory), kMainDirectory, 0);
   planner.values();
+  // A file whose directories cannot be read still has its structure.
+  if (pieces.empty()) static_cast<void>(pieces.load(0, kTiffHeaderBytes, 0));
   return pieces.take();
 }
 

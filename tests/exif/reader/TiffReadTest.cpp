@@ -74,16 +74,22 @@ Bytes farValuesTiff(bool bigEndian) {
 }
 
 TEST_P(TiffRead, ValuesFarBehindTheirDirectoriesAreReadWithoutTheImageData) {
-  ASSERT_TRUE(read(farValuesTiff(GetParam())));
-  const TImageInfo& info = *reader.exifInfo();
-  EXPECT_DOUBLE_EQ(info.FetchDateTime(), *engine::encodeDateTime(2005, 7, 15, 14, 3, 9));
-  EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), *engine::encodeDateTime(2004, 1, 2, 3, 4, 5));
-  EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), *engine::encodeDateTime(2003, 6, 7, 8, 9, 10));
-  EXPECT_EQ(info.makeText, "Far Maker");
-  EXPECT_EQ(info.modelText, "Far Model");
-  EXPECT_EQ(info.TagText("ImageDescription"), "A description far behind");
-  // Windows at the two directories and the runs of values, not the 400,000 bytes between them.
-  EXPECT_LE(reader.section(1).bytes.size(), 3 * kTiffWindowBytes);
+  fs.addFile("/p/scan.tif", farValuesTiff(GetParam()));
+  for (const BuildMode mode : {BuildMode::DatesOnly, BuildMode::Checked, BuildMode::All}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TimgData modeReader(fs, mode);
+    ASSERT_TRUE(modeReader.ReadImageFile("/p/scan.tif"));
+    const TImageInfo& info = *modeReader.exifInfo();
+    EXPECT_DOUBLE_EQ(info.FetchDateTime(), *engine::encodeDateTime(2005, 7, 15, 14, 3, 9));
+    EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), *engine::encodeDateTime(2004, 1, 2, 3, 4, 5));
+    EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), *engine::encodeDateTime(2003, 6, 7, 8, 9, 10));
+    // Windows at the two directories and the runs of values, not the 400,000 bytes between.
+    EXPECT_LE(modeReader.section(1).bytes.size(), 3 * kTiffWindowBytes);
+    if (mode != BuildMode::All) continue;
+    EXPECT_EQ(info.makeText, "Far Maker");
+    EXPECT_EQ(info.modelText, "Far Model");
+    EXPECT_EQ(info.TagText("ImageDescription"), "A description far behind");
+  }
 }
 
 TEST_P(TiffRead, DatesFarBehindTheirDirectoriesAreWrittenInPlaceAndNothingElse) {
