@@ -71,8 +71,9 @@ class Pieces {
       joined.offset = std::min(joined.offset, it->offset);
       held += it->bytes.size();
     }
-    if (first != last)
+    if (first != last) {
       joined.length = std::max(range.end(), std::prev(last)->end()) - joined.offset;
+    }
     const std::uint64_t missing = joined.length - held;
     if (missing > kMaxExifStructureBytes - m_loaded) return false;
 
