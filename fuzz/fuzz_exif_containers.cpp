@@ -1,7 +1,7 @@
 // Fuzz target of the container layer: the input is a file on the in-memory file system whose EXIF
 // data is located. Every block located must lie inside the file (or, for a PNG text chunk, inside
-// the profile its chunk decodes to), and a decoded profile must come back unchanged from the
-// chunk it is encoded to anew.
+// the profile its chunk decodes to), a decoded profile must come back unchanged from the chunk it
+// is encoded to anew, and an uncompressed one must take changed bytes digit for digit in place.
 //
 // The seeds in corpus/fuzz_exif_containers were written by container_seed_writer
 // (tests/exif/containers/ContainerSeedWriter.cpp).
@@ -37,6 +37,22 @@ void checkTextChunk(std::span<const std::uint8_t> file, const TiffBlock& block) 
   const RawProfile again =
       decodeRawProfileChunk(encodeRawProfileChunk(profile.layout, profile.bytes));
   check(again.status == RawProfileStatus::Decoded && again.bytes == profile.bytes);
+  if (profile.layout.compression != PngTextCompression::None) return;
+  // Every byte of the profile changed: the edits reach every digit and nothing else.
+  std::vector<std::uint8_t> changed = profile.bytes;
+  for (std::uint8_t& byte : changed) byte = static_cast<std::uint8_t>(~byte);
+  const auto edits = rawProfileDigitEdits(bytes, changed);
+  check(edits.has_value());
+  std::vector<std::uint8_t> edited(bytes.begin(), bytes.end());
+  for (const ChunkEdit& edit : *edits) {
+    check(fits(edited.size(), edit.offset, edit.expected.size()) &&
+          edit.expected.size() == edit.replacement.size() &&
+          std::equal(edit.expected.begin(), edit.expected.end(), edited.begin() + edit.offset));
+    std::copy(edit.replacement.begin(), edit.replacement.end(), edited.begin() + edit.offset);
+  }
+  const RawProfile patched = decodeRawProfileChunk(edited);
+  check(patched.status == RawProfileStatus::Decoded && patched.bytes == changed &&
+        patched.layout.hexPerLine == profile.layout.hexPerLine);
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ inline constexpr std::uint64_t kMaxItemExtents = 64;
 // EXIF bytes held in memory: the data of a PNG `eXIf` chunk (for its CRC) and the bytes of a raw
 // profile.
 inline constexpr std::uint64_t kMaxExifBytes = 4u << 20;
+// The most bytes of one TIFF structure held (a JPEG's EXIF section holds at most 64 KiB); of a
+// TIFF file, its pieces together.
+inline constexpr std::uint64_t kMaxExifStructureBytes = 4u << 20;
+// What is read at a directory of a TIFF file that is not read yet: its table, and the values
+// writers put right behind it.
+inline constexpr std::uint64_t kTiffWindowBytes = 16u << 10;
 // An XMP packet held in memory: the data of a PNG `iTXt` chunk read whole for its CRC.
 inline constexpr std::uint64_t kMaxXmpBytes = 4u << 20;
 // The data of a PNG raw profile chunk, and its text after inflating: two hex digits a byte,

@@ -51,10 +51,13 @@ enum class ExifPiece {
 
 // How a change of the dates reaches the file.
 enum class WriteMode {
-  InPlace,         // the date texts are patched where they lie
-  InPlaceWithCrc,  // the same, and the chunk's CRC is computed anew and patched at its offset
-  RewriteChunk,    // the chunk is encoded anew (encodeRawProfileChunk) and the file replaced
-  NotWritable,     // readable only: the chunk's CRC does not match its bytes
+  InPlace,  // the date texts are patched where they lie
+  // The same, and the chunk's CRC is computed anew and patched at its offset. In an uncompressed
+  // raw profile the date texts lie as hex digits, which are patched where they lie
+  // (rawProfileDigitEdits).
+  InPlaceWithCrc,
+  RewriteChunk,  // a compressed chunk: encoded anew (encodeRawProfileChunk), the file replaced
+  NotWritable,   // readable only: the chunk's CRC does not match its bytes
 };
 
 // Where the bytes of a TIFF block are.

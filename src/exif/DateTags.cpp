@@ -7,7 +7,7 @@ namespace tavik::exif {
 
 double TImageInfo::fetchDate(std::optional<std::uint64_t> pos) const {
   if (!pos) return 0;
-  return dateTextValue(m_whole.upTo(*pos, kDateTextLength));
+  return dateTextValue(owner.bytesAt(*pos, kDateTextLength));
 }
 
 bool TImageInfo::patchable(std::uint64_t pos, std::uint64_t size, std::uint64_t written) const {
@@ -28,7 +28,8 @@ bool TImageInfo::patchDate(const std::vector<DateCopy>& copies, double value) {
   const auto text = formatDateText(value);
   if (!text) return false;
   for (const DateCopy& copy : copies) {
-    if (copy.size < kDateTextLength || !copy.pos || !m_whole.holds(*copy.pos, kDateTextLength)) {
+    if (copy.size < kDateTextLength || !copy.pos ||
+        owner.bytesAt(*copy.pos, kDateTextLength).size() < kDateTextLength) {
       return false;
     }
     if (!patchable(*copy.pos, copy.size)) {
@@ -76,7 +77,7 @@ std::optional<std::int32_t> TImageInfo::FetchOffset(DateTag tag) const {
   const auto& copies = offsetCopies[index(tag)];
   if (copies.empty() || !copies.back().pos) return std::nullopt;
   // "+hh:mm", as EXIF writes it.
-  const auto text = m_whole.upTo(*copies.back().pos, 6);
+  const auto text = owner.bytesAt(*copies.back().pos, 6);
   if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
       !isDigit(text[1]) || !isDigit(text[2]) || !isDigit(text[4]) || !isDigit(text[5])) {
     return std::nullopt;
@@ -91,7 +92,7 @@ std::optional<std::int32_t> TImageInfo::FetchOffset(DateTag tag) const {
 std::optional<int> TImageInfo::FetchSubSecMilliseconds(DateTag tag) const {
   const auto& copies = subSecCopies[index(tag)];
   if (copies.empty() || !copies.back().pos) return std::nullopt;
-  const auto text = m_whole.upTo(*copies.back().pos, copies.back().size);
+  const auto text = owner.bytesAt(*copies.back().pos, copies.back().size);
   if (text.empty() || !isDigit(text[0])) return std::nullopt;
   int millisecond = 0;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -108,8 +109,9 @@ bool TImageInfo::PatchSubSec(DateTag tag, int millisecond) {
   if (millisecond < 0 || millisecond > 999) return false;
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> writes;
   for (const DateCopy& copy : subSecCopies[index(tag)]) {
-    if (!copy.pos || !m_whole.holds(*copy.pos, copy.size)) return false;
-    const auto text = m_whole.upTo(*copy.pos, copy.size);
+    if (!copy.pos) return false;
+    const auto text = owner.bytesAt(*copy.pos, copy.size);
+    if (text.size() < copy.size) return false;
     std::size_t digits = 0;
     while (digits < text.size() && isDigit(text[digits])) ++digits;
     if (digits == 0) continue;  // no fraction to keep in step

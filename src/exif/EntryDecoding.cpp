@@ -3,6 +3,7 @@
 #include "exif/ImageData.h"
 #include "exif/ImageInfo.h"
 #include "exif/MakerTables.h"
+#include "exif/Tags.h"
 
 namespace tavik::exif {
 
@@ -12,18 +13,46 @@ bool TImageInfo::keeps() const {
   return buildMode == BuildMode::List || buildMode == BuildMode::All;
 }
 
+bool TImageInfo::takesValue(BuildMode mode, std::uint16_t tag, int dirType) {
+  if (mode != BuildMode::DatesOnly && mode != BuildMode::Checked) return true;
+  if (mode == BuildMode::Checked && LookupTagRow(tag, dirType).formatter != nullptr) return true;
+  switch (tag) {
+    case kTagDateTime:
+    case kTagDateTimeOriginal:
+    case kTagDateTimeDigitized:
+    case kTagOffsetTime:
+    case kTagOffsetTimeOriginal:
+    case kTagOffsetTimeDigitized:
+    case kTagSubSecTime:
+    case kTagSubSecTimeOriginal:
+    case kTagSubSecTimeDigitized:
+    case kTagImageWidth:
+    case kTagImageLength:
+    case kTagExifImageWidth:
+    case kTagExifImageLength:
+    case kTagExifVersion:
+      return true;
+    default:
+      return isDirectoryPointer(tag);
+  }
+}
+
 ValueContext TImageInfo::valueContext() const { return {bigEndian(), owner.decimalSeparator()}; }
 
 void TImageInfo::makerNoteStep() {
   // The maker note's entries are only ever kept; without a list there is nothing to make.
   if (!keeps()) return;
   // A maker note without a position has no bytes, so the position given for it is never used.
-  // The maker note reads the segment it lies in, with positions of that segment.
-  const MakerNoteSource source{
-      makeText, modelText,      versionText,
-      fromTiff, makerNoteBytes, makerNotePos.value_or(m_segmentStart) - m_segmentStart};
+  // The maker note reads the segment it lies in (which may be another piece of the structure
+  // than the one walked), with positions of that segment.
+  const ExifSegment* segment = makerNotePos ? owner.segmentAt(*makerNotePos) : nullptr;
+  const std::uint64_t start = segment != nullptr ? segment->start : m_segmentStart;
+  const std::span<const std::uint8_t> bytes =
+      segment != nullptr ? owner.bytesAt(segment->start, segment->length) : m_reader.data();
+  const MakerNoteSource source{makeText, modelText,      versionText,
+                               fromTiff, makerNoteBytes, makerNotePos.value_or(start) - start};
   const MakerNoteOutcome outcome =
-      ReadMakerNote(source, m_reader.data(), valueContext(), m_tagList, m_budget);
+      ReadMakerNote(source, bytes, valueContext(), m_tagList, m_budget);
   if (!outcome.errorText.empty()) owner.setErrorText(outcome.errorText);
 }
 

@@ -30,7 +30,8 @@ std::optional<IfdEntry> readIfdEntry(bytes::ByteReader& in, const IfdTable& tabl
   entry.tag = in.u16(entry.at);
   entry.format = in.u16(entry.at + kFormatAt);
   entry.count = in.u32(entry.at + kCountAt);
-  entry.size = static_cast<std::uint64_t>(bytesPerComponent(entry.format)) * entry.count;
+  entry.size =
+      static_cast<std::uint64_t>(entryBytesPerComponent(entry.tag, entry.format)) * entry.count;
   if (entry.size <= kInlineValueBytes) {
     entry.valueAt = entry.at + kValueAt;
   } else {

@@ -78,7 +78,8 @@ struct IfdEntry {
   std::uint16_t tag = 0;
   std::uint16_t format = 0;
   std::uint32_t count = 0;  // components
-  std::uint64_t size = 0;   // value bytes: count times the format's component size
+  // Value bytes: count times the component size of the format (entryBytesPerComponent).
+  std::uint64_t size = 0;
   // The value's stored offset, taken as a signed number; 0 for a value inside the entry.
   std::int32_t valueOffset = 0;
   // Index of the value: in the entry for kInlineValueBytes or fewer, else valueOffset + the

@@ -247,6 +247,14 @@ const ExifSegment* TimgData::segmentAt(std::uint64_t pos) const {
   return nullptr;
 }
 
+std::span<const std::uint8_t> TimgData::bytesAt(std::uint64_t pos, std::uint64_t count) const {
+  const ExifSegment* segment = segmentAt(pos);
+  if (segment == nullptr) return {};
+  const std::uint64_t left = segment->start + segment->length - pos;
+  return exifBytes().subspan(static_cast<std::size_t>(pos),
+                             static_cast<std::size_t>(std::min(count, left)));
+}
+
 bool TimgData::inTiffData(std::uint64_t pos, std::uint64_t count) const {
   const ExifSegment* segment = segmentAt(pos);
   return segment != nullptr && pos >= segment->tiffStart &&
@@ -320,6 +328,19 @@ bool TimgData::SaveImageWithExif(const std::string& path,
     }
     if (segment == nullptr || segment->writeMode == WriteMode::NotWritable) return false;
   }
+  // The segments decoded from a PNG text chunk: an uncompressed one takes the new digits where
+  // its old ones lie, a compressed one is encoded anew.
+  std::vector<std::size_t> rewritten;
+  for (const std::size_t index : encoded) {
+    if (m_segments[index].writeMode == WriteMode::RewriteChunk) {
+      rewritten.push_back(index);
+      continue;
+    }
+    if (m_segments[index].writeMode != WriteMode::InPlaceWithCrc) return false;
+    const auto digits = profileDigitPatches(index);
+    if (!digits) return false;
+    patches.insert(patches.end(), digits->begin(), digits->end());
+  }
   // The packet's patches lie in its place, which PatchXmpDates left alone when not writable.
   const std::vector<platform::BytePatch> xmp = xmpPatches();
   if (!xmp.empty() && !xmpWritable()) return false;
@@ -328,7 +349,7 @@ bool TimgData::SaveImageWithExif(const std::string& path,
   if (!crcs) return false;
   patches.insert(patches.end(), crcs->begin(), crcs->end());
   std::ranges::sort(patches, {}, &platform::BytePatch::offset);
-  if (!encoded.empty()) return rewriteWithChunks(path, patches, encoded, report);
+  if (!rewritten.empty()) return rewriteWithChunks(path, patches, rewritten, report);
   return m_fs.patchFile(path, patches);
 }
 

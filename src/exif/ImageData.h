@@ -5,10 +5,10 @@
 // before the first scan are read (never its image data), at most kMaxSections of them; so are
 // those of the JPEG preview of a RAF file. In every other container (TIFF and the raw files built
 // on it, HEIF/HEIC/AVIF, CR3, WebP, PNG) the container layer (ExifLocator.h) finds the TIFF
-// structures, and only they are read: of a TIFF file its first kTiffHeadBytes and a window of
-// kTiffWindowBytes at each of the EXIF and GPS directories that lie further in. Together they
-// make the EXIF data, a buffer of segments, one per structure or window, walked each with its
-// own byte order and base. Files are read and written only through the platform file system.
+// structures, and only they are read: of a TIFF file the pieces that hold its directories and
+// their values, wherever they lie (TiffFilePieces.h). Together they make the EXIF data, a buffer
+// of segments, one per structure or piece, each structure walked with its own byte order. Files
+// are read and written only through the platform file system.
 #pragma once
 
 #include <array>
@@ -30,12 +30,6 @@
 namespace tavik::exif {
 
 inline constexpr int kMaxSections = 20;
-// The start of a TIFF file read for its first directory and the values near it.
-inline constexpr std::uint64_t kTiffHeadBytes = 16u << 10;
-// What is read at a directory of a TIFF file that lies behind the head.
-inline constexpr std::uint64_t kTiffWindowBytes = 16u << 10;
-// The most bytes of one EXIF structure held (a JPEG's EXIF section holds at most 64 KiB).
-inline constexpr std::uint64_t kMaxExifStructureBytes = 4u << 20;
 // The largest file whose content is read whole to be written anew (a PNG whose EXIF data lies in
 // a compressed text chunk).
 inline constexpr std::uint64_t kMaxRewrittenFileBytes = 512u << 20;
@@ -57,7 +51,8 @@ struct tSection {
   std::uint64_t fileOffset = 0;     // file offset of bytes[0]
 };
 
-// A part of the EXIF data that came from one place of the file.
+// A part of the EXIF data that came from one place of the file: a JPEG's EXIF section, a TIFF
+// structure of another container, or a piece of a TIFF file.
 struct ExifSegment {
   std::uint64_t start = 0;  // position of its first byte in the EXIF data
   std::uint64_t length = 0;
@@ -104,11 +99,11 @@ class TimgData {
   bool SaveJpegWithExif(const std::string& path);
 
   // The same for every container: the patched date texts, those of the XMP packet included, are
-  // written in place (with the new CRC of a PNG chunk), and where they lie in a compressed PNG
-  // text chunk the file is written
-  // anew through FileSystem::replaceFile, whose report says what it could not keep. False, with
-  // the file as it was, when anything fails, a chunk's CRC did not match when read, or a JPEG's
-  // header does not decode.
+  // written in place (with the new CRC of a PNG chunk; in a PNG text chunk stored uncompressed,
+  // as its hex digits where they lie), and only where they lie in a compressed PNG text chunk is
+  // the file written anew through FileSystem::replaceFile, whose report says what it could not
+  // keep. False, with the file as it was, when anything fails, a chunk's CRC did not match when
+  // read, or a JPEG's header does not decode.
   bool SaveImageWithExif(const std::string& path, platform::FileSystem::ReplaceReport& report);
 
   // The XMP packet's date properties (read from the file when first asked); empty without a
@@ -167,6 +162,10 @@ class TimgData {
   // The new CRCs of the PNG chunks the patches change; nullopt when a chunk cannot be read.
   std::optional<std::vector<platform::BytePatch>> crcPatches(
       const std::vector<platform::BytePatch>& patches);
+  // The patches that write the changed bytes of segment `index`, decoded from an uncompressed
+  // PNG text chunk, into the chunk's hex digits; nullopt when the chunk cannot be read or no
+  // longer holds the profile read.
+  std::optional<std::vector<platform::BytePatch>> profileDigitPatches(std::size_t index) const;
   // Writes the file anew with the in-place patches applied and each PNG text chunk of the
   // segments `encoded` encoded anew from their patched bytes.
   bool rewriteWithChunks(const std::string& path, const std::vector<platform::BytePatch>& patches,
@@ -188,6 +187,9 @@ class TimgData {
   std::vector<platform::BytePatch> plannedPatches(
       std::vector<std::size_t>* encoded = nullptr) const;
   const ExifSegment* segmentAt(std::uint64_t pos) const;
+  // Up to `count` bytes of the EXIF data from position `pos`, cut at the end of the segment that
+  // holds it; none when no segment does.
+  std::span<const std::uint8_t> bytesAt(std::uint64_t pos, std::uint64_t count) const;
   // The patches of the XMP packet's changed date texts.
   std::vector<platform::BytePatch> xmpPatches() const;
   // There is a packet, and it may be written: not in a PNG chunk whose CRC did not match.

@@ -27,8 +27,7 @@ struct TImageInfo::DirectoryVisitor {
   }
   std::optional<std::span<const std::uint8_t>> value(const IfdEntry& entry) const {
     if (entry.size == 0) return std::nullopt;
-    if (!entry.valueAt) return std::span<const std::uint8_t>();
-    return info.m_reader.upTo(*entry.valueAt, entry.size);
+    return info.valuePlace(entry).bytes;
   }
   bool take(const IfdEntry& entry, std::span<const std::uint8_t> raw) {
     return info.recordEntry(entry, raw, base, dirType);
@@ -36,12 +35,33 @@ struct TImageInfo::DirectoryVisitor {
 };
 
 TImageInfo::TImageInfo(TimgData& imageData, BuildMode mode, bytes::ByteReader reader)
-    : owner(imageData), buildMode(mode), m_reader(reader), m_whole(reader) {
+    : owner(imageData), buildMode(mode), m_reader(reader) {
   // Room for the entries of a camera's photo, maker note included, so the list rarely grows.
   if (keeps()) m_tagList.reserve(kUsualTagCount);
 }
 
 WalkOutcome TImageInfo::WalkDirectory(std::int32_t offset, std::int64_t base, int dirType) {
+  const std::optional<std::uint64_t> at = rebase(offset, base);
+  const TiffPiece* piece = pieceHolding(offset, kIfdCountBytes);
+  if ((at && m_reader.holds(*at, kIfdCountBytes)) || piece == nullptr) {
+    return walkHere(offset, base, dirType);
+  }
+  // The directory lies in another piece of the structure: it is walked there, and the walk
+  // goes on in this one afterwards.
+  const bytes::ByteReader reader = m_reader;
+  const std::uint64_t start = m_segmentStart;
+  m_reader = bytes::ByteReader(owner.exifBytes().subspan(static_cast<std::size_t>(piece->start),
+                                                         static_cast<std::size_t>(piece->length)),
+                               reader.order());
+  m_segmentStart = piece->start;
+  const WalkOutcome outcome =
+      walkHere(offset, -static_cast<std::int64_t>(piece->tiffOffset), dirType);
+  m_reader = reader;
+  m_segmentStart = start;
+  return outcome;
+}
+
+WalkOutcome TImageInfo::walkHere(std::int32_t offset, std::int64_t base, int dirType) {
   DirectoryVisitor visitor{*this, base, dirType};
   const WalkOutcome outcome =
       walkIfd(m_reader, IfdPlace{offset, base, base, TableCheck::WholeTable}, m_budget, &m_visited,
@@ -50,37 +70,71 @@ WalkOutcome TImageInfo::WalkDirectory(std::int32_t offset, std::int64_t base, in
   return outcome;
 }
 
-WalkOutcome TImageInfo::WalkSegment(std::uint64_t start, bytes::ByteReader segment,
-                                    std::int32_t firstDirectory, std::int64_t base, int dirType) {
-  m_segmentStart = start;
-  m_reader = segment;
-  // Directories are told apart by their segment's offsets: the set starts afresh.
+WalkOutcome TImageInfo::WalkStructure(std::span<const TiffPiece> pieces, bytes::ByteOrder order,
+                                      std::int32_t firstDirectory, int dirType) {
+  m_pieces.assign(pieces.begin(), pieces.end());
+  // Directories are told apart by the offsets of their structure: the set starts afresh.
   m_visited.clear();
-  m_whole = bytes::ByteReader(owner.exifBytes(), segment.order());
-  return WalkDirectory(firstDirectory, base, dirType);
+  // The walk starts in the piece that holds the first directory (the first piece when none
+  // does, which then finds its table missing).
+  const TiffPiece* first = pieceHolding(firstDirectory, kIfdCountBytes);
+  if (first == nullptr && !m_pieces.empty()) first = &m_pieces.front();
+  const TiffPiece piece = first != nullptr ? *first : TiffPiece{};
+  m_segmentStart = piece.start;
+  m_reader = bytes::ByteReader(owner.exifBytes().subspan(static_cast<std::size_t>(piece.start),
+                                                         static_cast<std::size_t>(piece.length)),
+                               order);
+  return WalkDirectory(firstDirectory, -static_cast<std::int64_t>(piece.tiffOffset), dirType);
+}
+
+const TiffPiece* TImageInfo::pieceHolding(std::int64_t offset, std::uint64_t count) const {
+  if (offset < 0) return nullptr;
+  const auto at = static_cast<std::uint64_t>(offset);
+  for (const TiffPiece& piece : m_pieces) {
+    if (at >= piece.tiffOffset && bytes::fits(piece.length, at - piece.tiffOffset, count)) {
+      return &piece;
+    }
+  }
+  return nullptr;
+}
+
+TImageInfo::ValuePlace TImageInfo::valuePlace(const IfdEntry& entry) const {
+  const std::optional<std::uint64_t> at = entry.valueAt;
+  if (at && m_reader.holds(*at, entry.size)) {
+    return {global(*at), m_reader.upTo(*at, entry.size)};
+  }
+  if (entry.size > kInlineValueBytes) {
+    if (const TiffPiece* piece = pieceHolding(entry.valueOffset, entry.size)) {
+      const std::uint64_t pos =
+          piece->start + (static_cast<std::uint64_t>(entry.valueOffset) - piece->tiffOffset);
+      return {pos, owner.bytesAt(pos, entry.size)};
+    }
+  }
+  // Cut at the end of the piece, or not read at all.
+  if (!at || !m_reader.holds(*at, 1)) return {};
+  return {global(*at), m_reader.upTo(*at, entry.size)};
 }
 
 bool TImageInfo::recordEntry(const IfdEntry& entry, std::span<const std::uint8_t> raw,
                              std::int64_t base, int dirType) {
-  if (entry.size > kInlineValueBytes && !raw.empty()) {
-    m_regions.push_back({global(*entry.valueAt), global(*entry.valueAt + raw.size() - 1), false});
+  const std::optional<std::uint64_t> valuePos = valuePlace(entry).pos;
+  if (entry.size > kInlineValueBytes && !raw.empty() && valuePos) {
+    m_regions.push_back({*valuePos, *valuePos + raw.size() - 1, false});
   }
-  // A decoded entry names the place of its value only where that lies in the section.
-  const std::optional<std::uint64_t> valuePos =
-      entry.valueAt && m_reader.holds(*entry.valueAt, 0) ? global(entry.valueAt) : std::nullopt;
   const bool decoding = decodes() && (buildMode != BuildMode::Checked ||
                                       LookupTagRow(entry.tag, dirType).formatter != nullptr);
   DecodedTag decoded =
       decoding ? DecodeTagEntry(entry.tag, entry.format, raw, dirType, valuePos, valueContext())
                : DecodedTag{};
   if (decoded.status != ValueStatus::kOk) return false;
-  applyTagEffect(entry, raw, decoded.entry.valueText, base);
+  applyTagEffect(entry, raw, valuePos, decoded.entry.valueText, base);
   if (keeps()) AddTag(std::move(decoded.entry));
   return true;
 }
 
 void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint8_t> raw,
-                                std::string_view text, std::int64_t base) {
+                                std::optional<std::uint64_t> valuePos, std::string_view text,
+                                std::int64_t base) {
   // A later occurrence of a tag overwrites what an earlier one set.
   switch (entry.tag) {
     case kTagImageWidth:
@@ -98,29 +152,29 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
       modelText = text.substr(0, kModelTextLength);
       break;
     case kTagDateTime:
-      dateTimePos = global(entry.valueAt);
+      dateTimePos = valuePos;
       dateTimeSize = entry.size;
-      dateTimeCopies.push_back({global(entry.valueAt), entry.size});
+      dateTimeCopies.push_back({valuePos, entry.size});
       break;
     case kTagDateTimeOriginal:
-      originalPos = global(entry.valueAt);
+      originalPos = valuePos;
       originalSize = entry.size;
-      originalCopies.push_back({global(entry.valueAt), entry.size});
+      originalCopies.push_back({valuePos, entry.size});
       break;
     case kTagDateTimeDigitized:
-      digitizedPos = global(entry.valueAt);
+      digitizedPos = valuePos;
       digitizedSize = entry.size;
-      digitizedCopies.push_back({global(entry.valueAt), entry.size});
+      digitizedCopies.push_back({valuePos, entry.size});
       break;
     case kTagOffsetTime:
     case kTagOffsetTimeOriginal:
     case kTagOffsetTimeDigitized:
-      offsetCopies[entry.tag - kTagOffsetTime].push_back({global(entry.valueAt), entry.size});
+      offsetCopies[entry.tag - kTagOffsetTime].push_back({valuePos, entry.size});
       break;
     case kTagSubSecTime:
     case kTagSubSecTimeOriginal:
     case kTagSubSecTimeDigitized:
-      subSecCopies[entry.tag - kTagSubSecTime].push_back({global(entry.valueAt), entry.size});
+      subSecCopies[entry.tag - kTagSubSecTime].push_back({valuePos, entry.size});
       break;
     case kTagXmpPacket:
       if (!xmpValue && entry.size > kInlineValueBytes) {
@@ -134,14 +188,14 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
     case kTagSubIfds:
     case kTagExifOffset:
     case kTagInteroperabilityOffset:
-      walkSubDirectory(entry.valueAt, base, kMainDirectory);
+      walkSubDirectory(valuePos, base, kMainDirectory);
       break;
     case kTagGpsInfo:
-      walkSubDirectory(entry.valueAt, base, kGpsDirectory);
+      walkSubDirectory(valuePos, base, kGpsDirectory);
       break;
     case kTagMakerNote:
       makerNoteBytes.assign(raw.begin(), raw.end());
-      makerNotePos = global(entry.valueAt);
+      makerNotePos = valuePos;
       makerNoteStep();
       break;
     default:
@@ -151,11 +205,12 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
 
 void TImageInfo::walkSubDirectory(std::optional<std::uint64_t> valuePos, std::int64_t base,
                                   int dirType) {
-  // Only the first offset of the value is followed.
-  if (!valuePos || !m_reader.holds(*valuePos, sizeof(std::uint32_t)) ||
-      m_depth >= kMaxDirectoryDepth)
-    return;
-  const auto offset = static_cast<std::int32_t>(m_reader.u32(*valuePos));
+  if (!valuePos || m_depth >= kMaxDirectoryDepth) return;
+  // Only the first offset of the value is followed; a value in its entry is read as a whole
+  // offset, whatever its size.
+  bytes::ByteReader value(owner.bytesAt(*valuePos, sizeof(std::uint32_t)), m_reader.order());
+  if (!value.holds(0, sizeof(std::uint32_t))) return;
+  const auto offset = static_cast<std::int32_t>(value.u32(0));
   ++m_depth;
   // However the sub-directory ends, it ends alone; what it recorded stays.
   static_cast<void>(WalkDirectory(offset, base, dirType));

@@ -4,9 +4,11 @@
 //
 // Positions are indices into the owner's EXIF section, counted from 0; a position that may be
 // missing is an optional. A TIFF offset X in a walk with base B denotes position X + B, and none
-// when that lies below 0. Every read is bounds-checked: an entry table that does not fit ends its
-// directory, a value outside the section reads as no bytes, and a directory is never walked
-// twice.
+// when that lies below 0. A TIFF structure read in pieces (a TIFF file read where its directories
+// and values lie) is walked across them: a directory or value that does not lie in the piece being
+// walked is looked for in the others. Every read is bounds-checked: an entry table that does not
+// fit ends its directory, a value outside the bytes read reads as no bytes, and a directory is
+// never walked twice.
 #pragma once
 
 #include <array>
@@ -48,6 +50,14 @@ inline constexpr std::size_t kDateTagCount = 3;
 // Sub-directories inside sub-directories; real files stay far below it.
 inline constexpr int kMaxDirectoryDepth = 16;
 
+// A run of a TIFF structure's bytes in the owner's EXIF data: TIFF offsets from `tiffOffset` on
+// lie at positions from `start` on, `length` bytes of them.
+struct TiffPiece {
+  std::uint64_t tiffOffset = 0;
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+};
+
 class TImageInfo {
  public:
   // `reader` holds the EXIF section (or the bytes read of a TIFF file) in its byte order; the
@@ -69,14 +79,18 @@ class TImageInfo {
   // A sub-directory or maker note that ends early ends alone; this directory goes on after it.
   [[nodiscard]] WalkOutcome WalkDirectory(std::int32_t offset, std::int64_t base, int dirType);
 
-  // Walks the TIFF structure of one segment of the owner's EXIF data as WalkDirectory does:
-  // `segment` reads its bytes (which begin at position `start` of the EXIF data) in their byte
-  // order, and its first directory lies at TIFF offset `firstDirectory`, offset X at index
-  // X + base of the segment. A directory is only followed inside its segment; every position
-  // recorded is one of the whole EXIF data.
-  [[nodiscard]] WalkOutcome WalkSegment(std::uint64_t start, bytes::ByteReader segment,
-                                        std::int32_t firstDirectory, std::int64_t base,
-                                        int dirType);
+  // Walks one TIFF structure of the owner's EXIF data, held in `pieces` (disjoint, each a
+  // segment of the EXIF data), in byte order `order`, as WalkDirectory does from its first
+  // directory at TIFF offset `firstDirectory`. Directories and values are followed from piece to
+  // piece, never into another structure; every position recorded is one of the whole EXIF data.
+  [[nodiscard]] WalkOutcome WalkStructure(std::span<const TiffPiece> pieces, bytes::ByteOrder order,
+                                          std::int32_t firstDirectory, int dirType);
+
+  // Whether a walk in `mode` takes the value of an entry with `tag` in a directory of `dirType`:
+  // every value where entries are decoded; else only those it records (dates, their offsets and
+  // fractions, the pixel size, the version, directory pointers) and, in BuildMode Checked, those
+  // a rule checks. A value not taken needs no reading.
+  static bool takesValue(BuildMode mode, std::uint16_t tag, int dirType);
 
   // After the first directory's walk: appends a FocalLengthin35mmFilm entry computed from the
   // kept entries when the file has none (BuildMode List and All).
@@ -138,7 +152,7 @@ class TImageInfo {
   std::optional<std::uint64_t> makerNotePos;
   bool fromTiff = false;
   // Positions of the date texts: of the last copy of each tag the walk met; nullopt without
-  // one, and for a copy whose offset names no position.
+  // one, and for a copy whose value does not begin in the bytes read.
   std::optional<std::uint64_t> dateTimePos;
   std::optional<std::uint64_t> originalPos;
   std::optional<std::uint64_t> digitizedPos;
@@ -180,12 +194,26 @@ class TImageInfo {
   // the maker note and the section; the reader and its byte order stay as they are.
   void makerNoteStep();
 
+  // Where an entry's value lies: its position in the EXIF data (nullopt when it does not begin
+  // in the bytes read) and its bytes there, cut at the end of the piece that holds it.
+  struct ValuePlace {
+    std::optional<std::uint64_t> pos;
+    std::span<const std::uint8_t> bytes;
+  };
+  // In the piece being walked, or whole in another piece of the structure.
+  ValuePlace valuePlace(const IfdEntry& entry) const;
+  // The piece of the structure walked that holds `count` bytes from TIFF offset `offset`.
+  const TiffPiece* pieceHolding(std::int64_t offset, std::uint64_t count) const;
+  // Walks the directory at `offset` in the piece being walked, with base `base`.
+  WalkOutcome walkHere(std::int32_t offset, std::int64_t base, int dirType);
+
   // Records one entry of a directory with its value bytes; false when its value could not be
   // decoded.
   bool recordEntry(const IfdEntry& entry, std::span<const std::uint8_t> raw, std::int64_t base,
                    int dirType);
   void applyTagEffect(const IfdEntry& entry, std::span<const std::uint8_t> raw,
-                      std::string_view text, std::int64_t base);
+                      std::optional<std::uint64_t> valuePos, std::string_view text,
+                      std::int64_t base);
   void walkSubDirectory(std::optional<std::uint64_t> valuePos, std::int64_t base, int dirType);
   double fetchDate(std::optional<std::uint64_t> pos) const;
   bool patchDate(const std::vector<DateCopy>& copies, double value);
@@ -212,7 +240,7 @@ class TImageInfo {
 
   bytes::ByteReader m_reader;        // the segment being walked
   std::uint64_t m_segmentStart = 0;  // its position in the whole EXIF data
-  bytes::ByteReader m_whole;         // the whole EXIF data, for the dates
+  std::vector<TiffPiece> m_pieces;   // the pieces of the structure being walked
   std::vector<TTagEntry> m_tagList;
   VisitedDirectories m_visited;
   int m_depth = 0;

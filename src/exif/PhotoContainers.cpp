@@ -1,41 +1,46 @@
 // TimgData in containers other than JPEG: gathering the TIFF structures the container layer
 // located into segments of the EXIF data, walking them, taking the XMP packet's place, and
-// writing the patched date texts back (in place, with a PNG chunk's new CRC, or by writing a PNG
-// file anew around a re-encoded text chunk).
+// writing the patched date texts back (in place, as the hex digits of an uncompressed PNG text
+// chunk, with a PNG chunk's new CRC, or by writing a PNG file anew around a re-encoded compressed
+// text chunk).
 #include <algorithm>
 
+#include "exif/ContainerLimits.h"
 #include "exif/ExifLocator.h"
 #include "exif/IfdWalk.h"
 #include "exif/ImageData.h"
 #include "exif/PatchApply.h"
-#include "exif/Tags.h"
+#include "exif/TiffFilePieces.h"
 
 namespace tavik::exif {
 namespace {
 
 // A TIFF file's first directory where its header names none inside the file.
 constexpr std::uint32_t kUsualFirstDirectory = 8;
-// The tags whose directories a TIFF file may keep far behind its image data.
-constexpr std::uint16_t kFarDirectoryTags[] = {kTagExifOffset, kTagGpsInfo};
 
-// How one segment is walked.
-struct SegmentWalk {
+// How one TIFF structure is walked, and the segments that hold it.
+struct StructureWalk {
   bytes::ByteOrder order = bytes::ByteOrder::Little;
   std::int32_t firstDirectory = 0;
-  std::int64_t base = 0;  // TIFF offset X lies at segment index X + base
   int dirType = kMainDirectory;
+  std::vector<TiffPiece> pieces;
 };
 
 struct Gathered {
   std::vector<std::uint8_t> data;
   std::vector<ExifSegment> segments;
-  std::vector<SegmentWalk> walks;
+  std::vector<StructureWalk> walks;
 
+  // Begins a structure: the segments added next hold it.
+  void begin(bytes::ByteOrder order, std::int32_t firstDirectory, int dirType) {
+    walks.push_back({order, firstDirectory, dirType, {}});
+  }
+  // Adds `bytes`, which hold the TIFF offsets from `tiffOffset` on of the structure begun last.
   void add(std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> fileOffset,
-           WriteMode mode, std::size_t block, const SegmentWalk& walk) {
+           WriteMode mode, std::size_t block, std::uint64_t tiffOffset) {
     const std::uint64_t start = data.size();
     segments.push_back({start, bytes.size(), start, fileOffset, mode, block});
-    walks.push_back(walk);
+    walks.back().pieces.push_back({tiffOffset, start, bytes.size()});
     data.insert(data.end(), bytes.begin(), bytes.end());
   }
 };
@@ -45,50 +50,22 @@ bool readExactly(platform::InputFile& file, std::uint64_t offset, std::uint64_t 
   return file.read(offset, static_cast<std::size_t>(count), bytes) && bytes.size() == count;
 }
 
-// The directories that IFD0 (at `first` in `head`) names by kFarDirectoryTags, with the tag.
-std::vector<std::pair<std::uint32_t, std::uint16_t>> namedDirectories(
-    std::span<const std::uint8_t> head, bytes::ByteOrder order, std::uint32_t first) {
-  std::vector<std::pair<std::uint32_t, std::uint16_t>> found;
-  bytes::ByteReader in(head, order);
-  const auto table =
-      openIfdTable(in, IfdPlace{static_cast<std::int32_t>(first), 0, 0, TableCheck::WholeTable});
-  if (!table) return found;
-  for (std::uint16_t i = 0; i < table->count; ++i) {
-    const auto entry = readIfdEntry(in, *table, i, 0);
-    if (!entry || std::ranges::find(kFarDirectoryTags, entry->tag) == std::end(kFarDirectoryTags)) {
-      continue;
-    }
-    found.emplace_back(in.u32(entry->at + 8), entry->tag);
-  }
-  return found;
-}
-
-// A TIFF file: its head, and a window at each directory that lies behind it.
+// A TIFF file: the pieces that hold its directories and the values a walk in `mode` takes, one
+// segment each.
 bool gatherTiffFile(platform::InputFile& file, std::uint64_t size, const TiffBlock& block,
-                    std::size_t index, Gathered& out) {
-  std::vector<std::uint8_t> head;
-  if (!readExactly(file, 0, std::min(size, kTiffHeadBytes), head)) return false;
+                    std::size_t index, BuildMode mode, Gathered& out) {
   std::uint32_t first = block.header.firstDirectoryOffset;
   if (!bytes::fits(size, first, kIfdCountBytes)) first = kUsualFirstDirectory;
-  const auto order = block.header.order;
-  std::vector<std::pair<std::uint32_t, int>> windows;
-  if (first >= head.size()) {
-    windows.emplace_back(first, kMainDirectory);
-  } else {
-    for (const auto& [target, tag] : namedDirectories(head, order, first)) {
-      if (target >= head.size() && bytes::fits(size, target, kIfdCountBytes)) {
-        windows.emplace_back(target, tag == kTagGpsInfo ? kGpsDirectory : kMainDirectory);
-      }
-    }
-  }
-  out.add(head, 0, block.writeMode, index,
-          {order, static_cast<std::int32_t>(first), 0, kMainDirectory});
-  for (const auto& [target, dirType] : windows) {
-    std::vector<std::uint8_t> window;
-    if (!readExactly(file, target, std::min(size - target, kTiffWindowBytes), window)) continue;
-    out.add(
-        window, target, block.writeMode, index,
-        {order, static_cast<std::int32_t>(target), -static_cast<std::int64_t>(target), dirType});
+  const TakesValue takes = [mode](std::uint16_t tag, int dirType) {
+    return TImageInfo::takesValue(mode, tag, dirType);
+  };
+  const std::vector<FilePiece> pieces =
+      readTiffFilePieces(file, size, block.header.order, first, takes);
+  if (pieces.empty()) return false;
+  out.begin(block.header.order, static_cast<std::int32_t>(first), kMainDirectory);
+  // The file is the structure: a TIFF offset is a file offset.
+  for (const FilePiece& piece : pieces) {
+    out.add(piece.bytes, piece.offset, block.writeMode, index, piece.offset);
   }
   return true;
 }
@@ -107,26 +84,28 @@ bool gatherProfile(platform::InputFile& file, const TiffBlock& block, std::size_
   const auto tiff =
       std::span<const std::uint8_t>(profile.bytes)
           .subspan(static_cast<std::size_t>(block.offset), static_cast<std::size_t>(block.length));
-  out.add(tiff, std::nullopt, block.writeMode, index,
-          {block.header.order, static_cast<std::int32_t>(block.header.firstDirectoryOffset), 0,
-           kMainDirectory});
+  out.begin(block.header.order, static_cast<std::int32_t>(block.header.firstDirectoryOffset),
+            kMainDirectory);
+  out.add(tiff, std::nullopt, block.writeMode, index, 0);
   return true;
 }
 
 bool gatherBlock(platform::InputFile& file, std::uint64_t size, const ExifLocation& location,
-                 std::size_t index, Gathered& out) {
+                 std::size_t index, BuildMode mode, Gathered& out) {
   const TiffBlock& block = location.blocks[index];
   // Canon's maker note is no directory of dates; its own tables are not read here.
   if (block.piece == ExifPiece::Cr3MakerNote) return true;
   if (block.storage == BlockStorage::EncodedInChunk) return gatherProfile(file, block, index, out);
-  if (block.piece == ExifPiece::WholeFile) return gatherTiffFile(file, size, block, index, out);
+  if (block.piece == ExifPiece::WholeFile) {
+    return gatherTiffFile(file, size, block, index, mode, out);
+  }
   std::vector<std::uint8_t> bytes;
   if (!readExactly(file, block.offset, std::min(block.length, kMaxExifStructureBytes), bytes)) {
     return false;
   }
-  out.add(bytes, block.offset, block.writeMode, index,
-          {block.header.order, static_cast<std::int32_t>(block.header.firstDirectoryOffset), 0,
-           block.piece == ExifPiece::Cr3Gps ? kGpsDirectory : kMainDirectory});
+  out.begin(block.header.order, static_cast<std::int32_t>(block.header.firstDirectoryOffset),
+            block.piece == ExifPiece::Cr3Gps ? kGpsDirectory : kMainDirectory);
+  out.add(bytes, block.offset, block.writeMode, index, 0);
   return true;
 }
 
@@ -152,7 +131,7 @@ TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const st
   Gathered gathered;
   for (std::size_t i = 0; i < location.blocks.size(); ++i) {
     // A structure that cannot be read leaves the others readable.
-    static_cast<void>(gatherBlock(file, size, location, i, gathered));
+    static_cast<void>(gatherBlock(file, size, location, i, m_buildMode, gathered));
   }
   if (gathered.segments.empty()) return ReadResult::NotFound;
   m_location = std::move(location);
@@ -165,18 +144,13 @@ TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const st
   data.length = static_cast<int>(std::min<std::size_t>(data.bytes.size(), INT32_MAX));
   data.fileOffset = 0;
 
-  const std::span<const std::uint8_t> all = data.bytes;
-  auto segmentReader = [&](std::size_t i) {
-    return bytes::ByteReader(all.subspan(static_cast<std::size_t>(m_segments[i].start),
-                                         static_cast<std::size_t>(m_segments[i].length)),
-                             gathered.walks[i].order);
-  };
-  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode, segmentReader(0));
+  m_exifInfo = std::make_unique<TImageInfo>(*this, m_buildMode,
+                                            bytes::ByteReader({}, gathered.walks.front().order));
   m_exifInfo->fromTiff = true;
-  for (std::size_t i = 0; i < m_segments.size(); ++i) {
-    const SegmentWalk& walk = gathered.walks[i];
-    const WalkOutcome outcome = m_exifInfo->WalkSegment(
-        m_segments[i].start, segmentReader(i), walk.firstDirectory, walk.base, walk.dirType);
+  for (std::size_t i = 0; i < gathered.walks.size(); ++i) {
+    const StructureWalk& walk = gathered.walks[i];
+    const WalkOutcome outcome =
+        m_exifInfo->WalkStructure(walk.pieces, walk.order, walk.firstDirectory, walk.dirType);
     // As in a JPEG file, a value of the first directory that cannot be decoded fails the read.
     if (i == 0 && outcome == WalkOutcome::ValueRefused) return ReadResult::NotFound;
   }
@@ -234,6 +208,42 @@ std::optional<std::vector<platform::BytePatch>> TimgData::crcPatches(
     crcs.push_back({chunk.crcOffset(), stored, crc});
   }
   return crcs;
+}
+
+std::optional<std::vector<platform::BytePatch>> TimgData::profileDigitPatches(
+    std::size_t index) const {
+  const ExifSegment& segment = m_segments[index];
+  if (!m_location || !segment.block) return std::nullopt;
+  const TiffBlock& block = m_location->blocks[*segment.block];
+  if (!block.pngChunk) return std::nullopt;
+  const PngChunkRef& chunk = *block.pngChunk;
+  std::vector<std::uint8_t> bytes;
+  if (!m_fs.readBytes(m_sourcePath, chunk.offset, static_cast<std::size_t>(chunk.size()), bytes) ||
+      bytes.size() != chunk.size()) {
+    return std::nullopt;
+  }
+  RawProfile profile = decodeRawProfileChunk(bytes);
+  if (profile.status != RawProfileStatus::Decoded ||
+      !bytes::fits(profile.bytes.size(), block.offset, segment.length) ||
+      !bytes::fits(m_exifAsRead.size(), segment.start, segment.length)) {
+    return std::nullopt;
+  }
+  const auto tiff = profile.bytes.begin() + static_cast<std::ptrdiff_t>(block.offset);
+  const auto from = static_cast<std::ptrdiff_t>(segment.start);
+  const auto to = static_cast<std::ptrdiff_t>(segment.start + segment.length);
+  // A chunk that no longer holds the profile read is left alone.
+  if (!std::equal(m_exifAsRead.begin() + from, m_exifAsRead.begin() + to, tiff)) {
+    return std::nullopt;
+  }
+  const std::span<const std::uint8_t> now = exifBytes();
+  std::copy(now.begin() + from, now.begin() + to, tiff);
+  const auto edits = rawProfileDigitEdits(bytes, profile.bytes);
+  if (!edits) return std::nullopt;
+  std::vector<platform::BytePatch> patches;
+  for (const ChunkEdit& edit : *edits) {
+    patches.push_back({chunk.offset + edit.offset, edit.expected, edit.replacement});
+  }
+  return patches;
 }
 
 bool TimgData::rewriteWithChunks(const std::string& path,

@@ -22,6 +22,8 @@ constexpr std::size_t kMaxProfileNameChars = 64;
 // Bytes handed to zlib in one call, whose counts are 32-bit; and the step in which inflated text
 // grows.
 constexpr std::size_t kZlibStep = 1u << 20;
+constexpr std::string_view kLowerHexDigits = "0123456789abcdef";
+constexpr std::string_view kUpperHexDigits = "0123456789ABCDEF";
 
 struct ChunkName {
   PngChunkType type;
@@ -129,6 +131,7 @@ RawProfileStatus parseProfileText(std::string_view text, RawProfile& profile) {
   std::size_t at = countEnd + 1;
   layout.hexPerLine = 0;
   profile.bytes.assign(static_cast<std::size_t>(count), 0);
+  bool inRun = false;
   for (; at < text.size() && found < wanted; ++at) {
     const char c = text[at];
     const int value = hexValue(c);
@@ -137,8 +140,14 @@ RawProfileStatus parseProfileText(std::string_view text, RawProfile& profile) {
       if (c == '\n' && found > 0 && layout.hexPerLine == 0) {
         layout.hexPerLine = static_cast<std::size_t>(found);
       }
+      inRun = false;
       continue;
     }
+    if (!inRun) {
+      profile.digitRuns.push_back({static_cast<std::size_t>(found), at, 0});
+      inRun = true;
+    }
+    ++profile.digitRuns.back().count;
     if (!caseSeen && value >= 10) {
       layout.upperCaseHex = c <= 'F';
       caseSeen = true;
@@ -160,9 +169,7 @@ std::string_view asText(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> profileText(const RawProfileLayout& layout,
                                       std::span<const std::uint8_t> profile) {
-  static constexpr std::string_view kLower = "0123456789abcdef";
-  static constexpr std::string_view kUpper = "0123456789ABCDEF";
-  const std::string_view digits = layout.upperCaseHex ? kUpper : kLower;
+  const std::string_view digits = layout.upperCaseHex ? kUpperHexDigits : kLowerHexDigits;
   std::vector<std::uint8_t> text;
   text.reserve(profile.size() * 2 + profile.size() / 32 + layout.profileName.size() + 32);
   text.push_back('\n');
@@ -239,7 +246,10 @@ RawProfile decodeRawProfileChunk(std::span<const std::uint8_t> chunk) {
   RawProfile profile;
   const auto finish = [&profile](RawProfileStatus status) {
     profile.status = status;
-    if (status != RawProfileStatus::Decoded) profile.bytes.clear();
+    if (status != RawProfileStatus::Decoded) {
+      profile.bytes.clear();
+      profile.digitRuns.clear();
+    }
     return std::move(profile);
   };
   bytes::ByteReader r(chunk);
@@ -284,18 +294,63 @@ RawProfile decodeRawProfileChunk(std::span<const std::uint8_t> chunk) {
 
   const std::span<const std::uint8_t> stored = fields.upTo(at, data.size());
   if (layout.compression == PngTextCompression::None) {
-    return finish(parseProfileText(asText(stored), profile));
+    const RawProfileStatus status = parseProfileText(asText(stored), profile);
+    // The runs were counted in the text, which begins behind the chunk header and the fields.
+    for (HexDigitRun& run : profile.digitRuns) run.chunkOffset += kPngChunkHeader + at;
+    return finish(status);
   }
   std::vector<std::uint8_t> text;
   switch (inflateText(stored, text)) {
-    case Inflated::Done:
-      return finish(parseProfileText(asText(text), profile));
+    case Inflated::Done: {
+      const RawProfileStatus status = parseProfileText(asText(text), profile);
+      // Digits of the inflated text have no place in the chunk.
+      profile.digitRuns.clear();
+      return finish(status);
+    }
     case Inflated::TooLarge:
       return finish(RawProfileStatus::TooLarge);
     case Inflated::Failed:
       break;
   }
   return finish(RawProfileStatus::InflateFailed);
+}
+
+std::optional<std::vector<ChunkEdit>> rawProfileDigitEdits(std::span<const std::uint8_t> chunk,
+                                                           std::span<const std::uint8_t> profile) {
+  const RawProfile decoded = decodeRawProfileChunk(chunk);
+  if (decoded.status != RawProfileStatus::Decoded ||
+      decoded.layout.compression != PngTextCompression::None ||
+      decoded.bytes.size() != profile.size()) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> written(chunk.begin(), chunk.end());
+  const std::string_view digits = decoded.layout.upperCaseHex ? kUpperHexDigits : kLowerHexDigits;
+  std::size_t run = 0;
+  // Where digit `digit` lies in the chunk; runs are searched forward, as digits are asked for in
+  // order.
+  const auto digitOffset = [&](std::size_t digit) {
+    while (digit >= decoded.digitRuns[run].firstDigit + decoded.digitRuns[run].count) ++run;
+    const HexDigitRun& r = decoded.digitRuns[run];
+    return r.chunkOffset + (digit - r.firstDigit);
+  };
+  for (std::size_t i = 0; i < profile.size(); ++i) {
+    if (profile[i] == decoded.bytes[i]) continue;
+    for (const std::size_t digit : {2 * i, 2 * i + 1}) {
+      const int nibble = digit % 2 == 0 ? profile[i] >> 4 : profile[i] & 0x0F;
+      written[digitOffset(digit)] =
+          static_cast<std::uint8_t>(digits[static_cast<std::size_t>(nibble)]);
+    }
+  }
+  std::vector<ChunkEdit> edits;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == chunk[i]) continue;
+    if (edits.empty() || edits.back().offset + edits.back().expected.size() != i) {
+      edits.push_back({i, {}, {}});
+    }
+    edits.back().expected.push_back(chunk[i]);
+    edits.back().replacement.push_back(written[i]);
+  }
+  return edits;
 }
 
 std::vector<std::uint8_t> encodeRawProfileChunk(const RawProfileLayout& layout,

@@ -88,11 +88,20 @@ enum class RawProfileStatus {
   TooLarge,       // the text or the byte count exceeds kMaxProfileTextBytes or kMaxExifBytes
 };
 
+// Hex digits of a profile that follow each other in an uncompressed chunk.
+struct HexDigitRun {
+  std::size_t firstDigit = 0;   // the number of digits before the run in the whole text
+  std::size_t chunkOffset = 0;  // where its first digit lies, from the chunk's first byte
+  std::size_t count = 0;
+};
+
 struct RawProfile {
   RawProfileStatus status = RawProfileStatus::NotRawProfile;
   RawProfileLayout layout;
   // The profile bytes: the EXIF data, with or without "Exif\0\0" in front of the TIFF header.
   std::vector<std::uint8_t> bytes;
+  // Where the hex digits lie in an uncompressed chunk, in text order; empty for a compressed one.
+  std::vector<HexDigitRun> digitRuns;
 
   // Where the TIFF header begins in `bytes`: 6 behind "Exif\0\0", else 0.
   std::size_t tiffOffset() const;
@@ -101,6 +110,21 @@ struct RawProfile {
 // Decodes a whole raw profile chunk as it lies in the file (length, type, data, CRC; the CRC is
 // not checked here). Decoded only when the type, keyword, compression and text all fit.
 RawProfile decodeRawProfileChunk(std::span<const std::uint8_t> chunk);
+
+// A run of bytes of a chunk to change, counted from the chunk's first byte (its length field).
+struct ChunkEdit {
+  std::size_t offset = 0;
+  std::vector<std::uint8_t> expected;  // the bytes there now
+  std::vector<std::uint8_t> replacement;
+};
+
+// The edits that write `profile` into the uncompressed raw profile chunk `chunk` digit for digit
+// where its hex digits lie, so that the chunk keeps its length, its line breaks and every other
+// byte: only the digits of changed bytes differ, written in the letter case of the text's
+// letters (RawProfileLayout::upperCaseHex). The CRC is left to the caller.
+// Nullopt when the chunk does not decode, is compressed, or `profile` has another byte count.
+std::optional<std::vector<ChunkEdit>> rawProfileDigitEdits(std::span<const std::uint8_t> chunk,
+                                                           std::span<const std::uint8_t> profile);
 
 // A whole new chunk (length, type, data, CRC) carrying `profile` in `layout`; empty when zlib
 // cannot get the memory to compress it. Compressed text is deflated anew, so its bytes may differ

@@ -99,7 +99,12 @@ bool profileChunkBlock(ContainerFile& file, std::uint64_t at, std::uint32_t data
   block.offset = profile.tiffOffset();
   block.length = tiff.size();
   block.header = *header;
-  block.writeMode = crcValid ? WriteMode::RewriteChunk : WriteMode::NotWritable;
+  // Hex digits stored as they are take a new date digit for digit; compressed ones only by
+  // writing the chunk anew.
+  const bool compressed = profile.layout.compression != PngTextCompression::None;
+  block.writeMode = !crcValid    ? WriteMode::NotWritable
+                    : compressed ? WriteMode::RewriteChunk
+                                 : WriteMode::InPlaceWithCrc;
   block.pngChunk = chunkRef(type, at, dataLength, crcValid);
   block.pngChunk->compression = profile.layout.compression;
   blocks.push_back(block);

@@ -43,6 +43,8 @@ inline constexpr std::uint16_t kFormatSignedLong = 9;
 inline constexpr std::uint16_t kFormatSignedRational = 10;
 inline constexpr std::uint16_t kFormatFloat = 11;
 inline constexpr std::uint16_t kFormatDouble = 12;
+// A directory's offset, stored as a LONG is (TIFF/EP, DNG).
+inline constexpr std::uint16_t kFormatIfd = 13;
 
 // Bytes per component of a format; 0 for codes outside 1 to 12.
 constexpr int bytesPerComponent(int format) {
@@ -66,6 +68,18 @@ constexpr int bytesPerComponent(int format) {
     default:
       return 0;
   }
+}
+
+// The tags whose value is the offset of a directory.
+constexpr bool isDirectoryPointer(std::uint16_t tag) {
+  return tag == kTagSubIfds || tag == kTagExifOffset || tag == kTagGpsInfo ||
+         tag == kTagInteroperabilityOffset;
+}
+
+// Bytes per component of an entry's value: as bytesPerComponent, except that a directory
+// pointer of the format IFD holds 4-byte offsets as one of the format LONG does.
+constexpr int entryBytesPerComponent(std::uint16_t tag, int format) {
+  return format == kFormatIfd && isDirectoryPointer(tag) ? 4 : bytesPerComponent(format);
 }
 
 }  // namespace tavik::exif

@@ -76,34 +76,41 @@ TEST_F(AddMissingTest, AJpegWithoutExifGetsASectionBehindItsJfifHoldingTheTarget
 }
 
 TEST_F(AddMissingTest, ASectionLackingTheDateTakenGetsItAndKeepsEveryByteWhereItWas) {
-  ExifSpec layout;
-  layout.original.reset();
-  const Bytes before = exifJpeg(layout, true);
-  const std::string path = file("scan.jpg", before, utc(2022, 1, 1, 12, 0, 0));
+  // The EXIF directory's pointer of either format a directory offset has: LONG or IFD.
+  for (const std::uint16_t pointerFormat : {std::uint16_t{4}, std::uint16_t{13}}) {
+    SCOPED_TRACE(pointerFormat);
+    ExifSpec layout;
+    layout.original.reset();
+    layout.pointerFormat = pointerFormat;
+    const Bytes before = exifJpeg(layout, true);
+    const std::string path =
+        file("scan" + std::to_string(pointerFormat) + ".jpg", before, utc(2022, 1, 1, 12, 0, 0));
 
-  const CliResult result = setDates(path, "exifdt,exifdto", true);
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERR:")));
+    const CliResult result = setDates(path, "exifdt,exifdto", true);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, ::testing::Not(HasSubstr("ERR:")));
 
-  // DateTime was there and is patched; DateTimeOriginal is new; DateTimeDigitized untouched.
-  EXPECT_THAT(datesRow(path), EndsWith(R"("20010203040506","20010203040506","20030607080910")"));
-  const Bytes after = readWholeFile(path);
-  const std::size_t exifAt = 2 + sectionLength(before, 2);
-  const std::size_t oldLength = sectionLength(before, exifAt);
-  const std::size_t newLength = sectionLength(after, exifAt);
-  ASSERT_GT(newLength, oldLength);
-  // Behind the section, the rest of the file as it was.
-  EXPECT_EQ(Bytes(after.begin() + static_cast<std::ptrdiff_t>(exifAt + newLength), after.end()),
-            Bytes(before.begin() + static_cast<std::ptrdiff_t>(exifAt + oldLength), before.end()));
-  // Inside it, the old bytes keep their places: only the length field, the patched DateTime
-  // text and the one offset that now names the directory written anew differ.
-  std::size_t changed = 0;
-  for (std::size_t i = exifAt + 4; i < exifAt + oldLength; ++i) {
-    if (before[i] != after[i]) ++changed;
+    // DateTime was there and is patched; DateTimeOriginal is new; DateTimeDigitized untouched.
+    EXPECT_THAT(datesRow(path), EndsWith(R"("20010203040506","20010203040506","20030607080910")"));
+    const Bytes after = readWholeFile(path);
+    const std::size_t exifAt = 2 + sectionLength(before, 2);
+    const std::size_t oldLength = sectionLength(before, exifAt);
+    const std::size_t newLength = sectionLength(after, exifAt);
+    ASSERT_GT(newLength, oldLength);
+    // Behind the section, the rest of the file as it was.
+    EXPECT_EQ(
+        Bytes(after.begin() + static_cast<std::ptrdiff_t>(exifAt + newLength), after.end()),
+        Bytes(before.begin() + static_cast<std::ptrdiff_t>(exifAt + oldLength), before.end()));
+    // Inside it, the old bytes keep their places: only the length field, the patched DateTime
+    // text and the one offset that now names the directory written anew differ.
+    std::size_t changed = 0;
+    for (std::size_t i = exifAt + 4; i < exifAt + oldLength; ++i) {
+      if (before[i] != after[i]) ++changed;
+    }
+    EXPECT_LE(changed, 19u + 4u);
+    EXPECT_EQ(find(after, "2005:07:15 14:03:09"), std::string::npos);
+    EXPECT_NE(find(after, "2003:06:07 08:09:10"), std::string::npos);
   }
-  EXPECT_LE(changed, 19u + 4u);
-  EXPECT_EQ(find(after, "2005:07:15 14:03:09"), std::string::npos);
-  EXPECT_NE(find(after, "2003:06:07 08:09:10"), std::string::npos);
 }
 
 TEST_F(AddMissingTest, WithoutTheOptionAMissingTargetIsAFailedWriteAndTheFileStaysAsItWas) {

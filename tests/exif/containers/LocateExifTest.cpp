@@ -265,17 +265,19 @@ struct TextCase {
   testing::RawChunk chunk;
   PngChunkType type;
   PngTextCompression compression;
+  WriteMode writeMode;  // hex digits stored as they are are patched where they lie
 };
 
 TEST(LocateExifPng, RawProfilesInTextChunksAreFoundEncoded) {
   const TextCase cases[] = {
-      {"tEXt", testing::RawChunk::Text, PngChunkType::Text, PngTextCompression::None},
+      {"tEXt", testing::RawChunk::Text, PngChunkType::Text, PngTextCompression::None,
+       WriteMode::InPlaceWithCrc},
       {"zTXt", testing::RawChunk::CompressedText, PngChunkType::CompressedText,
-       PngTextCompression::Zlib},
+       PngTextCompression::Zlib, WriteMode::RewriteChunk},
       {"iTXt", testing::RawChunk::InternationalText, PngChunkType::InternationalText,
-       PngTextCompression::None},
+       PngTextCompression::None, WriteMode::InPlaceWithCrc},
       {"iTXt compressed", testing::RawChunk::CompressedInternationalText,
-       PngChunkType::InternationalText, PngTextCompression::Zlib},
+       PngChunkType::InternationalText, PngTextCompression::Zlib, WriteMode::RewriteChunk},
   };
   const Bytes tiff = tiffOf(true);
   Bytes withIdentifier = {'E', 'x', 'i', 'f', 0, 0};
@@ -291,7 +293,7 @@ TEST(LocateExifPng, RawProfilesInTextChunksAreFoundEncoded) {
       const TiffBlock& block = location.blocks[0];
       EXPECT_EQ(block.piece, ExifPiece::PngTextProfile);
       EXPECT_EQ(block.storage, BlockStorage::EncodedInChunk);
-      EXPECT_EQ(block.writeMode, WriteMode::RewriteChunk);
+      EXPECT_EQ(block.writeMode, c.writeMode);
       ASSERT_TRUE(block.pngChunk);
       EXPECT_EQ(block.pngChunk->type, c.type);
       EXPECT_EQ(block.pngChunk->compression, c.compression);

@@ -129,6 +129,67 @@ TEST(RawProfileChunk, UnusualLayoutsComeBackByteForByte) {
   }
 }
 
+// Applies the edits to a copy of `chunk`.
+Bytes edited(const Bytes& chunk, const std::vector<ChunkEdit>& edits) {
+  Bytes out = chunk;
+  for (const ChunkEdit& edit : edits) {
+    EXPECT_TRUE(std::equal(edit.expected.begin(), edit.expected.end(),
+                           out.begin() + static_cast<std::ptrdiff_t>(edit.offset)));
+    std::copy(edit.replacement.begin(), edit.replacement.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(edit.offset));
+  }
+  return out;
+}
+
+TEST(RawProfileChunk, AChangedProfileIsWrittenDigitForDigitWhereTheOldDigitsStand) {
+  // Line breaks inside a byte's two digits and between the bytes of a run, in either case.
+  const LayoutCase cases[] = {
+      {"upper case", "\nexif\n       6\n4D4D002A00FF\n", 0, true, 8, "\n"},
+      {"odd line width", "\nexif\n       6\n4d4\nd00\n2a0\n0ff\n", 3, false, 8, "\n"},
+      {"mixed case", "\nexif\n       6\n4d4D00\n2A00ff\n", 6, false, 8, "\n"},
+  };
+  const Bytes changed = {0x4D, 0x4D, 0xAB, 0x2A, 0x0C, 0xFF};
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string_view type : {"tEXt", "iTXt"}) {
+      SCOPED_TRACE(type);
+      const std::string_view fields = type == "iTXt" ? std::string_view("\0\0\0\0", 4) : "";
+      const Bytes chunk =
+          textChunk(type, "Raw profile type exif", std::string(fields) + std::string(c.text));
+      const auto edits = rawProfileDigitEdits(chunk, changed);
+      ASSERT_TRUE(edits);
+      const Bytes after = edited(chunk, *edits);
+      ASSERT_EQ(after.size(), chunk.size());
+      const RawProfile decoded = decodeRawProfileChunk(after);
+      ASSERT_EQ(decoded.status, RawProfileStatus::Decoded);
+      EXPECT_EQ(decoded.bytes, changed);
+      EXPECT_EQ(decoded.layout.hexPerLine, c.hexPerLine);
+      // Two bytes changed: four digits, and nothing else (the CRC is the caller's).
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < chunk.size(); ++i) differing += chunk[i] != after[i];
+      EXPECT_LE(differing, 4u);
+    }
+  }
+  // Every new digit in the case of the text's first letter; the CRC is not among the edits.
+  const Bytes mixed = textChunk("tEXt", "Raw profile type exif", "\nexif\n       2\n4d4D\n");
+  const Bytes after = edited(mixed, *rawProfileDigitEdits(mixed, Bytes{0xAB, 0xCD}));
+  const Bytes expected = textChunk("tEXt", "Raw profile type exif", "\nexif\n       2\nabcd\n");
+  EXPECT_EQ(Bytes(after.begin(), after.end() - 4), Bytes(expected.begin(), expected.end() - 4));
+  EXPECT_EQ(Bytes(after.end() - 4, after.end()), Bytes(mixed.end() - 4, mixed.end()));
+}
+
+TEST(RawProfileChunk, OnlyAnUncompressedProfileOfTheSameLengthTakesDigitEdits) {
+  const Bytes tiff = testing::exifTiff();
+  EXPECT_TRUE(rawProfileDigitEdits(testing::rawProfileChunk(RawChunk::Text, tiff), tiff));
+  EXPECT_FALSE(
+      rawProfileDigitEdits(testing::rawProfileChunk(RawChunk::CompressedText, tiff), tiff));
+  EXPECT_FALSE(rawProfileDigitEdits(
+      testing::rawProfileChunk(RawChunk::CompressedInternationalText, tiff), tiff));
+  EXPECT_FALSE(rawProfileDigitEdits(testing::rawProfileChunk(RawChunk::Text, tiff),
+                                    Bytes(tiff.begin(), tiff.end() - 1)));
+  EXPECT_FALSE(rawProfileDigitEdits(testing::pngChunk("eXIf", tiff), tiff));
+}
+
 struct BadTextCase {
   const char* name;
   Bytes chunk;

@@ -19,6 +19,10 @@ constexpr std::uint16_t kDateTime = 0x0132;
 constexpr std::uint16_t kExifOffset = 0x8769;
 constexpr std::uint16_t kGpsInfo = 0x8825;
 constexpr std::uint16_t kOriginal = 0x9003;
+constexpr std::uint16_t kDigitized = 0x9004;
+constexpr std::uint16_t kSubIfds = 0x014A;
+constexpr std::uint16_t kInteroperabilityOffset = 0xA005;
+constexpr std::uint16_t kFormatIfd = 13;
 
 double at(int y, int mo, int d) { return *engine::encodeDateTime(y, mo, d); }
 
@@ -52,6 +56,27 @@ TEST_P(DirectoryWalk, PointersBackToAWalkedDirectoryAreNotFollowed) {
   const TImageInfo& info = read(b);
   EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), at(2002, 2, 2));
   EXPECT_EQ(info.tagCount(), 5);
+}
+
+TEST_P(DirectoryWalk, EveryDirectoryPointerOfTheFormatIfdIsFollowed) {
+  TiffBuilder b(bigEndian());
+  const int ifd0 = b.addDirectory();
+  const int sub = b.addDirectory();
+  const int exif = b.addDirectory();
+  const int interop = b.addDirectory();
+  const int gps = b.addDirectory();
+  b.pointer(ifd0, kSubIfds, sub, kFormatIfd).pointer(ifd0, kExifOffset, exif, kFormatIfd);
+  b.pointer(ifd0, kGpsInfo, gps, kFormatIfd);
+  b.ascii(sub, kDateTime, "2001:01:01 00:00:00");
+  b.ascii(exif, kOriginal, "2002:02:02 00:00:00");
+  b.pointer(exif, kInteroperabilityOffset, interop, kFormatIfd);
+  b.ascii(interop, kDigitized, "2003:03:03 00:00:00");
+  b.add(gps, {0x0001, 2, 2, testing::bytesOf(std::string("N\0", 2))});
+  const TImageInfo& info = read(b);
+  EXPECT_DOUBLE_EQ(info.FetchDateTime(), at(2001, 1, 1));
+  EXPECT_DOUBLE_EQ(info.FetchDateTimeOriginal(), at(2002, 2, 2));
+  EXPECT_DOUBLE_EQ(info.FetchDateTimeDigitized(), at(2003, 3, 3));
+  EXPECT_EQ(info.TagText("GPSLatitudeRef"), "N");
 }
 
 TEST_P(DirectoryWalk, ASubDirectoryPastTheSectionEndsAloneAndTheWalkGoesOn) {

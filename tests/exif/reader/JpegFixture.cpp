@@ -131,6 +131,7 @@ Segment exifApp1(const Bytes& tiff) {
 
 int TiffBuilder::addDirectory() {
   m_dirs.emplace_back();
+  m_imageData.push_back(0);
   return static_cast<int>(m_dirs.size()) - 1;
 }
 
@@ -146,10 +147,15 @@ TiffBuilder& TiffBuilder::ascii(int dir, std::uint16_t tag, const std::string& t
   return add(dir, Entry{tag, 2, count, std::move(value)});
 }
 
-TiffBuilder& TiffBuilder::pointer(int dir, std::uint16_t tag, int target) {
-  Entry e{tag, 4, 1, {}};
+TiffBuilder& TiffBuilder::pointer(int dir, std::uint16_t tag, int target, std::uint16_t format) {
+  Entry e{tag, format, 1, {}};
   e.pointsTo = target;
   return add(dir, std::move(e));
+}
+
+TiffBuilder& TiffBuilder::imageData(int dir, std::size_t bytes) {
+  m_imageData.at(static_cast<std::size_t>(dir)) = bytes;
+  return *this;
 }
 
 TiffBuilder& TiffBuilder::tail(Bytes bytes) {
@@ -196,9 +202,10 @@ Bytes TiffBuilder::build() const {
   // Where each directory starts: its table, then the values that do not fit an entry.
   std::vector<std::uint32_t> dirOffsets;
   std::uint32_t offset = m_header ? static_cast<std::uint32_t>(m_header->size()) : 8;
-  for (const auto& dir : m_dirs) {
+  for (std::size_t d = 0; d < m_dirs.size(); ++d) {
+    const auto& dir = m_dirs[d];
     dirOffsets.push_back(offset);
-    offset += static_cast<std::uint32_t>(2 + 12 * dir.size() + 4);
+    offset += static_cast<std::uint32_t>(2 + 12 * dir.size() + 4 + m_imageData[d]);
     for (const Entry& e : dir) {
       if (e.value.size() > 4) offset += static_cast<std::uint32_t>((e.value.size() + 1) & ~1u);
     }
@@ -216,8 +223,9 @@ Bytes TiffBuilder::build() const {
   }
   for (std::size_t d = 0; d < m_dirs.size(); ++d) {
     const auto& dir = m_dirs[d];
-    std::uint32_t valueOffset = dirOffsets[d] + static_cast<std::uint32_t>(2 + 12 * dir.size() + 4);
-    Bytes values;
+    std::uint32_t valueOffset =
+        dirOffsets[d] + static_cast<std::uint32_t>(2 + 12 * dir.size() + 4 + m_imageData[d]);
+    Bytes values(m_imageData[d], 0);
     append(u16(static_cast<std::uint16_t>(dir.size())));
     for (const Entry& e : dir) {
       append(u16(e.tag));
@@ -268,7 +276,7 @@ Bytes exifTiff(const ExifSpec& layout) {
   const int exif = b.addDirectory();
   b.ascii(ifd0, 0x010F, layout.make);
   if (layout.dateTime) b.ascii(ifd0, 0x0132, *layout.dateTime);
-  b.pointer(ifd0, 0x8769, exif);
+  b.pointer(ifd0, 0x8769, exif, layout.pointerFormat);
   b.add(exif, {0x9000, 7, 4, bytesOf("0220")});
   if (layout.original) b.ascii(exif, 0x9003, *layout.original);
   if (layout.digitized) b.ascii(exif, 0x9004, *layout.digitized);

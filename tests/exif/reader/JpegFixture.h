@@ -58,7 +58,10 @@ class TiffBuilder {
   TiffBuilder& add(int dir, Entry entry);
   // An ASCII value with its terminating zero.
   TiffBuilder& ascii(int dir, std::uint16_t tag, const std::string& text);
-  TiffBuilder& pointer(int dir, std::uint16_t tag, int target);
+  // The offset of directory `target` as the value, in `format`: LONG (4) or IFD (13).
+  TiffBuilder& pointer(int dir, std::uint16_t tag, int target, std::uint16_t format = 4);
+  // `bytes` of image data (zeros) between the directory's table and its values.
+  TiffBuilder& imageData(int dir, std::size_t bytes);
   // Bytes placed after everything else.
   TiffBuilder& tail(Bytes bytes);
   // The first-directory offset the header states, instead of the real one.
@@ -76,6 +79,7 @@ class TiffBuilder {
  private:
   bool m_bigEndian;
   std::vector<std::vector<Entry>> m_dirs;
+  std::vector<std::size_t> m_imageData;  // per directory
   Bytes m_tail;
   std::optional<std::uint32_t> m_statedFirstOffset;
   std::optional<Bytes> m_header;
@@ -98,6 +102,7 @@ struct ExifSpec {
   std::optional<std::string> original = "2004:01:02 03:04:05";
   std::optional<std::string> digitized = "2003:06:07 08:09:10";
   std::string make = "Tavik Camera";
+  std::uint16_t pointerFormat = 4;  // of the EXIF directory's pointer: LONG (4) or IFD (13)
 };
 
 Bytes exifTiff(const ExifSpec& layout = {});

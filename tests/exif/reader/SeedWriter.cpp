@@ -49,6 +49,35 @@ Bytes busyTiff(bool bigEndian) {
   return b.build();
 }
 
+// Every directory pointer the walk follows with the format IFD (13) in place of LONG.
+Bytes ifdPointersTiff(bool bigEndian) {
+  constexpr std::uint16_t kFormatIfd = 13;
+  TiffBuilder b(bigEndian);
+  const int ifd0 = b.addDirectory();
+  const int sub = b.addDirectory();
+  const int exif = b.addDirectory();
+  const int gps = b.addDirectory();
+  const int interop = b.addDirectory();
+  b.pointer(ifd0, 0x014A, sub, kFormatIfd).pointer(ifd0, 0x8769, exif, kFormatIfd);
+  b.pointer(ifd0, 0x8825, gps, kFormatIfd).ascii(sub, 0x0132, "2005:07:15 14:03:09");
+  b.ascii(exif, 0x9003, "2004:01:02 03:04:05").pointer(exif, 0xA005, interop, kFormatIfd);
+  b.add(gps, {0x0001, 2, 2, bytesOf("N")}).ascii(interop, 0x0001, "R98");
+  return b.build();
+}
+
+// Image data between the directories' tables and their values, more than the window read at a
+// directory: the values are read where they lie.
+Bytes farValuesTiff(bool bigEndian) {
+  TiffBuilder b(bigEndian);
+  const int ifd0 = b.addDirectory();
+  const int exif = b.addDirectory();
+  b.imageData(ifd0, 20'000).imageData(exif, 20'000);
+  b.ascii(ifd0, 0x010F, "Maker").ascii(ifd0, 0x0132, "2005:07:15 14:03:09");
+  b.pointer(ifd0, 0x8769, exif).ascii(ifd0, 0x9003, "2004:01:02 03:04:05");
+  b.ascii(exif, 0x9004, "2003:06:07 08:09:10");
+  return b.build();
+}
+
 // A camera's tags with every kind of value the decoding renders (code lists, format texts, the
 // formatters, a GPS directory, the focal-plane tags of the 35 mm focal length) and the maker note
 // given, under the make given.
@@ -126,6 +155,8 @@ int main(int argc, char** argv) {
   write(folder, "busy-motorola.jpg", jpegFile({exifApp1(busyTiff(true))}));
   write(folder, "busy-motorola.tif", busyTiff(true));
   write(folder, "plain-intel.tif", exifTiff());
+  write(folder, "ifd-pointers-motorola.tif", ifdPointersTiff(true));
+  write(folder, "far-values-intel.tif", farValuesTiff(false));
   write(folder, "nikon-intel.jpg",
         jpegFile({exifApp1(cameraTiff(false, "NIKON CORPORATION", nikonTypeB(false)))}));
   write(folder, "nikon-motorola.tif", cameraTiff(true, "NIKON CORPORATION", nikonTypeB(true)));
