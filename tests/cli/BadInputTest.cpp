@@ -28,6 +28,24 @@ class BadInputTest : public CliFixture {
   }
 };
 
+TEST_F(BadInputTest, AnEmptyPathIsAUsageErrorThatChangesNothing) {
+  textFile("t/a.txt", utc(2010, 1, 1, 0, 0, 0));
+  settle(".");
+  const auto before = snapshot(m_work.path());
+  const std::vector<std::string> commands[] = {
+      {"set-tree", "--date", "2015-06-07", "--target", "modified", "", "--yes"},
+      {"set", "", "--date", "2015-06-07"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const CliResult result = runWithin(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr(args[0] + ": an empty path (\"\") names no file"));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(snapshot(m_work.path()), before);
+  }
+}
+
 TEST_F(BadInputTest, PipesAreLeftAloneInWalksAndRefusedByName) {
   photo("t/photo.jpg", utc(2010, 1, 1, 0, 0, 0));
   ASSERT_EQ(::mkfifo((m_work / "t/pipe.jpg").c_str(), 0644), 0);
