@@ -271,6 +271,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
       if (request.command) {
+        // An empty path would become the working folder and change everything in it.
+        if (arg.empty()) {
+          return fail(std::string(commandName(*request.command)) +
+                      ": an empty path (\"\") names no file or directory");
+        }
         request.operands.push_back(arg);
         continue;
       }
@@ -385,6 +390,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       }
       request.conversion = *value;
     } else if (name == "settings") {
+      if (value->empty()) return fail("--settings needs a file name");
       request.settingsFile = *value;
     } else if (name == "no-settings") {
       request.noSettings = true;

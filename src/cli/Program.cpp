@@ -14,6 +14,7 @@
 #include "cli/DryRunFileSystem.h"
 #include "cli/HelpText.h"
 #include "cli/OptionFlags.h"
+#include "cli/SettingsWarnings.h"
 #include "cli/ShowCommand.h"
 #include "engine/CommandQuestions.h"
 #include "engine/Conversion.h"
@@ -155,6 +156,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   const std::string& language = engine.options.OptLanguage;
   translator.setLanguage(engine::TranslatorCode(language));
   const i18n::ScopedTranslator translating(translator);
+  for (const std::string& warning : SettingsWarnings(store)) ui.showMessage(warning, false);
 
   if (const std::string problem = applyRequestOptions(request, engine.options); !problem.empty()) {
     return usage(problem);

@@ -29,7 +29,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } else if (first == "--help") {
     line.action = CommandLine::Action::PrintHelp;
   } else if (lower == "/sm") {
-    if (n >= 3 && IsDateTextForm(arguments[1])) {
+    if (n >= 3 && IsDateTextForm(arguments[1]) && !arguments[2].empty()) {
       line.action = CommandLine::Action::SetDate;
       line.dateText = arguments[1];
       line.path = arguments[2];
@@ -42,7 +42,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.settingsFile = arguments[1];
       if (n >= 3) line.path = arguments[2];
     }
-  } else {
+  } else if (!first.empty()) {
     line.action = CommandLine::Action::OpenPath;
     line.path = first;
   }

@@ -13,11 +13,11 @@ inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
   enum class Action {
-    None,          // no arguments, or "/settings" without a file
+    None,          // no arguments, "/settings" without a file, or an empty path
     ShowSyntax,    // "/?": the syntax message in a box
     PrintHelp,     // "--help": the syntax message on standard output, no window
-    UsageError,    // "/sm" without a path, or with a date text of none of its forms: the syntax
-                   // message on standard error, no window
+    UsageError,    // "/sm" without a path, with an empty one, or with a date text of none of
+                   // its forms: the syntax message on standard error, no window
     SetDate,       // "/sm DATE PATH": set a date without a window
     LoadSettings,  // "/settings FILE [PATH]"
     OpenPath,      // a path to open
@@ -31,7 +31,8 @@ struct CommandLine {
 
 // Reads the arguments after the program name. Only the exact switches "/?", "/sm" and
 // "/settings" (any letter case) and "--help" are switches; any other first argument is a path,
-// so absolute paths open. Arguments beyond those a form uses are ignored.
+// so absolute paths open. An empty path names nothing and opens nothing. Arguments beyond those
+// a form uses are ignored.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The syntax message, naming the program `programName`; lines are separated by LF.

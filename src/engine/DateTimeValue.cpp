@@ -20,19 +20,42 @@ void civilFromDays(std::int64_t days, int& year, int& month, int& day) {
   day = static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
 
+DayAndTime splitDateTime(DateTimeValue value) {
+  const double day = std::trunc(value);
+  return {day, std::fabs(value - day)};
+}
+
+DateTimeValue joinDateTime(DayAndTime parts) {
+  return parts.day >= 0 ? parts.day + parts.timeOfDay : parts.day - parts.timeOfDay;
+}
+
+double continuousDays(DateTimeValue value) {
+  const DayAndTime parts = splitDateTime(value);
+  return parts.day + parts.timeOfDay;
+}
+
+DateTimeValue fromContinuousDays(double days) {
+  DayAndTime parts{std::floor(days), 0};
+  parts.timeOfDay = days - parts.day;
+  // Just below a midnight the subtraction can round up to a whole day.
+  if (parts.timeOfDay >= 1) {
+    parts.day += 1;
+    parts.timeOfDay = 0;
+  }
+  return joinDateTime(parts);
+}
+
 std::int64_t valueToMilliseconds(DateTimeValue value) {
-  const double days = std::trunc(value);
-  const double timeOfDay = std::fabs(value - days);
-  return static_cast<std::int64_t>(days) * kMsPerDay +
-         static_cast<std::int64_t>(std::llround(timeOfDay * static_cast<double>(kMsPerDay)));
+  const DayAndTime parts = splitDateTime(value);
+  return static_cast<std::int64_t>(parts.day) * kMsPerDay +
+         static_cast<std::int64_t>(std::llround(parts.timeOfDay * static_cast<double>(kMsPerDay)));
 }
 
 DateTimeValue millisecondsToValue(std::int64_t ms) {
   const std::int64_t days = floorDiv(ms, kMsPerDay);
   const double timeOfDay =
       static_cast<double>(ms - days * kMsPerDay) / static_cast<double>(kMsPerDay);
-  const auto d = static_cast<double>(days);
-  return days >= 0 ? d + timeOfDay : d - timeOfDay;
+  return joinDateTime({static_cast<double>(days), timeOfDay});
 }
 
 std::optional<DateTimeValue> encodeDateTime(int year, int month, int day, int hour, int minute,

@@ -27,6 +27,21 @@ struct BrokenDownTime {
   friend bool operator==(const BrokenDownTime&, const BrokenDownTime&) = default;
 };
 
+// A value taken apart: its calendar day number and its time of day. Before 1899-12-30 the day
+// number is negative and the time of day still counts forward from that day's midnight, so
+// -1.25 is day -1 at 0.25. A value between -1 and 0 belongs to day 0, as it decodes.
+struct DayAndTime {
+  double day = 0;        // a whole number
+  double timeOfDay = 0;  // 0 <= timeOfDay < 1
+};
+DayAndTime splitDateTime(DateTimeValue value);
+DateTimeValue joinDateTime(DayAndTime parts);
+
+// The value as days since 1899-12-30 00:00 on one straight line (-1.25 is -0.75), on which
+// adding and subtracting time works across 1899-12-30; and back.
+double continuousDays(DateTimeValue value);
+DateTimeValue fromContinuousDays(double days);
+
 // Milliseconds since 1899-12-30 00:00 of the value, rounded to the nearest millisecond (a time
 // of day that rounds to 24:00 carries into the next day).
 std::int64_t valueToMilliseconds(DateTimeValue value);

@@ -1,17 +1,22 @@
 #include "engine/DirDates.h"
 
+#include "engine/DateTimeValue.h"
 #include "engine/DirectoryListing.h"
 #include "engine/SingleItem.h"
 
 namespace tavik::engine {
 namespace {
 
-// The newest or oldest of the candidates offered; an equal value changes nothing.
+// The newest or oldest of the candidates offered; an equal value changes nothing. Values are
+// compared on the continuous day count: before 1899-12-30 a later time of day is a smaller
+// fraction of its day, subtracted.
 class Candidate {
  public:
   explicit Candidate(bool newest) : m_newest(newest) {}
   void offer(DateTimeValue value) {
-    if (!m_taken || (m_newest ? value > m_result : value < m_result)) {
+    const double days = continuousDays(value);
+    const double taken = continuousDays(m_result);
+    if (!m_taken || (m_newest ? days > taken : days < taken)) {
       m_result = value;
       m_taken = true;
     }
@@ -52,13 +57,14 @@ DirDatesResult SetDirDatesFromFiles(Engine& engine, const std::string& directory
     if (ReadFileSourceDate(engine, file, false, value)) candidate.offer(value);
   }
 
+  // 0 is no date; a date before 1899-12-30 is negative and as good as any other.
   DateTimeValue result = candidate.result();
-  if (engine.options.OptMainTime2 && !(result > 0)) result = mainDate;
+  if (engine.options.OptMainTime2 && result == 0) result = mainDate;
   // A directory without a date counts as an error; so does one that cannot be written, once:
   // a failed read or write has counted itself already.
   const std::int32_t countedBefore = engine.run.counters.DirAccessErrors;
-  if (!(result > 0) || (!SaveDirDate(engine, dir, false, result) &&
-                        engine.run.counters.DirAccessErrors == countedBefore)) {
+  if (result == 0 || (!SaveDirDate(engine, dir, false, result) &&
+                      engine.run.counters.DirAccessErrors == countedBefore)) {
     ++engine.run.counters.DirAccessErrors;
   }
   return DirDatesResult{result, engine.run.counters};

@@ -18,11 +18,11 @@ using i18n::tr;
 DateTimeValue MergeDateTime(const OptionSet& options, DateTimeValue current,
                             DateTimeValue newValue) {
   if (newValue == 0) return current;
-  const double newDate = std::trunc(newValue);
-  const double currentDate = std::trunc(current);
-  const double time = options.OptTime ? newValue - newDate : current - currentDate;
-  const double date = options.OptDate ? newDate : currentDate;
-  return date + time;
+  // Taken apart first: before 1899-12-30 a value's fraction runs backwards from its day.
+  const DayAndTime from = splitDateTime(newValue);
+  const DayAndTime kept = splitDateTime(current);
+  return joinDateTime(
+      {options.OptDate ? from.day : kept.day, options.OptTime ? from.timeOfDay : kept.timeOfDay});
 }
 
 bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCounters& counters,

@@ -1,6 +1,12 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
 #include "engine/OptionTable.h"
+#include "settings/IniNumber.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLocation.h"
 
@@ -8,6 +14,51 @@ namespace tavik::settings {
 namespace {
 
 using engine::OptionType;
+
+constexpr std::array<std::string_view, 3> kConversionWords{
+    engine::kSystemChoice, engine::kFileTimeToLocalFileTime,
+    engine::kSystemTimeToTzSpecificLocalTime};
+constexpr std::array<std::string_view, 3> kLanguageWords{
+    engine::kSystemChoice, engine::kLanguageEnglish, engine::kLanguageGerman};
+
+template <std::size_t N>
+bool isOneOf(const std::array<std::string_view, N>& words, std::string_view value) {
+  return std::find(words.begin(), words.end(), value) != words.end();
+}
+
+// Whether a value is one a key of that type takes; a text key takes any.
+bool isKnownValue(OptionType type, std::string_view value) {
+  switch (type) {
+    case OptionType::Flag:
+    case OptionType::Amount:
+      return ParseInt32(value).has_value();
+    case OptionType::Conversion:
+      return isOneOf(kConversionWords, value);
+    case OptionType::Language:
+      return isOneOf(kLanguageWords, value);
+    case OptionType::Text:
+      return true;
+  }
+  return true;
+}
+
+// The numbers of a version such as "1.5"; nullopt for a text that is none.
+std::optional<std::vector<unsigned>> versionNumbers(std::string_view text) {
+  std::vector<unsigned> numbers;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t dot = std::min(text.find('.', pos), text.size());
+    const std::string_view part = text.substr(pos, dot - pos);
+    unsigned number = 0;
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), number);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size()) {
+      return std::nullopt;
+    }
+    numbers.push_back(number);
+    if (dot == text.size()) return numbers;
+    pos = dot + 1;
+  }
+}
 
 std::string parentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -17,13 +68,24 @@ std::string parentFolder(const std::string& path) {
 
 }  // namespace
 
+bool IsNewerSettingsVersion(std::string_view version) {
+  const auto numbers = versionNumbers(version);
+  const auto ours = versionNumbers(kSettingsVersion);
+  return numbers && ours && *numbers > *ours;
+}
+
 bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) {
   m_store.load(m_fs, fileName);
   const bool exists = !fileName.empty() && m_fs.isFile(fileName);
   const bool result = !(exists && !m_store.hasSection(kSettingsSection));
 
   m_lastReadVersion = m_store.readString(kSettingsSection, kKeyVersion, "");
+  m_unknownValues.clear();
   for (const engine::OptionRow& row : engine::kOptionTable) {
+    if (row.type == OptionType::Language && !withLanguage) continue;
+    const auto text = m_store.value(kSettingsSection, row.key);
+    const bool known = !text || isKnownValue(row.type, *text);
+    if (!known) m_unknownValues.push_back({std::string(row.key), std::string(*text)});
     switch (row.type) {
       case OptionType::Flag:
         m_options.*row.flag = m_store.readBool(kSettingsSection, row.key, row.fallback);
@@ -32,14 +94,10 @@ bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) 
         m_options.*row.amount = m_store.readInteger(kSettingsSection, row.key, row.amountFallback);
         break;
       case OptionType::Conversion:
-        m_options.SetFtConversion(
-            m_store.readString(kSettingsSection, row.key, engine::kSystemChoice));
+        m_options.SetFtConversion(std::string(text && known ? *text : engine::kSystemChoice));
         break;
       case OptionType::Language:
-        if (withLanguage) {
-          m_options.OptLanguage =
-              m_store.readString(kSettingsSection, row.key, engine::kSystemChoice);
-        }
+        m_options.OptLanguage = text && known ? *text : engine::kSystemChoice;
         break;
       case OptionType::Text:
         m_options.*row.text = m_store.readString(kSettingsSection, row.key, "");

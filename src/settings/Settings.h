@@ -3,12 +3,27 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Options.h"
 #include "platform/FileSystem.h"
 #include "settings/IniDocument.h"
 
 namespace tavik::settings {
+
+// A value of the settings file that the program does not know: a number key that holds no
+// number, or a key with a closed set of words holding another. The key took its default.
+struct UnknownSetting {
+  std::string key;  // as the program spells it
+  std::string value;
+
+  friend bool operator==(const UnknownSetting&, const UnknownSetting&) = default;
+};
+
+// True when `version` (a Version value) names a newer settings format than this program
+// writes, such as "1.6" or "2"; false for this one, older ones and texts that are no version.
+bool IsNewerSettingsVersion(std::string_view version);
 
 // The program owns one, for the whole run. It reads and writes the option set it is given; the
 // windows show the option set after every read.
@@ -23,10 +38,11 @@ class Settings {
   Settings& operator=(const Settings&) = delete;
 
   // Loads `fileName` into the store (an empty name or a missing file empties it) and every key
-  // into the option set; a missing or unparsable value takes its key's default. False only when
-  // the file exists and has no section "Tavik Settings"; every option then holds its default.
-  // OptLanguage is read only `withLanguage`; otherwise it stays as it is. Keeps the Version
-  // value as the last-read version.
+  // into the option set; a missing or unknown value takes its key's default, and each unknown
+  // one is listed in unknownValues(). False only when the file exists and has no section
+  // "Tavik Settings"; every option then holds its default. OptLanguage is read only
+  // `withLanguage`; otherwise it stays as it is. Keeps the Version value as the last-read
+  // version.
   bool ReadSettingsFile(const std::string& fileName, bool withLanguage);
 
   // Binds the store to `fileName` without reloading it, sets every key from the option set
@@ -55,6 +71,8 @@ class Settings {
 
   // The Version value of the file read last; empty when it had none.
   const std::string& lastReadVersion() const { return m_lastReadVersion; }
+  // The unknown values of the file read last, in the order of the keys.
+  const std::vector<UnknownSetting>& unknownValues() const { return m_unknownValues; }
   const std::string& defaultPath() const { return m_defaultPath; }
   const IniDocument& store() const { return m_store; }
 
@@ -64,6 +82,7 @@ class Settings {
   IniDocument m_store;
   std::string m_defaultPath;
   std::string m_lastReadVersion;
+  std::vector<UnknownSetting> m_unknownValues;
   bool m_autoSave = false;
 };
 

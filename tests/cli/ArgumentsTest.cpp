@@ -90,6 +90,31 @@ TEST(ArgumentsTest, CombinationsThatMakeNoSenseAreRefused) {
   }
 }
 
+// An empty path would stand for the working folder; no command may take one.
+TEST(ArgumentsTest, EmptyPathsAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"show", ""}, "show: an empty path"},
+      {{"set", "a", "", "--date", "2015-06-07"}, "set: an empty path"},
+      {{"set-files", "", "--date", "2015-06-07"}, "set-files: an empty path"},
+      {{"set-tree", "--date", "2015-06-07", "--target", "modified", ""}, "set-tree: an empty path"},
+      {{"dir-dates", "--newest", ""}, "dir-dates: an empty path"},
+      {{"copy-dates", "--by-path", "", "t"}, "copy-dates: an empty path"},
+      {{"export-csv", "d", ""}, "export-csv: an empty path"},
+      {{"import-csv", ""}, "import-csv: an empty path"},
+      {{"set", "a", "--date", "2015-06-07", "--", ""}, "set: an empty path"},
+      {{"set", "a", "--date", "2015-06-07", "--backup", ""}, "--backup needs a file name"},
+      {{"set", "a", "--date", "2015-06-07", "--settings="}, "--settings needs a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_THAT(parseArguments(c.args).error, HasSubstr(c.message));
+  }
+}
+
 TEST(ArgumentsTest, FlagsOverrideTheSettingsInCommandLineOrder) {
   engine::OptionSet options;
   options.OptHidden = true;

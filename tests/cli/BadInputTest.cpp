@@ -28,6 +28,58 @@ class BadInputTest : public CliFixture {
   }
 };
 
+TEST_F(BadInputTest, AnEmptyPathIsAUsageErrorThatChangesNothing) {
+  textFile("t/a.txt", utc(2010, 1, 1, 0, 0, 0));
+  settle(".");
+  const auto before = snapshot(m_work.path());
+  const std::vector<std::string> commands[] = {
+      {"set-tree", "--date", "2015-06-07", "--target", "modified", "", "--yes"},
+      {"set", "", "--date", "2015-06-07"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const CliResult result = runWithin(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr(args[0] + ": an empty path (\"\") names no file"));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(snapshot(m_work.path()), before);
+  }
+}
+
+// A settings file written by hand or by a newer version: each value tavik-cli does not know
+// takes its default, and says so; the newer format is mentioned once.
+TEST_F(BadInputTest, UnknownSettingsValuesAreNamedOnStandardError) {
+  textFile("a.txt", utc(2010, 1, 1, 0, 0, 0));
+  const std::string text =
+      "[Tavik Settings]\r\nVersion=1.7\r\nOptHidden=yes\r\nOptFtConversion=bogus\r\n"
+      "OptLanguage=xx\r\nOptUndo=1\r\n";
+  const std::string defaultFile = m_work.writeFile("config/Tavik/Tavik.ini", bytesOf(text));
+  m_work.writeFile("my.ini", bytesOf(text));
+  const struct {
+    std::vector<std::string> args;
+    std::string file;
+    bool withLanguage;
+  } cases[] = {{{"show", "a.txt"}, defaultFile, true},
+               {{"show", "a.txt", "--settings", "my.ini"}, "my.ini", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CliResult result = runWithin(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> expected{
+        c.file + ": OptHidden has the unknown value \"yes\"; its default is used.",
+        c.file + ": OptFtConversion has the unknown value \"bogus\"; its default is used."};
+    if (c.withLanguage) {
+      expected.push_back(c.file +
+                         ": OptLanguage has the unknown value \"xx\"; its default is used.");
+    }
+    expected.push_back(c.file +
+                       " was written by a newer Tavik (settings version 1.7); this version reads "
+                       "only the settings it knows.");
+    EXPECT_EQ(linesOf(result.err), expected);
+    EXPECT_THAT(result.out, HasSubstr("a.txt"));
+  }
+}
+
 TEST_F(BadInputTest, PipesAreLeftAloneInWalksAndRefusedByName) {
   photo("t/photo.jpg", utc(2010, 1, 1, 0, 0, 0));
   ASSERT_EQ(::mkfifo((m_work / "t/pipe.jpg").c_str(), 0644), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "CliFixture.h"
@@ -196,6 +197,34 @@ TEST_F(CommandsTest, SetTreeShiftsTheThreeExifDatesAndNothingElse) {
   }
   EXPECT_EQ(statTimes(m_work / "t/photo.jpg"), times);
   EXPECT_EQ(readQuietly(m_work / "t/photo.jpg"), expected);
+}
+
+// Before 1899-12-30 the date-time values the system keeps turn negative; the time of day of
+// each EXIF date must come through a new date there and a shift across that day.
+TEST_F(CommandsTest, ExifDatesBefore1900KeepTheirTimeOfDay) {
+  photo("photo.jpg", utc(2020, 1, 2, 3, 4, 5));
+  const std::vector<std::string> targets{"--target", "exifdt,exifdto,exifdtd", "--yes"};
+  struct Step {
+    std::vector<std::string> args;
+    std::array<const char*, 3> texts;  // DateTime, DateTimeOriginal, DateTimeDigitized
+  };
+  const Step steps[] = {
+      {{"set", "photo.jpg", "--date", "1850-01-01"},
+       {"1850:01:01 14:03:09", "1850:01:01 03:04:05", "1850:01:01 08:09:10"}},
+      {{"set", "photo.jpg", "--date", "1899-12-31"},
+       {"1899:12:31 14:03:09", "1899:12:31 03:04:05", "1899:12:31 08:09:10"}},
+      {{"set-files", "photo.jpg", "--original-time", "--source", "each", "--increase", "-2d"},
+       {"1899:12:29 14:03:09", "1899:12:29 03:04:05", "1899:12:29 08:09:10"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::PrintToString(step.args));
+    std::vector<std::string> args = step.args;
+    args.insert(args.end(), targets.begin(), targets.end());
+    const CliResult result = run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto content = readQuietly(m_work / "photo.jpg");
+    for (const char* text : step.texts) EXPECT_NE(find(content, text), std::string::npos) << text;
+  }
 }
 
 TEST_F(CommandsTest, DirDatesTakeTheNewestOrOldestFile) {

@@ -32,6 +32,7 @@ TEST(ParseCommandLine, TellsTheFormsApart) {
       {"set date without a path", {"/sm", "20200101"}, Action::UsageError, "", ""},
       {"set date without anything", {"/sm"}, Action::UsageError, "", ""},
       {"set date with letters", {"/sm", "abc", "a.jpg"}, Action::UsageError, "", ""},
+      {"set date with an empty path", {"/sm", "20200101", ""}, Action::UsageError, "", ""},
       {"set date with four digits", {"/sm", "2011", "a.jpg"}, Action::UsageError, "", ""},
       {"set date with nine digits", {"/sm", "201102031", "a.jpg"}, Action::UsageError, "", ""},
       {"settings", {"/Settings", "my.ini"}, Action::LoadSettings, "my.ini", ""},
@@ -43,6 +44,12 @@ TEST(ParseCommandLine, TellsTheFormsApart) {
       {"settings without a file", {"/settings"}, Action::None, "", ""},
       {"absolute path", {"/home/u/a.jpg", "/home/u/b.jpg"}, Action::OpenPath, "", "/home/u/a.jpg"},
       {"relative path", {"photos"}, Action::OpenPath, "", "photos"},
+      {"empty path", {"", "photos"}, Action::None, "", ""},
+      {"settings and an empty path",
+       {"/settings", "my.ini", ""},
+       Action::LoadSettings,
+       "my.ini",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

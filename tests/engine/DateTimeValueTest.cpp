@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/DateTimeValue.h"
 
 namespace tavik::engine {
 namespace {
+
+constexpr auto kMsPerDayAsDouble = static_cast<double>(kMsPerDay);
 
 TEST(DateTimeValue, EncodesDaysFrom1899WithTheTimeSubtractedBeforeIt) {
   struct Case {
@@ -26,11 +30,54 @@ TEST(DateTimeValue, EncodesDaysFrom1899WithTheTimeSubtractedBeforeIt) {
   }
 }
 
+// Days around 1899-12-30 and at the ends of the calendar, each at times of day that show a
+// time running the wrong way or carrying into another day.
+TEST(DateTimeValue, EveryDayKeepsItsTimeOfDayOnBothSidesOf1899) {
+  struct Day {
+    int y, mo, d;
+  };
+  const Day days[] = {{1, 1, 1},      {1850, 1, 1},   {1899, 12, 29},
+                      {1899, 12, 30}, {1899, 12, 31}, {9999, 12, 31}};
+  const BrokenDownTime times[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 2, 30, 0, 0}, {0, 0, 0, 0, 23, 59, 59, 999}};
+  for (const Day& day : days) {
+    for (const BrokenDownTime& time : times) {
+      SCOPED_TRACE(::testing::Message() << day.y << "-" << day.mo << "-" << day.d << " "
+                                        << time.hour << ":" << time.minute);
+      const auto value = encodeDateTime(day.y, day.mo, day.d, time.hour, time.minute, time.second,
+                                        time.millisecond);
+      ASSERT_TRUE(value);
+      const auto t = decodeDateTime(*value);
+      ASSERT_TRUE(t);
+      EXPECT_EQ((BrokenDownTime{day.y, day.mo, t->dayOfWeek, day.d, time.hour, time.minute,
+                                time.second, time.millisecond}),
+                *t);
+      const std::int64_t sinceMidnight =
+          ((time.hour * 60LL + time.minute) * 60 + time.second) * 1000 + time.millisecond;
+      const std::int64_t dayNumber = daysFromCivil(day.y, day.mo, day.d) + kUnixEpochDay;
+      EXPECT_EQ(valueToMilliseconds(*value), dayNumber * kMsPerDay + sinceMidnight);
+      const DayAndTime parts = splitDateTime(*value);
+      EXPECT_EQ(parts.day, static_cast<double>(dayNumber));
+      EXPECT_EQ(std::llround(parts.timeOfDay * kMsPerDayAsDouble), sinceMidnight);
+      EXPECT_EQ(joinDateTime(parts), *value);
+      EXPECT_NEAR(
+          continuousDays(*value),
+          static_cast<double>(dayNumber) + static_cast<double>(sinceMidnight) / kMsPerDayAsDouble,
+          1e-9);
+      EXPECT_EQ(valueToMilliseconds(fromContinuousDays(continuousDays(*value))),
+                valueToMilliseconds(*value));
+    }
+  }
+}
+
 TEST(DateTimeValue, RoundsToTheMillisecondWithCarryIntoTheNextDay) {
   const double almostMidnight = *encodeDateTime(2020, 12, 31) + (86'399'999.6 / 86'400'000.0);
   const auto t = decodeDateTime(almostMidnight);
   ASSERT_TRUE(t);
   EXPECT_EQ((BrokenDownTime{2021, 1, 5, 1, 0, 0, 0, 0}), *t);  // a Friday
+  // Before 1899-12-30 the time is subtracted, and the carry still goes to the next day.
+  const double earlyMidnight = *encodeDateTime(1899, 12, 28) - (86'399'999.6 / 86'400'000.0);
+  EXPECT_EQ(formatDisplayDateTime(earlyMidnight), "29.12.1899 00:00:00");
   EXPECT_EQ(formatDisplayDateTime(*encodeDateTime(2021, 3, 4, 5, 6, 7, 999)),
             "04.03.2021 05:06:07");
 }

@@ -29,6 +29,22 @@ TEST_F(DirDates, NewestOrOldestFileGivesTheDirectoryItsDate) {
   EXPECT_EQ(shown("/d/b"), "01.06.2012 00:00:00");  // files are only read
 }
 
+// Before 1899-12-30 dates are negative values whose time of day is subtracted: the later
+// time is the smaller fraction, and such dates are dates all the same.
+TEST_F(DirDates, FilesFromBefore1900AreOrderedByTheirTimeOfDay) {
+  file("/d/morning", at(1899, 12, 29, 6));
+  file("/d/evening", at(1899, 12, 29, 18));
+  file("/d/older", at(1850, 1, 1, 23, 59, 59));
+  const DirDatesResult newest = SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  EXPECT_EQ(shown("/d/"), "29.12.1899 18:00:00");
+  EXPECT_EQ(newest.counters.DirAccessErrors, 0);
+  SetDirDatesFromFiles(engine, "/d", false, 0, true);
+  EXPECT_EQ(shown("/d/"), "01.01.1850 23:59:59");
+  file("/d/later", at(1899, 12, 31, 1));
+  SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  EXPECT_EQ(shown("/d/"), "31.12.1899 01:00:00");
+}
+
 TEST_F(DirDates, SubdirectoryResultsCountOnlyWithTheOption) {
   for (const bool latestSubdir : {false, true}) {
     SCOPED_TRACE(latestSubdir ? "with subdirectory results" : "files only");

@@ -55,9 +55,6 @@ TEST(MergeDateTime, TakesTheDateOrTheTimeOrBoth) {
       {false, true, current, newValue, at(2010, 5, 1, 15, 30)},
       {true, true, current, newValue, newValue},
       {true, true, current, 0, current},
-      // Before 1899-12-30 the time part is negative and carries its sign along.
-      {true, false, -1.25, 5.5, 4.75},
-      {false, true, -1.25, 5.5, -0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.date << c.time << " " << c.newValue);
@@ -65,6 +62,48 @@ TEST(MergeDateTime, TakesTheDateOrTheTimeOrBoth) {
     o.OptDate = c.date;
     o.OptTime = c.time;
     EXPECT_DOUBLE_EQ(MergeDateTime(o, c.current, c.newValue), c.expected);
+  }
+}
+
+// A date and a time of day from values on either side of 1899-12-30 (where values turn
+// negative) make the day and time they name.
+TEST(MergeDateTime, DatesAndTimesFromEitherSideOf1899StayWhatTheyWere) {
+  const auto exact = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+    return *encodeDateTime(y, mo, d, h, mi, s, ms);
+  };
+  struct Case {
+    const char* what;
+    bool date, time;
+    DateTimeValue current, newValue, expected;
+  };
+  const Case cases[] = {
+      {"a date of 1850 for a photo taken in the afternoon", true, false, at(2015, 6, 7, 14, 33, 39),
+       at(1850, 1, 1), at(1850, 1, 1, 14, 33, 39)},
+      {"a late time for an 1850 date", false, true, at(1850, 1, 1),
+       exact(2010, 5, 1, 23, 59, 59, 999), exact(1850, 1, 1, 23, 59, 59, 999)},
+      {"a later date for an early morning before the boundary", true, false,
+       at(1899, 12, 29, 2, 30), at(2012, 1, 2, 15, 30), at(2012, 1, 2, 2, 30)},
+      {"a time from the day after the boundary", false, true, at(1899, 12, 29, 6),
+       at(1899, 12, 31, 12), at(1899, 12, 29, 12)},
+      {"a time from before the boundary onto its day", false, true, at(1899, 12, 30, 2, 30),
+       exact(1899, 12, 29, 23, 59, 59, 999), exact(1899, 12, 30, 23, 59, 59, 999)},
+      {"the boundary's date for a time before it", true, false, at(1899, 12, 29, 2, 30),
+       at(1899, 12, 30, 23), at(1899, 12, 30, 2, 30)},
+      {"the last date for the first day's time", true, false, exact(1, 1, 1, 23, 59, 59, 999),
+       at(9999, 12, 31), exact(9999, 12, 31, 23, 59, 59, 999)},
+      {"the first date for the last day's time", true, false, at(9999, 12, 31, 2, 30), at(1, 1, 1),
+       at(1, 1, 1, 2, 30)},
+      {"both from a value before the boundary", true, true, at(2000, 1, 1, 12),
+       at(1899, 12, 29, 2, 30), at(1899, 12, 29, 2, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OptionSet o;
+    o.OptDate = c.date;
+    o.OptTime = c.time;
+    const DateTimeValue merged = MergeDateTime(o, c.current, c.newValue);
+    EXPECT_EQ(valueToMilliseconds(merged), valueToMilliseconds(c.expected));
+    EXPECT_EQ(formatDisplayDateTime(merged), formatDisplayDateTime(c.expected));
   }
 }
 

@@ -162,6 +162,7 @@ TEST_F(SettingsFile, SavingAndLoadingRestoresEveryOption) {
   EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, true));
   expectSameOptions(options, changedOptions());
   EXPECT_EQ(settings.lastReadVersion(), "1.5");
+  EXPECT_TRUE(settings.unknownValues().empty());
 }
 
 TEST_F(SettingsFile, WithoutTheLanguageFlagTheLanguageIsNeitherWrittenNorRead) {
@@ -177,8 +178,12 @@ TEST_F(SettingsFile, WithoutTheLanguageFlagTheLanguageIsNeitherWrittenNorRead) {
 }
 
 TEST_F(SettingsFile, ValuesThatDoNotParseTakeTheirDefaultsAndSectionCaseDoesNotMatter) {
+  options.SetFtConversion("FileTimeToLocalFileTime");
+  options.OptLanguage = "de_DE";
   addFile(kUserFile,
           "[tavik settings]\r\n"
+          "OptLanguage=fr_FR\r\n"
+          "OptFtConversion=bogus\r\n"
           "OptUndo=0x0\r\n"
           "OptTime=2\r\n"
           "OptHidden=yes\r\n"
@@ -197,7 +202,37 @@ TEST_F(SettingsFile, ValuesThatDoNotParseTakeTheirDefaultsAndSectionCaseDoesNotM
   EXPECT_TRUE(options.OptSystem);
   EXPECT_TRUE(options.OptLogDetails);
   EXPECT_EQ(options.GetIncreaseAmounts(), (engine::IncreaseAmounts{-5, 16, 0, 0, 0}));
+  EXPECT_EQ(options.OptFtConversion(), "default");
+  EXPECT_EQ(options.ActiveConversion(), engine::DefaultConversion());
+  EXPECT_EQ(options.OptLanguage, "default");
   EXPECT_EQ(settings.lastReadVersion(), "") << "no Version key";
+  // In the order of the keys, each with the value as the file has it.
+  EXPECT_EQ(settings.unknownValues(), (std::vector<UnknownSetting>{
+                                          {"OptHidden", "yes"},
+                                          {"OptErrDetails", "1a"},
+                                          {"OptFtConversion", "bogus"},
+                                          {"OptIncreaseTimeH", "abc"},
+                                          {"OptIncreaseTimeD", "99999999999"},
+                                          {"OptLanguage", "fr_FR"},
+                                      }));
+
+  // Without the language flag the language is not read, so it is not looked at either.
+  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, false));
+  EXPECT_EQ(settings.unknownValues().back().key, "OptIncreaseTimeD");
+  readSection("OptHidden=0\r\n");
+  EXPECT_TRUE(settings.unknownValues().empty());
+}
+
+TEST_F(SettingsFile, OnlyAVersionAfterThisProgramsIsNewer) {
+  const struct {
+    const char* version;
+    bool newer;
+  } cases[] = {{"1.5", false}, {"1.4", false},  {"", false},     {"1.6", true},  {"2", true},
+               {"1.10", true}, {"1.5.1", true}, {"1.6a", false}, {"abc", false}, {"1..6", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    EXPECT_EQ(IsNewerSettingsVersion(c.version), c.newer);
+  }
 }
 
 TEST_F(SettingsFile, TargetsThatFollowTheSourceIgnoreTheirOwnKeys) {
@@ -233,7 +268,9 @@ TEST_F(SettingsFile, TheConversionSettingIsKeptAsWrittenAndDecidesTheAlgorithm) 
       {"", "default", engine::usesZoneRules(engine::DefaultConversion())},
       {"OptFtConversion=default\r\n", "default",
        engine::usesZoneRules(engine::DefaultConversion())},
-      {"OptFtConversion=Default\r\n", "Default", false},
+      // A setting of no known spelling is none: the system's choice, as for a missing key.
+      {"OptFtConversion=Default\r\n", "default",
+       engine::usesZoneRules(engine::DefaultConversion())},
       {"OptFtConversion=FileTimeToLocalFileTime\r\n", "FileTimeToLocalFileTime", false},
       {"OptFtConversion=SystemTimeToTzSpecificLocalTime\r\n", "SystemTimeToTzSpecificLocalTime",
        true},

@@ -180,6 +180,7 @@ void CommandLineProgramTest::unusableSetDateLinesPrintTheSyntaxAndChangeNothing_
   QTest::newRow("four digits") << QStringList{QStringLiteral("2011"), QStringLiteral("%1")};
   QTest::newRow("nine digits") << QStringList{QStringLiteral("201102031"), QStringLiteral("%1")};
   QTest::newRow("a date without a path") << QStringList{QStringLiteral("20110203")};
+  QTest::newRow("a date and an empty path") << QStringList{QStringLiteral("20110203"), QString()};
   QTest::newRow("nothing after the switch") << QStringList{};
 }
 

@@ -364,11 +364,12 @@ void OptionsMenuTest::loadedSettingsWithTwoSourcesShowOneSourceEntry() {
   QCOMPARE(f.ComboBox_Source->currentIndex(), 0);  // the first source of the option set
   QVERIFY(f.OptMainTime2->isChecked());
   QCOMPARE(f.OptMainTime2->text(), QStringLiteral("- if no file present, set main window date"));
-  // An unknown conversion setting checks no entry and converts by the current offset.
-  QVERIFY(!f.OptFtConversion_DEFAULT->isChecked() &&
+  // An unknown conversion setting is the system's choice, as a missing one is: the menus show
+  // what is in force, and the windows say nothing more about it.
+  QVERIFY(f.OptFtConversion_DEFAULT->isChecked() &&
           !f.OptFtConversion_FileTimeToLocalFileTime->isChecked() &&
           !f.OptFtConversion_SystemTimeToTzSpecificLocalTime->isChecked());
-  QCOMPARE(h.engine.options.ActiveConversion(), std::string("Default"));
+  QCOMPARE(h.engine.options.ActiveConversion(), std::string(engine::DefaultConversion()));
 
   // The next commit brings the option set in line with the menus.
   f.OptHidden->trigger();
