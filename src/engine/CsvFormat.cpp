@@ -69,10 +69,12 @@ std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes time
     } else {
       std::string cell = formatCsvDateTime(value);
       // An EXIF date's fraction of a second (its SubSecTime) travels in an exact row.
-      const std::int64_t ms = valueToMilliseconds(value) % 1000;
+      // The milliseconds of its second, counted forward also before 1899-12-30.
+      const std::int64_t all = valueToMilliseconds(value);
+      const std::int64_t ms = all - floorDiv(all, 1000) * 1000;
       if (times == CsvTimes::Exact && isExifKind(kind) && ms != 0 && !cell.empty()) {
         char fraction[8];
-        std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms < 0 ? -ms : ms));
+        std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms));
         cell += fraction;
         while (cell.back() == '0') cell.pop_back();
       }

@@ -126,6 +126,18 @@ TEST(CsvFormat, ExactCellsRoundTripInTheLocalZoneAcrossTheRepeatedHour) {
   EXPECT_EQ(ParseCsvCell(formatExactCsvTime(rules, second))->instant, second);
 }
 
+TEST(CsvFormat, AnExifDatesFractionBefore1900IsWrittenForward) {
+  MyDateFile item;
+  item.FileName = "/p/old.jpg";
+  item.dates[DateKind::ExifDto] = *encodeDateTime(1899, 12, 29, 6, 0, 0, 123);
+  KindFlags kinds{};
+  kinds[static_cast<std::size_t>(index(DateKind::ExifDto))] = true;
+  EXPECT_EQ(CsvRow(item, kinds, CsvTimes::Exact), "\"/p/old.jpg\",\"18991229060000.123\"\r\n");
+  const auto cell = ParseCsvCell("18991229060000.123");
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->value, item.dates[DateKind::ExifDto]);
+}
+
 TEST(CsvFormat, ParsesFourteenDigitDates) {
   EXPECT_EQ(formatDisplayDateTime(*ParseCsvDate("20120229235959")), "29.02.2012 23:59:59");
   EXPECT_EQ(formatDisplayDateTime(*ParseCsvDate("2012 2 9 1 2 3")), "09.02.2012 01:02:03");
