@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "exif/DateShift.h"
 #include "exif/QuickTimeReader.h"
 #include "platform/FileSystem.h"
 
@@ -45,5 +46,15 @@ QuickTimePatchPlan planQuickTimeCreationTime(const QuickTimeDates& dates,
 // Sets the modification times of the movie, track and media headers.
 QuickTimePatchPlan planQuickTimeModificationTime(const QuickTimeDates& dates,
                                                  const platform::TimeStamp& instant);
+
+// Moves every creation time by `shift` (DateShift.h): the header times that hold a date by its
+// whole seconds (a count of 0 stays), Apple's creation date and each creation day text of a
+// known shape on its own clock, or, without a time, by as many days or years as the shift's
+// date moved. When one field cannot hold its new value, nothing is planned.
+QuickTimePatchPlan shiftQuickTimeCreationTime(const QuickTimeDates& dates, const DateShift& shift);
+
+// Moves the modification times of the movie, track and media headers by `shift`.
+QuickTimePatchPlan shiftQuickTimeModificationTime(const QuickTimeDates& dates,
+                                                  const DateShift& shift);
 
 }  // namespace tavik::exif

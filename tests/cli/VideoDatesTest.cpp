@@ -97,14 +97,15 @@ TEST_F(VideoDatesTest, AFolderOfVideosTakesTheirCaptureTimeAsModifiedTime) {
   EXPECT_EQ(modifiedOf("v/clip.dat"), utc(2019, 7, 24, 8, 25, 40));
 }
 
-TEST_F(VideoDatesTest, ShiftedTogetherBothCreationKindsTakeTheDateTaken) {
+TEST_F(VideoDatesTest, ShiftedTogetherBothCreationKindsMoveEveryCreationTimeByTheShift) {
   copy("P5_phone-with-gps.mov", "v/p5.mov");
   const CliResult result = run({"set-tree", "v", "--original-time", "--source", "each", "--target",
                                 "exifdto,exifdtd", "--increase", "1h", "--yes"});
   ASSERT_EQ(result.status, 0) << result.err;
   const CliResult shown = run({"show", "--exif", "v/p5.mov"});
-  EXPECT_THAT(shown.out, HasSubstr("Movie header creation time: 2019-07-24 09:25:40 UTC"));
-  EXPECT_THAT(shown.out, HasSubstr("Track 3 header creation time: 2019-07-24 09:25:40 UTC"));
+  // The header times keep the 17 seconds they lie behind the date taken.
+  EXPECT_THAT(shown.out, HasSubstr("Movie header creation time: 2019-07-24 09:25:57 UTC"));
+  EXPECT_THAT(shown.out, HasSubstr("Track 3 header creation time: 2019-07-24 09:25:57 UTC"));
   EXPECT_THAT(shown.out, HasSubstr("Apple creation date: 2019-07-24T12:25:40+0300"));
   EXPECT_THAT(shown.out, HasSubstr("Movie header modification time: 2019-07-24 08:25:58 UTC"));
 }
