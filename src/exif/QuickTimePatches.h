@@ -1,7 +1,7 @@
-// In-place patches that set the dates a video keeps (see QuickTimeReader.h) to a new instant.
-// Every patch keeps its field's length: a header count stays 4 or 8 bytes, a date text keeps its
-// shape. Nothing is written here; the caller hands the patches to FileSystem::patchFile, which
-// compares the expected bytes first.
+// In-place patches that set the dates a video keeps (see QuickTimeReader.h) to a new instant, or
+// move each of them by a shift (DateShift.h). Every patch keeps its field's length: a header count
+// stays 4 or 8 bytes, a date text keeps its shape. Nothing is written here; the caller hands the
+// patches to FileSystem::patchFile, which compares the expected bytes first.
 #pragma once
 
 #include <cstdint>
