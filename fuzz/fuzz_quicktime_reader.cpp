@@ -3,7 +3,8 @@
 // and modification patches are planned for instants every field holds, and for instants some
 // cannot. An applied plan may only change bytes in place and is read back with the new values; a
 // plan refused by the file system (its expected bytes changed underneath) leaves the file exactly
-// as it was.
+// as it was. Shifts of every field, and of the date properties of the XMP packets, are planned and
+// applied the same way.
 //
 // The seeds in corpus/fuzz_quicktime_reader were written by video_seed_writer
 // (tests/exif/video/SeedWriter.cpp).
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "exif/ContainerLimits.h"
 #include "exif/QuickTimePatches.h"
 #include "exif/QuickTimeReader.h"
+#include "exif/QuickTimeXmp.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
@@ -48,8 +51,13 @@ bool holdsAt(const std::vector<std::uint8_t>& file, std::uint64_t offset,
 // What a read found is what the file holds at the offsets it names.
 void checkDates(const QuickTimeDates& dates, const std::vector<std::uint8_t>& file) {
   if (dates.status != QuickTimeStatus::Ok) {
-    check(dates.headerTimes.empty() && dates.texts.empty() && dates.problems.empty());
+    check(dates.headerTimes.empty() && dates.texts.empty() && dates.xmpPackets.empty() &&
+          dates.problems.empty());
     return;
+  }
+  for (const QuickTimeXmpPacket& p : dates.xmpPackets) {
+    check(p.length <= kMaxXmpBytes && p.offset <= file.size() &&
+          p.length <= file.size() - p.offset);
   }
   for (const QuickTimeHeaderTime& t : dates.headerTimes) {
     check(!t.name().empty());
@@ -67,18 +75,22 @@ void checkDates(const QuickTimeDates& dates, const std::vector<std::uint8_t>& fi
 }
 
 // Patches in file order, apart, each replacing what the file holds by as many bytes.
-void checkPlan(const QuickTimePatchPlan& plan, const std::vector<std::uint8_t>& file) {
-  if (plan.status != QuickTimePlanStatus::Ok) {
-    check(plan.patches.empty() && plan.leftTexts.empty());
-    return;
-  }
+void checkPatches(const std::vector<BytePatch>& patches, const std::vector<std::uint8_t>& file) {
   std::uint64_t end = 0;
-  for (const BytePatch& p : plan.patches) {
+  for (const BytePatch& p : patches) {
     check(p.offset >= end && !p.expected.empty());
     check(p.expected.size() == p.replacement.size() && p.expected != p.replacement);
     check(holdsAt(file, p.offset, p.expected));
     end = p.offset + p.expected.size();
   }
+}
+
+void checkPlan(const QuickTimePatchPlan& plan, const std::vector<std::uint8_t>& file) {
+  if (plan.status != QuickTimePlanStatus::Ok) {
+    check(plan.patches.empty() && plan.leftTexts.empty());
+    return;
+  }
+  checkPatches(plan.patches, file);
 }
 
 // Applies the patches; the file keeps its size, and is unchanged when the file system refuses.
@@ -140,6 +152,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(apply(fs, modification.patches));
       checkApplied(fs, QuickTimeTimeKind::Modification, instant);
     }
+  }
+
+  const DateShift shifts[] = {
+      {3'600'500, {2019, 7, 24}, {2019, 7, 24}},
+      {-86'400'000, {2019, 7, 24}, {2019, 7, 23}},
+      {400'000'000'000'000, {2019, 7, 24}, {9999, 1, 1}},  // beyond what fields hold
+  };
+  for (const DateShift& shift : shifts) {
+    const QuickTimeDates now = readQuickTimeDates(fs, kPath);
+    for (const QuickTimePatchPlan& plan :
+         {shiftQuickTimeCreationTime(now, shift), shiftQuickTimeModificationTime(now, shift)}) {
+      checkPlan(plan, fs.content(kPath));
+      if (plan.status == QuickTimePlanStatus::Ok) check(apply(fs, plan.patches));
+    }
+    std::vector<XmpDateProperty> left;
+    const std::vector<BytePatch> xmp = planQuickTimeXmp(
+        readQuickTimeXmp(fs, kPath, readQuickTimeDates(fs, kPath)),
+        {XmpDateKind::DateTime, XmpDateKind::DateTimeOriginal, XmpDateKind::DateTimeDigitized},
+        shift, left);
+    checkPatches(xmp, fs.content(kPath));
+    check(apply(fs, xmp));
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/VideoDates.h"
 #include "exif/ImageData.h"
 #include "exif/QuickTimeReader.h"
+#include "exif/QuickTimeXmp.h"
 
 namespace tavik::cli {
 namespace {
@@ -98,8 +99,8 @@ std::string utcText(const std::optional<platform::TimeStamp>& instant) {
   return text;
 }
 
-// The dates a video keeps, each named so they can be told apart, and its make, model and
-// software; empty when its boxes cannot be read.
+// The dates a video keeps, each named so they can be told apart, its make, model and software,
+// and the date properties of its XMP packets; empty when its boxes cannot be read.
 std::vector<ShownTag> videoTags(engine::Engine& engine, const std::string& path) {
   const exif::QuickTimeDates video = exif::readQuickTimeDates(engine.fs, path);
   std::vector<ShownTag> tags;
@@ -109,6 +110,11 @@ std::vector<ShownTag> videoTags(engine::Engine& engine, const std::string& path)
   }
   for (const exif::QuickTimeText& text : video.texts) {
     tags.push_back({std::nullopt, text.name(), text.text});
+  }
+  for (const exif::QuickTimeXmp& packet : exif::readQuickTimeXmp(engine.fs, path, video)) {
+    for (const exif::XmpDateProperty& property : packet.dates) {
+      tags.push_back({std::nullopt, "XMP " + property.name, property.text});
+    }
   }
   return tags;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/Conversion.h"
+#include "engine/CopyShift.h"
 #include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
@@ -67,17 +68,25 @@ std::optional<DateTimeValue> localToWall(const std::string& conversion, DateTime
   return millisecondsToValue(wallMs);
 }
 
-// The date of one tag as the engine compares dates: its fraction of a second added, and, with
-// OptExifOffsets and an offset tag, the instant it names in local time.
-DateTimeValue tagDate(const OptionSet& options, const exif::TImageInfo& info, const ExifKind& k) {
-  DateTimeValue value = (info.*k.fetch)();
+// The clock reading of one tag: its text with the fraction of its SubSecTime tag; 0 when the text
+// is no date.
+DateTimeValue tagClock(const exif::TImageInfo& info, const ExifKind& k) {
+  const DateTimeValue value = (info.*k.fetch)();
   if (value == 0) return 0;
   if (const auto ms = info.FetchSubSecMilliseconds(k.tag)) {
-    value = millisecondsToValue(valueToMilliseconds(value) + *ms);
+    return millisecondsToValue(valueToMilliseconds(value) + *ms);
   }
+  return value;
+}
+
+// The date of one tag as the engine compares dates: its clock reading, and, with
+// OptExifOffsets and an offset tag, the instant it names in local time.
+DateTimeValue tagDate(const OptionSet& options, const exif::TImageInfo& info, const ExifKind& k) {
+  const DateTimeValue value = tagClock(info, k);
+  if (value == 0) return 0;
   if (options.OptExifOffsets) {
     if (const auto offset = info.FetchOffset(k.tag)) {
-      value = wallToLocal(options.ActiveConversion(), value, *offset);
+      return wallToLocal(options.ActiveConversion(), value, *offset);
     }
   }
   return value;
@@ -108,28 +117,47 @@ std::optional<WallTime> tagWallTime(const OptionSet& options, const exif::TImage
   return WallTime{local, static_cast<std::int32_t>(offset)};
 }
 
+// What a tag and its XMP copies take: the tag's new clock reading, and the change of the copies.
+struct TagChange {
+  DateTimeValue clock = 0;
+  exif::XmpDateChange copies;
+};
+
+std::optional<TagChange> tagChange(const OptionSet& options, const exif::TImageInfo& info,
+                                   const ExifKind& k, DateTimeValue local) {
+  if (ShiftsEachCopy(options)) {
+    // The amount the date moved where the engine compared it, put onto the tag's own clock.
+    if (const auto amount = ShiftBetween(tagDate(options, info, k), local)) {
+      const DateTimeValue clock = tagClock(info, k);
+      const DateTimeValue moved =
+          millisecondsToValue(valueToMilliseconds(clock) + amount->milliseconds);
+      // The copies without a time follow the days the tag's own text moved.
+      if (const auto shift = ShiftBetween(clock, moved)) return TagChange{moved, *shift};
+      return std::nullopt;
+    }
+  }
+  const auto wall = tagWallTime(options, info, k, local);
+  if (!wall) return std::nullopt;
+  const auto t = decodeDateTime(wall->value);
+  if (!t) return std::nullopt;
+  return TagChange{
+      wall->value,
+      exif::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
+                       static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, wall->offset}};
+}
+
 // Writes a local date-time into one tag (its fraction into its SubSecTime tag) and into the XMP
 // copies of the date; `left` receives the XMP texts that could not take it.
 bool patchTag(const OptionSet& options, exif::TimgData& reader, const ExifKind& k,
               DateTimeValue local, std::vector<exif::XmpDateProperty>& left) {
   exif::TImageInfo& info = *reader.exifInfo();
-  const auto wall = tagWallTime(options, info, k, local);
-  if (!wall) return false;
-  const std::int64_t ms = valueToMilliseconds(wall->value);
+  const auto change = tagChange(options, info, k, local);
+  if (!change) return false;
+  const std::int64_t ms = valueToMilliseconds(change->clock);
   const int millisecond = static_cast<int>(ms - floorDiv(ms, 1000) * 1000);
-  if (!(info.*k.patch)(wall->value) || !info.PatchSubSec(k.tag, millisecond)) return false;
-  if (const auto t = decodeDateTime(wall->value)) {
-    const exif::XmpNewDate date{t->year,
-                                t->month,
-                                t->day,
-                                t->hour,
-                                t->minute,
-                                t->second,
-                                static_cast<std::uint32_t>(t->millisecond) * 1'000'000u,
-                                wall->offset};
-    const auto notTaken = reader.PatchXmpDates(k.xmp, date);
-    left.insert(left.end(), notTaken.begin(), notTaken.end());
-  }
+  if (!(info.*k.patch)(change->clock) || !info.PatchSubSec(k.tag, millisecond)) return false;
+  const auto notTaken = reader.PatchXmpDates(k.xmp, change->copies);
+  left.insert(left.end(), notTaken.begin(), notTaken.end());
   return true;
 }
 

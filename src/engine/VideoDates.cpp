@@ -4,11 +4,13 @@
 #include <optional>
 
 #include "engine/Conversion.h"
+#include "engine/CopyShift.h"
 #include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "exif/QuickTimePatches.h"
 #include "exif/QuickTimeReader.h"
+#include "exif/QuickTimeXmp.h"
 #include "i18n/Tr.h"
 #include "platform/FileTime.h"
 #include "platform/TimeZone.h"
@@ -50,22 +52,63 @@ bool needed(const OptionSet& options, DateKind kind) {
   }
 }
 
-// The patches that set the video's creation or modification times to the local value.
-std::optional<exif::QuickTimePatchPlan> plan(const std::string& conversion,
-                                             const exif::QuickTimeDates& video, DateTimeValue value,
-                                             bool creation) {
-  const auto fileTime = ConvertToFileTime(conversion, value);
-  if (value == 0 || !fileTime) return std::nullopt;
+// What every copy of one of the video's dates takes: the instant of a new local value (shown
+// on the local clock where a text has no zone), or a shift.
+struct VideoChange {
+  platform::TimeStamp instant;
+  std::int32_t localOffset = 0;
+  exif::XmpNewDate wall;
+  std::optional<exif::DateShift> shift;
+
+  exif::XmpDateChange xmp() const {
+    if (shift) return *shift;
+    return wall;
+  }
+};
+
+std::optional<VideoChange> videoChange(const OptionSet& options, DateTimeValue before,
+                                       DateTimeValue after) {
+  if (after == 0) return std::nullopt;
+  if (ShiftsEachCopy(options)) {
+    if (const auto shift = ShiftBetween(before, after)) return VideoChange{{}, 0, {}, shift};
+  }
+  const std::string& conversion = options.ActiveConversion();
+  const auto fileTime = ConvertToFileTime(conversion, after);
+  const auto t = decodeDateTime(after);
+  if (!fileTime || !t) return std::nullopt;
   const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  // A text without a zone shows the instant on the local clock of the conversion.
-  const auto zoneless =
+  const auto offset =
       static_cast<std::int32_t>(usesZoneRules(conversion) ? platform::utcOffsetAt(instant.seconds)
                                                           : platform::currentUtcOffset());
-  exif::QuickTimePatchPlan result = creation
-                                        ? exif::planQuickTimeCreationTime(video, instant, zoneless)
-                                        : exif::planQuickTimeModificationTime(video, instant);
+  return VideoChange{
+      instant, offset,
+      exif::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
+                       static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, offset},
+      std::nullopt};
+}
+
+// The patches that change the video's creation or modification times.
+std::optional<exif::QuickTimePatchPlan> plan(const exif::QuickTimeDates& video,
+                                             const VideoChange& change, bool creation) {
+  exif::QuickTimePatchPlan result;
+  if (change.shift) {
+    result = creation ? exif::shiftQuickTimeCreationTime(video, *change.shift)
+                      : exif::shiftQuickTimeModificationTime(video, *change.shift);
+  } else {
+    result = creation ? exif::planQuickTimeCreationTime(video, change.instant, change.localOffset)
+                      : exif::planQuickTimeModificationTime(video, change.instant);
+  }
   if (result.status != exif::QuickTimePlanStatus::Ok) return std::nullopt;
   return result;
+}
+
+// Logs a date text the new date could not go into.
+void logLeft(Engine& engine, const std::string& path, const std::string& text) {
+  engine.run.log.AppendLog(ReplacePlaceholder(
+      ReplacePlaceholder(tr("The date text \"%s%\" of %n% cannot take the new date in its "
+                            "form and was left as it is."),
+                         "%s%", text),
+      "%n%", path));
 }
 
 }  // namespace
@@ -93,19 +136,32 @@ bool ReadVideoDates(Engine& engine, const std::string& path, ItemDates& dates) {
 void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current,
                      const ItemDates& newDates, RunCounters& counters) {
   const OptionSet& options = engine.options;
-  const std::string& conversion = options.ActiveConversion();
   const exif::QuickTimeDates video = exif::readQuickTimeDates(engine.fs, path);
   bool planned = video.status == exif::QuickTimeStatus::Ok;
+  const std::vector<exif::QuickTimeXmp> xmp =
+      planned ? exif::readQuickTimeXmp(engine.fs, path, video) : std::vector<exif::QuickTimeXmp>{};
+  const ItemDates before = current;
   std::vector<platform::BytePatch> patches;
   std::vector<exif::QuickTimeText> leftTexts;
-  auto add = [&](DateTimeValue value, bool creation) {
-    const auto result = plan(conversion, video, value, creation);
+  std::vector<exif::XmpDateProperty> leftXmp;
+  // The creation times are the date taken and the date digitised at once, so all their copies
+  // follow either kind.
+  auto add = [&](DateKind kind, bool creation) {
+    const auto change = videoChange(options, before[kind], current[kind]);
+    const auto result = change ? plan(video, *change, creation) : std::nullopt;
     if (!result) {
       planned = false;
       return;
     }
     patches.insert(patches.end(), result->patches.begin(), result->patches.end());
     leftTexts.insert(leftTexts.end(), result->leftTexts.begin(), result->leftTexts.end());
+    const auto xmpPatches =
+        creation
+            ? exif::planQuickTimeXmp(
+                  xmp, {exif::XmpDateKind::DateTimeOriginal, exif::XmpDateKind::DateTimeDigitized},
+                  change->xmp(), leftXmp)
+            : exif::planQuickTimeXmp(xmp, {exif::XmpDateKind::DateTime}, change->xmp(), leftXmp);
+    patches.insert(patches.end(), xmpPatches.begin(), xmpPatches.end());
   };
   if (planned) {
     for (DateKind kind : {DateKind::ExifDt, DateKind::ExifDto, DateKind::ExifDtd}) {
@@ -113,16 +169,24 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
         current[kind] = MergeDateTime(options, current[kind], newDates[kind]);
       }
     }
-    // Both creation kinds are the same times of the file: the date taken wins.
+    // Both creation kinds are the same times of the file: the date taken leads. A shift moves
+    // the date digitised as far as the date taken; any other change gives it the same value.
     if (options.OptTarget_EXIF_DateTimeOriginal) {
       if (options.OptTarget_EXIF_DateTimeDigitized) {
-        current[DateKind::ExifDtd] = current[DateKind::ExifDto];
+        const auto shift = ShiftsEachCopy(options)
+                               ? ShiftBetween(before[DateKind::ExifDto], current[DateKind::ExifDto])
+                               : std::nullopt;
+        current[DateKind::ExifDtd] =
+            shift && before[DateKind::ExifDtd] != 0
+                ? millisecondsToValue(valueToMilliseconds(before[DateKind::ExifDtd]) +
+                                      shift->milliseconds)
+                : current[DateKind::ExifDto];
       }
-      add(current[DateKind::ExifDto], true);
+      add(DateKind::ExifDto, true);
     } else if (options.OptTarget_EXIF_DateTimeDigitized) {
-      add(current[DateKind::ExifDtd], true);
+      add(DateKind::ExifDtd, true);
     }
-    if (options.OptTarget_EXIF_DateTime) add(current[DateKind::ExifDt], false);
+    if (options.OptTarget_EXIF_DateTime) add(DateKind::ExifDt, false);
   }
   std::sort(patches.begin(), patches.end(),
             [](const auto& a, const auto& b) { return a.offset < b.offset; });
@@ -137,12 +201,9 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
     return;
   }
   if (!options.OptErrDetails) return;
-  for (const exif::QuickTimeText& text : leftTexts) {
-    engine.run.log.AppendLog(ReplacePlaceholder(
-        ReplacePlaceholder(tr("The date text \"%s%\" of %n% cannot take the new date in its "
-                              "form and was left as it is."),
-                           "%s%", text.text),
-        "%n%", path));
+  for (const exif::QuickTimeText& text : leftTexts) logLeft(engine, path, text.text);
+  for (const exif::XmpDateProperty& property : leftXmp) {
+    logLeft(engine, path, property.name + "=" + property.text);
   }
 }
 

@@ -5,7 +5,9 @@
 //   else the movie's creation time.
 // Header times are UTC by the format's definition; they are shown and compared in local time
 // through the options' conversion, like file times. Writing a creation kind sets every creation
-// time the file keeps, writing exifdt every modification time, all in place.
+// time the file keeps (header times, Apple's key, creation day texts, and the XMP copies of the
+// date taken and the date digitised), writing exifdt every modification time (header times, the
+// XMP copies of DateTime), all in place, each in its own form (see CopyShift.h for a shift).
 #pragma once
 
 #include <string>
@@ -23,9 +25,9 @@ bool IsVideoFile(platform::FileSystem& fs, const std::string& path);
 bool ReadVideoDates(Engine& engine, const std::string& path, ItemDates& dates);
 
 // Merges the EXIF targets of `newDates` into `current` and writes them into the video in place.
-// When both creation kinds are targets they take exifdto's value. Failures are counted in
-// `counters` as ExifWriteErrors and logged; a date text the file's form cannot hold is left as
-// it is and logged.
+// When both creation kinds are targets the file's creation times follow exifdto, and exifdtd
+// ends as they then read. Failures are counted in `counters` as ExifWriteErrors and logged; a
+// date text the file's form cannot hold is left as it is and logged.
 void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current,
                      const ItemDates& newDates, RunCounters& counters);
 

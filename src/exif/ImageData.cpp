@@ -368,11 +368,12 @@ const std::vector<XmpDateProperty>& TimgData::xmpDates() {
   return m_xmpDates;
 }
 
-std::vector<XmpDateProperty> TimgData::PatchXmpDates(XmpDateKind kind, const XmpNewDate& date) {
+std::vector<XmpDateProperty> TimgData::PatchXmpDates(XmpDateKind kind,
+                                                     const XmpDateChange& change) {
   std::vector<XmpDateProperty> left;
   for (const XmpDateProperty& property : xmpDates()) {
     if (property.kind != kind) continue;
-    const auto text = xmpWritable() ? rewriteXmpDate(property, date) : std::nullopt;
+    const auto text = xmpWritable() ? changeXmpDate(property, change) : std::nullopt;
     if (!text || !bytes::fits(m_xmp.size(), property.offset, text->size())) {
       left.push_back(property);
       continue;

@@ -109,11 +109,11 @@ class TimgData {
   // The XMP packet's date properties (read from the file when first asked); empty without a
   // packet.
   const std::vector<XmpDateProperty>& xmpDates();
-  // Puts `date` into every XMP property that mirrors `kind`, in its own shape and length, for
-  // SaveImageWithExif to write with the date texts. Returns the properties left as they were
-  // (a shape that cannot show the date at its length, a text that is no date, every one of a
-  // packet in a PNG chunk whose CRC did not match when read).
-  std::vector<XmpDateProperty> PatchXmpDates(XmpDateKind kind, const XmpNewDate& date);
+  // Puts `change` (a new date, or a shift) into every XMP property that mirrors `kind`, in its own
+  // shape and length, for SaveImageWithExif to write with the date texts. Returns the properties
+  // left as they were (a shape that cannot show the date at its length, a text that is no date,
+  // every one of a packet in a PNG chunk whose CRC did not match when read).
+  std::vector<XmpDateProperty> PatchXmpDates(XmpDateKind kind, const XmpDateChange& change);
   const std::optional<XmpPlace>& xmpPlace() const { return m_xmpPlace; }
 
   // For a JPEG file: writes the file anew with the patched date texts and the dates of `add`

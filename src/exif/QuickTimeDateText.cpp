@@ -168,4 +168,26 @@ std::optional<std::string> formatQuickTimeDate(const QuickTimeDateShape& shape,
   return text;
 }
 
+std::optional<std::string> shiftQuickTimeDate(const QuickTimeDateValue& value,
+                                              const DateShift& shift) {
+  if (value.shape.layout == QuickTimeDateLayout::DateTime) {
+    const ClockReading moved =
+        shiftClock({value.clockSeconds, value.nanoseconds}, shift.milliseconds);
+    return formatQuickTimeDate(
+        value.shape,
+        {{moved.seconds - value.offsetSeconds, moved.nanoseconds}, value.offsetSeconds});
+  }
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{
+      static_cast<std::chrono::days::rep>(floorDiv(value.clockSeconds, kSecondsPerDay))}}};
+  const CalendarDate moved = shiftCalendar(
+      {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+       static_cast<int>(static_cast<unsigned>(date.day()))},
+      value.shape.layout == QuickTimeDateLayout::Year ? CalendarPrecision::Year
+                                                      : CalendarPrecision::Day,
+      shift);
+  const auto days = daysSince1970(moved.year, moved.month, moved.day);
+  if (!days) return std::nullopt;
+  return formatQuickTimeDate(value.shape, {{*days * kSecondsPerDay, 0}, 0});
+}
+
 }  // namespace tavik::exif

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exif/DateShift.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::exif {
@@ -67,5 +68,11 @@ std::optional<QuickTimeDateValue> parseQuickTimeDate(std::string_view text);
 // that shape. Nullopt when the year shown lies outside 0000 .. 9999.
 std::optional<std::string> formatQuickTimeDate(const QuickTimeDateShape& shape,
                                                const QuickTimeZonedTime& time);
+
+// The text of `value` moved by `shift` (DateShift.h), in its shape: a date and time on its own
+// clock, its zone unchanged; a date or a year as the shift's date moved. Nullopt when the year
+// shown lies outside 0000 .. 9999.
+std::optional<std::string> shiftQuickTimeDate(const QuickTimeDateValue& value,
+                                              const DateShift& shift);
 
 }  // namespace tavik::exif

@@ -20,28 +20,68 @@ std::vector<std::uint8_t> bigEndian(std::uint64_t value, int width) {
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-// Adds a patch for each header time of `kind` that does not hold the instant yet.
+// A header field's new count: none leaves the field as it is; a status other than Ok refuses the
+// whole plan.
+struct CountChange {
+  QuickTimePlanStatus status = QuickTimePlanStatus::Ok;
+  std::optional<std::uint64_t> count;
+};
+
+// Adds a patch for each header time of `kind` whose count `newCount` changes.
+template <typename NewCount>
 QuickTimePlanStatus planHeaderTimes(const QuickTimeDates& dates, QuickTimeTimeKind kind,
-                                    const platform::TimeStamp& instant,
-                                    std::vector<platform::BytePatch>& patches) {
-  const std::optional<std::uint64_t> seconds = quickTimeFromTimeStamp(instant);
+                                    NewCount newCount, std::vector<platform::BytePatch>& patches) {
   for (const QuickTimeHeaderTime& field : dates.headerTimes) {
     if (field.kind != kind) continue;
-    if (!seconds) return QuickTimePlanStatus::BeforeEpoch;
-    if (field.width == 4 && *seconds > kMaxQuickTimeVersion0Seconds) {
+    const CountChange change = newCount(field);
+    if (change.status != QuickTimePlanStatus::Ok) return change.status;
+    if (!change.count || *change.count == field.seconds) continue;
+    if (field.width == 4 && *change.count > kMaxQuickTimeVersion0Seconds) {
       return QuickTimePlanStatus::BeyondVersion0Range;
     }
-    if (*seconds == field.seconds) continue;
-    patches.push_back(
-        {field.offset, bigEndian(field.seconds, field.width), bigEndian(*seconds, field.width)});
+    patches.push_back({field.offset, bigEndian(field.seconds, field.width),
+                       bigEndian(*change.count, field.width)});
   }
   return QuickTimePlanStatus::Ok;
 }
 
-// Adds a patch for each creation date text of a known shape; the others are left.
-QuickTimePlanStatus planCreationTexts(const QuickTimeDates& dates,
-                                      const platform::TimeStamp& instant,
-                                      std::int32_t zonelessOffsetSeconds,
+// Every field takes the instant.
+QuickTimePlanStatus setHeaderTimes(const QuickTimeDates& dates, QuickTimeTimeKind kind,
+                                   const platform::TimeStamp& instant,
+                                   std::vector<platform::BytePatch>& patches) {
+  const std::optional<std::uint64_t> seconds = quickTimeFromTimeStamp(instant);
+  return planHeaderTimes(
+      dates, kind,
+      [&](const QuickTimeHeaderTime&) {
+        return seconds ? CountChange{QuickTimePlanStatus::Ok, seconds}
+                       : CountChange{QuickTimePlanStatus::BeforeEpoch, std::nullopt};
+      },
+      patches);
+}
+
+// Every field that holds a date moves by the shift's whole seconds.
+QuickTimePlanStatus shiftHeaderTimes(const QuickTimeDates& dates, QuickTimeTimeKind kind,
+                                     const DateShift& shift,
+                                     std::vector<platform::BytePatch>& patches) {
+  const std::int64_t seconds = shift.milliseconds / 1000 - (shift.milliseconds % 1000 < 0 ? 1 : 0);
+  return planHeaderTimes(
+      dates, kind,
+      [&](const QuickTimeHeaderTime& field) {
+        // A count of 0, or one beyond any instant, is no date to move.
+        if (!field.instant()) return CountChange{};
+        if (seconds < 0 && field.seconds < static_cast<std::uint64_t>(-seconds)) {
+          return CountChange{QuickTimePlanStatus::BeforeEpoch, std::nullopt};
+        }
+        return CountChange{QuickTimePlanStatus::Ok,
+                           field.seconds + static_cast<std::uint64_t>(seconds)};
+      },
+      patches);
+}
+
+// Adds a patch for each creation date text of a known shape that `newText` changes; the others
+// are left.
+template <typename NewText>
+QuickTimePlanStatus planCreationTexts(const QuickTimeDates& dates, NewText newText,
                                       std::vector<platform::BytePatch>& patches,
                                       std::vector<QuickTimeText>& left) {
   for (const QuickTimeText& text : dates.texts) {
@@ -50,10 +90,7 @@ QuickTimePlanStatus planCreationTexts(const QuickTimeDates& dates,
       left.push_back(text);
       continue;
     }
-    const QuickTimeDateShape& shape = text.date->shape;
-    const std::int32_t offset =
-        shape.zone == QuickTimeZoneForm::None ? zonelessOffsetSeconds : text.date->offsetSeconds;
-    const std::optional<std::string> formatted = formatQuickTimeDate(shape, {instant, offset});
+    const std::optional<std::string> formatted = newText(*text.date);
     if (!formatted) return QuickTimePlanStatus::BeyondYear9999;
     assert(formatted->size() == text.text.size());
     if (*formatted == text.text) continue;
@@ -84,10 +121,17 @@ QuickTimePatchPlan planQuickTimeCreationTime(const QuickTimeDates& dates,
   if (dates.status != QuickTimeStatus::Ok) return finish(QuickTimePlanStatus::NotRead, {}, {});
   std::vector<platform::BytePatch> patches;
   std::vector<QuickTimeText> left;
-  QuickTimePlanStatus status =
-      planHeaderTimes(dates, QuickTimeTimeKind::Creation, instant, patches);
+  QuickTimePlanStatus status = setHeaderTimes(dates, QuickTimeTimeKind::Creation, instant, patches);
   if (status == QuickTimePlanStatus::Ok) {
-    status = planCreationTexts(dates, instant, zonelessOffsetSeconds, patches, left);
+    status = planCreationTexts(
+        dates,
+        [&](const QuickTimeDateValue& value) {
+          const std::int32_t offset = value.shape.zone == QuickTimeZoneForm::None
+                                          ? zonelessOffsetSeconds
+                                          : value.offsetSeconds;
+          return formatQuickTimeDate(value.shape, {instant, offset});
+        },
+        patches, left);
   }
   return finish(status, std::move(patches), std::move(left));
 }
@@ -97,7 +141,29 @@ QuickTimePatchPlan planQuickTimeModificationTime(const QuickTimeDates& dates,
   if (dates.status != QuickTimeStatus::Ok) return finish(QuickTimePlanStatus::NotRead, {}, {});
   std::vector<platform::BytePatch> patches;
   const QuickTimePlanStatus status =
-      planHeaderTimes(dates, QuickTimeTimeKind::Modification, instant, patches);
+      setHeaderTimes(dates, QuickTimeTimeKind::Modification, instant, patches);
+  return finish(status, std::move(patches), {});
+}
+
+QuickTimePatchPlan shiftQuickTimeCreationTime(const QuickTimeDates& dates, const DateShift& shift) {
+  if (dates.status != QuickTimeStatus::Ok) return finish(QuickTimePlanStatus::NotRead, {}, {});
+  std::vector<platform::BytePatch> patches;
+  std::vector<QuickTimeText> left;
+  QuickTimePlanStatus status = shiftHeaderTimes(dates, QuickTimeTimeKind::Creation, shift, patches);
+  if (status == QuickTimePlanStatus::Ok) {
+    status = planCreationTexts(
+        dates, [&](const QuickTimeDateValue& value) { return shiftQuickTimeDate(value, shift); },
+        patches, left);
+  }
+  return finish(status, std::move(patches), std::move(left));
+}
+
+QuickTimePatchPlan shiftQuickTimeModificationTime(const QuickTimeDates& dates,
+                                                  const DateShift& shift) {
+  if (dates.status != QuickTimeStatus::Ok) return finish(QuickTimePlanStatus::NotRead, {}, {});
+  std::vector<platform::BytePatch> patches;
+  const QuickTimePlanStatus status =
+      shiftHeaderTimes(dates, QuickTimeTimeKind::Modification, shift, patches);
   return finish(status, std::move(patches), {});
 }
 

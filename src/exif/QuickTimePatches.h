@@ -1,12 +1,13 @@
-// In-place patches that set the dates a video keeps (see QuickTimeReader.h) to a new instant.
-// Every patch keeps its field's length: a header count stays 4 or 8 bytes, a date text keeps its
-// shape. Nothing is written here; the caller hands the patches to FileSystem::patchFile, which
-// compares the expected bytes first.
+// In-place patches that set the dates a video keeps (see QuickTimeReader.h) to a new instant, or
+// move each of them by a shift (DateShift.h). Every patch keeps its field's length: a header count
+// stays 4 or 8 bytes, a date text keeps its shape. Nothing is written here; the caller hands the
+// patches to FileSystem::patchFile, which compares the expected bytes first.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "exif/DateShift.h"
 #include "exif/QuickTimeReader.h"
 #include "platform/FileSystem.h"
 
@@ -45,5 +46,15 @@ QuickTimePatchPlan planQuickTimeCreationTime(const QuickTimeDates& dates,
 // Sets the modification times of the movie, track and media headers.
 QuickTimePatchPlan planQuickTimeModificationTime(const QuickTimeDates& dates,
                                                  const platform::TimeStamp& instant);
+
+// Moves every creation time by `shift` (DateShift.h): the header times that hold a date by its
+// whole seconds (a count of 0 stays), Apple's creation date and each creation day text of a
+// known shape on its own clock, or, without a time, by as many days or years as the shift's
+// date moved. When one field cannot hold its new value, nothing is planned.
+QuickTimePatchPlan shiftQuickTimeCreationTime(const QuickTimeDates& dates, const DateShift& shift);
+
+// Moves the modification times of the movie, track and media headers by `shift`.
+QuickTimePatchPlan shiftQuickTimeModificationTime(const QuickTimeDates& dates,
+                                                  const DateShift& shift);
 
 }  // namespace tavik::exif

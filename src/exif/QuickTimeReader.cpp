@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "bytes/ByteReader.h"
+#include "exif/ContainerLimits.h"
 #include "exif/QuickTimeBoxes.h"
 #include "exif/QuickTimeTime.h"
 
@@ -24,6 +25,10 @@ constexpr std::uint32_t kKeys = boxType("keys");
 constexpr std::uint32_t kIlst = boxType("ilst");
 constexpr std::uint32_t kData = boxType("data");
 constexpr std::uint32_t kMdtaNamespace = boxType("mdta");
+constexpr std::uint32_t kXmpBox = boxType("XMP_");
+constexpr std::uint32_t kUuid = boxType("uuid");
+constexpr std::uint8_t kXmpUuid[] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                                     0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
 
 // The boxes a movie file may start with.
 constexpr std::uint32_t kFirstBoxTypes[] = {
@@ -88,6 +93,28 @@ const TextTarget* targetForKey(std::string_view key) {
 template <typename Range, typename Value>
 bool contains(const Range& range, const Value& value) {
   return std::find(std::begin(range), std::end(range), value) != std::end(range);
+}
+
+// Notes the packet of `length` bytes at `offset`, unless it is too large to hold.
+void addXmpPacket(QuickTimeDates& dates, QuickTimeXmpPlace place, std::uint64_t offset,
+                  std::uint64_t length, std::uint64_t boxOffset) {
+  if (length > kMaxXmpBytes) {
+    dates.problems.push_back({QuickTimeProblemKind::OversizedXmp, boxOffset});
+    return;
+  }
+  dates.xmpPackets.push_back({place, offset, length});
+}
+
+// A top-level `uuid` box that holds an XMP packet.
+void readUuidBox(QuickTimeBoxWalker& walker, const QuickTimeBox& box, QuickTimeDates& dates) {
+  if (box.type != kUuid || box.payloadSize() < sizeof kXmpUuid) return;
+  std::vector<std::uint8_t> id;
+  if (!walker.read(box.payload(), sizeof kXmpUuid, id) ||
+      !std::equal(id.begin(), id.end(), std::begin(kXmpUuid))) {
+    return;
+  }
+  addXmpPacket(dates, QuickTimeXmpPlace::Uuid, box.payload() + sizeof kXmpUuid,
+               box.payloadSize() - sizeof kXmpUuid, box.offset);
 }
 
 // The names of a `keys` box by 1-based index; names of other namespaces than `mdta` are kept
@@ -181,6 +208,9 @@ class MovieReader {
     m_walker.forEachBox(udta.payload(), udta.end(), [&](const QuickTimeBox& box) {
       if (box.type == kMeta) {
         readMeta(box);
+      } else if (box.type == kXmpBox) {
+        addXmpPacket(m_dates, QuickTimeXmpPlace::UserData, box.payload(), box.payloadSize(),
+                     box.offset);
       } else if (const TextTarget* target = targetForItem(box.type)) {
         readUserDataText(box, target->kind);
       }
@@ -450,11 +480,23 @@ QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileS
       moov = box;
       break;
     }
+    readUuidBox(walker, *box, dates);
     at = box->end();
   }
   if (moov) MovieReader(walker, dates).readMovie(*moov);
   if (walker.fault() != QuickTimeBoxFault::None) return failed(statusOf(walker.fault()));
   if (!moov) return failed(QuickTimeStatus::NoMovieBox);
+  // What follows the movie is not needed for its dates: a walk of its own, whose faults end it.
+  QuickTimeBoxWalker after(file, fileSize);
+  std::uint64_t at = moov->end();
+  for (int count = 0;
+       count < kMaxQuickTimeBoxesAfterMovie && fileSize - at >= QuickTimeBoxWalker::kHeaderSize;
+       ++count) {
+    const std::optional<QuickTimeBox> box = after.box(at, fileSize, QuickTimeBoxLevel::TopLevel);
+    if (!box) break;
+    readUuidBox(after, *box, dates);
+    at = box->end();
+  }
   return dates;
 }
 

@@ -6,14 +6,18 @@
 //   text with its own UTC offset;
 // - the creation day text ©day of the user data (moov/udta), in QuickTime's text form or as an
 //   item of a metadata item list (moov/udta/meta/ilst);
-// - make, model and software, from Apple's keys and from ©mak, ©mod and ©swr in the user data.
+// - make, model and software, from Apple's keys and from ©mak, ©mod and ©swr in the user data;
+// - where its XMP packets lie: `XMP_` boxes of the user data (moov/udta), and top-level `uuid`
+//   boxes of the XMP UUID BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
 //
 // The file is recognised by its first box, never by its name: an `ftyp` box (whose major brand
 // is not one of a still image: HEIF, AVIF, Canon raw), or a `moov`, `mdat`, `wide`, `free`,
 // `skip` or `pnot` box, whose size fits the file. Only box headers and the few boxes holding
 // these values are read; the media data and every other box are stepped over, so the cost does
-// not grow with the file. The walk of the top level ends at the first `moov` box: what follows
-// it (media data, or the movie fragments of a fragmented file) holds none of these values.
+// not grow with the file. Past the first `moov` box only an XMP packet may follow (behind the
+// media data, where writers append one): at most kMaxQuickTimeBoxesAfterMovie box headers are read
+// there, so that the many boxes of a fragmented file cost nothing, and a box there that cannot be
+// read ends that walk without failing the read.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +35,8 @@ namespace tavik::exif {
 inline constexpr std::uint64_t kMaxQuickTimeKeyListBytes = 64u << 10;
 // The longest text value read (a date, a make, a model, a software name).
 inline constexpr std::uint64_t kMaxQuickTimeTextBytes = 1024;
+// The top-level boxes looked at behind the movie box for an XMP packet.
+inline constexpr int kMaxQuickTimeBoxesAfterMovie = 64;
 
 // How the read of a file ended. With any status but Ok nothing was found.
 enum class QuickTimeStatus {
@@ -57,6 +63,7 @@ enum class QuickTimeProblemKind {
   UnreadableText,      // a text whose length overruns its box, or a value not stored as text
   OversizedText,       // a text longer than kMaxQuickTimeTextBytes, left unread
   UnreadableDateText,  // an Apple creation date whose text is no date (kept, never rewritten)
+  OversizedXmp,        // an XMP packet larger than kMaxXmpBytes, left unread
 };
 
 struct QuickTimeProblem {
@@ -107,11 +114,26 @@ struct QuickTimeText {
   std::string name() const;
 };
 
+enum class QuickTimeXmpPlace {
+  UserData,  // an `XMP_` box in moov/udta: the packet is its payload
+  Uuid,      // a top-level `uuid` box: the packet follows the 16 bytes of the UUID
+};
+
+// Where one XMP packet lies; its date properties are read with readQuickTimeXmp (QuickTimeXmp.h).
+struct QuickTimeXmpPacket {
+  QuickTimeXmpPlace place = QuickTimeXmpPlace::UserData;
+  std::uint64_t offset = 0;  // file offset of the packet's first byte
+  std::uint64_t length = 0;  // at most kMaxXmpBytes
+
+  friend bool operator==(const QuickTimeXmpPacket&, const QuickTimeXmpPacket&) = default;
+};
+
 struct QuickTimeDates {
   QuickTimeStatus status = QuickTimeStatus::ReadFailed;
   std::string majorBrand;                        // of the `ftyp` box; empty without one
   std::vector<QuickTimeHeaderTime> headerTimes;  // in file order, creation before modification
   std::vector<QuickTimeText> texts;              // in file order
+  std::vector<QuickTimeXmpPacket> xmpPackets;    // in file order
   std::vector<QuickTimeProblem> problems;        // in file order
 
   // The movie header's times; nullopt when there is none or it holds no date.

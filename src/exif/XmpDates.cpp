@@ -186,6 +186,20 @@ std::string formatDate(const XmpDateShape& shape, const CivilTime& t, std::uint3
   return text;
 }
 
+// The property's text showing `shown`, in its shape and of its length; nullopt outside years
+// 0001 .. 9999 or when the text would not keep its length.
+std::optional<std::string> textIn(const XmpDateProperty& property, const CivilTime& shown,
+                                  std::uint32_t nanoseconds) {
+  if (shown.year < kFirstYear || shown.year > kLastYear) return std::nullopt;
+  const std::size_t zoneChars = zoneLength(property.value->shape.zone);
+  if (zoneChars > property.text.size()) return std::nullopt;
+  std::string text =
+      formatDate(property.value->shape, shown, nanoseconds,
+                 std::string_view(property.text).substr(property.text.size() - zoneChars));
+  if (text.size() != property.text.size()) return std::nullopt;
+  return text;
+}
+
 bool validNewDate(const XmpNewDate& date) {
   return dateExists(date.year, date.month, date.day) &&
          timeExists(date.hour, date.minute, date.second) && date.nanoseconds < 1'000'000'000 &&
@@ -505,15 +519,32 @@ std::optional<std::string> rewriteXmpDate(const XmpDateProperty& property, const
     if (!date.utcOffsetSeconds) return std::nullopt;
     seconds += old.offsetSeconds - *date.utcOffsetSeconds;
   }
-  const CivilTime shown = civilFromSeconds(seconds);
-  if (shown.year < kFirstYear || shown.year > kLastYear) return std::nullopt;
-  const std::size_t zoneChars = zoneLength(old.shape.zone);
-  if (zoneChars > property.text.size()) return std::nullopt;
-  std::string text =
-      formatDate(old.shape, shown, date.nanoseconds,
-                 std::string_view(property.text).substr(property.text.size() - zoneChars));
-  if (text.size() != property.text.size()) return std::nullopt;
-  return text;
+  return textIn(property, civilFromSeconds(seconds), date.nanoseconds);
+}
+
+std::optional<std::string> shiftXmpDate(const XmpDateProperty& property, const DateShift& shift) {
+  if (!property.value) return std::nullopt;
+  const XmpDateValue& old = *property.value;
+  if (old.shape.precision >= XmpDatePrecision::Minute) {
+    const ClockReading moved =
+        shiftClock({daysSince1970(old.year, old.month, old.day) * kSecondsPerDay +
+                        std::int64_t{old.hour} * 3600 + std::int64_t{old.minute} * 60 + old.second,
+                    old.nanoseconds},
+                   shift.milliseconds);
+    return textIn(property, civilFromSeconds(moved.seconds), moved.nanoseconds);
+  }
+  const CalendarPrecision precision =
+      old.shape.precision == XmpDatePrecision::Year    ? CalendarPrecision::Year
+      : old.shape.precision == XmpDatePrecision::Month ? CalendarPrecision::Month
+                                                       : CalendarPrecision::Day;
+  const CalendarDate date = shiftCalendar({old.year, old.month, old.day}, precision, shift);
+  return textIn(property, {date.year, date.month, date.day, 0, 0, 0}, 0);
+}
+
+std::optional<std::string> changeXmpDate(const XmpDateProperty& property,
+                                         const XmpDateChange& change) {
+  if (const auto* shift = std::get_if<DateShift>(&change)) return shiftXmpDate(property, *shift);
+  return rewriteXmpDate(property, std::get<XmpNewDate>(change));
 }
 
 }  // namespace tavik::exif

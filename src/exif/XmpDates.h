@@ -28,7 +28,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "exif/DateShift.h"
 
 namespace tavik::exif {
 
@@ -133,5 +136,18 @@ struct XmpNewDate {
 // one that is not its text's), `date` is no valid date and time, a zoned text meets a date of
 // unknown offset, or the year shown falls outside 0001 .. 9999.
 std::optional<std::string> rewriteXmpDate(const XmpDateProperty& property, const XmpNewDate& date);
+
+// The text that moves `property` by `shift` (DateShift.h), in the property's shape and of its
+// length: a text with a time moves on its own clock, its zone text unchanged (a text to the minute
+// reads its seconds as 0), fraction digits keep their count; a text without a time moves its date
+// as the shift's date moved. Nullopt when the property has no value or the year shown falls
+// outside 0001 .. 9999.
+std::optional<std::string> shiftXmpDate(const XmpDateProperty& property, const DateShift& shift);
+
+// What a date's XMP copies take: one new date, or a shift of each.
+using XmpDateChange = std::variant<XmpNewDate, DateShift>;
+
+std::optional<std::string> changeXmpDate(const XmpDateProperty& property,
+                                         const XmpDateChange& change);
 
 }  // namespace tavik::exif

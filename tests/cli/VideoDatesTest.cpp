@@ -87,6 +87,55 @@ TEST_F(VideoDatesTest, TheDateTakenSetsEveryCreationTimeInPlaceAndNothingElse) {
   EXPECT_GT(changed, 9u);
 }
 
+TEST_F(VideoDatesTest, AVideosXmpCopiesAreShownAndFollowTheDateTaken) {
+  // The sample with an XMP packet appended in a uuid box of the XMP UUID.
+  const std::string packet =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+      "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:CreateDate='2019-07-24T08:25:57Z'/>"
+      "</rdf:RDF></x:xmpmeta>";
+  std::vector<std::uint8_t> movie = readWholeFile(m_media + "/P5_phone-with-gps.mov");
+  const std::uint32_t size = static_cast<std::uint32_t>(8 + 16 + packet.size());
+  const std::uint8_t head[] = {static_cast<std::uint8_t>(size >> 24),
+                               static_cast<std::uint8_t>(size >> 16),
+                               static_cast<std::uint8_t>(size >> 8),
+                               static_cast<std::uint8_t>(size),
+                               'u',
+                               'u',
+                               'i',
+                               'd',
+                               0xBE,
+                               0x7A,
+                               0xCF,
+                               0xCB,
+                               0x97,
+                               0xA9,
+                               0x42,
+                               0xE8,
+                               0x9C,
+                               0x71,
+                               0x99,
+                               0x94,
+                               0x91,
+                               0xE3,
+                               0xAF,
+                               0xAC};
+  movie.insert(movie.end(), std::begin(head), std::end(head));
+  movie.insert(movie.end(), packet.begin(), packet.end());
+  file("v/p5.mov", movie, utc(2022, 1, 1, 12, 0, 0));
+
+  const CliResult before = run({"show", "--exif", "v/p5.mov"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_THAT(before.out, HasSubstr("XMP xmp:CreateDate: 2019-07-24T08:25:57Z\n"));
+
+  const CliResult set = run({"set", "v/p5.mov", "--source", "exifdto", "--target", "source",
+                             "--date", "2001-02-03", "--time", "04:05:06"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  // 04:05:06 in Berlin's winter is 03:05:06 UTC.
+  EXPECT_THAT(run({"show", "--exif", "v/p5.mov"}).out,
+              HasSubstr("XMP xmp:CreateDate: 2001-02-03T03:05:06Z\n"));
+}
+
 TEST_F(VideoDatesTest, AFolderOfVideosTakesTheirCaptureTimeAsModifiedTime) {
   copy("P4_phone-with-gps.mp4", "v/p4.mp4");
   copy("P5_phone-with-gps.mov", "v/clip.dat");  // known by its content, not its name
@@ -97,14 +146,15 @@ TEST_F(VideoDatesTest, AFolderOfVideosTakesTheirCaptureTimeAsModifiedTime) {
   EXPECT_EQ(modifiedOf("v/clip.dat"), utc(2019, 7, 24, 8, 25, 40));
 }
 
-TEST_F(VideoDatesTest, ShiftedTogetherBothCreationKindsTakeTheDateTaken) {
+TEST_F(VideoDatesTest, ShiftedTogetherBothCreationKindsMoveEveryCreationTimeByTheShift) {
   copy("P5_phone-with-gps.mov", "v/p5.mov");
   const CliResult result = run({"set-tree", "v", "--original-time", "--source", "each", "--target",
                                 "exifdto,exifdtd", "--increase", "1h", "--yes"});
   ASSERT_EQ(result.status, 0) << result.err;
   const CliResult shown = run({"show", "--exif", "v/p5.mov"});
-  EXPECT_THAT(shown.out, HasSubstr("Movie header creation time: 2019-07-24 09:25:40 UTC"));
-  EXPECT_THAT(shown.out, HasSubstr("Track 3 header creation time: 2019-07-24 09:25:40 UTC"));
+  // The header times keep the 17 seconds they lie behind the date taken.
+  EXPECT_THAT(shown.out, HasSubstr("Movie header creation time: 2019-07-24 09:25:57 UTC"));
+  EXPECT_THAT(shown.out, HasSubstr("Track 3 header creation time: 2019-07-24 09:25:57 UTC"));
   EXPECT_THAT(shown.out, HasSubstr("Apple creation date: 2019-07-24T12:25:40+0300"));
   EXPECT_THAT(shown.out, HasSubstr("Movie header modification time: 2019-07-24 08:25:58 UTC"));
 }

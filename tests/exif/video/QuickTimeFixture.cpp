@@ -53,6 +53,22 @@ Bytes boxStating(std::uint32_t size, const std::string& type, const Bytes& paylo
   return join({u32(size), typeBytes(type), payload});
 }
 
+Bytes xmpUserData(const std::string& packet) { return box("XMP_", text(packet)); }
+
+Bytes xmpUuid(const std::string& packet) {
+  return box("uuid", join({Bytes{0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8, 0x9C, 0x71, 0x99,
+                                 0x94, 0x91, 0xE3, 0xAF, 0xAC},
+                           text(packet)}));
+}
+
+std::string xmpPacket(const std::string& attributes) {
+  return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+         "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+         "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' " +
+         attributes + "/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
 Bytes fileType(const std::string& majorBrand) {
   return box("ftyp", join({text(majorBrand), u32(0), text(majorBrand), text("isom")}));
 }

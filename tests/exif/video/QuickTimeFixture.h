@@ -60,6 +60,12 @@ Bytes userDataText(const std::string& type, const std::string& value);
 // `meta` (full box, hdlr "mdir") holding an `ilst` of items by type, each with a `data` box.
 Bytes itemListMeta(const std::vector<std::pair<std::string, std::string>>& items);
 
+// XMP packets: an `XMP_` box of the user data, and a top-level `uuid` box of the XMP UUID.
+Bytes xmpUserData(const std::string& packet);
+Bytes xmpUuid(const std::string& packet);
+// A packet whose rdf:Description holds the attributes given ("xmp:CreateDate='...'").
+std::string xmpPacket(const std::string& attributes);
+
 // A small movie file: ftyp, media data, then a movie of one version-0 track whose header times
 // are all `creation` / `modification`, and the extra movie children given.
 Bytes smallMovie(std::uint64_t creation, std::uint64_t modification,

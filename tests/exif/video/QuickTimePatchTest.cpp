@@ -167,6 +167,52 @@ TEST(QuickTimePatchTest, TheCreationDayIsRewrittenInItsOwnShapeOrLeftAndReported
   }
 }
 
+TEST(QuickTimePatchTest, AShiftMovesEveryFieldOnItsOwnClockAndLeavesFieldsWithoutDate) {
+  const Bytes file = join({
+      fileType(),
+      movie({headerBox("mvhd", 0, kCreated, kModified),
+             track(headerBox("tkhd", 0, 0, 0), headerBox("mdhd", 1, kCreated, kModified)),
+             appleMeta({{"com.apple.quicktime.creationdate", "2019-07-24T11:25:40+0300"}}),
+             box("udta", join({userDataText(kDay, "2019-07-24 23:30:00.5"),
+                               itemListMeta({{kDay, "2019-07-24"}})}))}),
+  });
+  platform::MemoryFileSystem fs;
+  fs.addFile(kPath, file);
+  const QuickTimeDates dates = readQuickTimeDates(fs, kPath);
+  // An hour and a half second on, the date taken staying on its day.
+  const DateShift shift{3'600'500, {2019, 7, 24}, {2019, 7, 24}};
+
+  const QuickTimePatchPlan creation = shiftQuickTimeCreationTime(dates, shift);
+  ASSERT_EQ(creation.status, QuickTimePlanStatus::Ok);
+  expectPatches(creation.patches,
+                {
+                    {boxAt(file, "mvhd") + 12, u32(kCreated), u32(kCreated + 3600)},
+                    {boxAt(file, "mdhd") + 12, u64(kCreated), u64(kCreated + 3600)},
+                    {find(file, "2019-07-24T11:25:40+0300"), text("2019-07-24T11:25:40+0300"),
+                     text("2019-07-24T12:25:40+0300")},
+                    {find(file, "2019-07-24 23:30:00.5"), text("2019-07-24 23:30:00.5"),
+                     text("2019-07-25 00:30:01.0")},
+                });
+  const QuickTimePatchPlan modification = shiftQuickTimeModificationTime(dates, shift);
+  ASSERT_EQ(modification.status, QuickTimePlanStatus::Ok);
+  expectPatches(modification.patches,
+                {
+                    {boxAt(file, "mvhd") + 16, u32(kModified), u32(kModified + 3600)},
+                    {boxAt(file, "mdhd") + 20, u64(kModified), u64(kModified + 3600)},
+                });
+
+  // A date that moved a day moves the date alone with it; one a field cannot hold is refused.
+  const QuickTimePatchPlan nextDay =
+      shiftQuickTimeCreationTime(dates, {86'400'000, {2019, 7, 24}, {2019, 7, 25}});
+  ASSERT_EQ(nextDay.status, QuickTimePlanStatus::Ok);
+  EXPECT_EQ(nextDay.patches.back().replacement, text("2019-07-25"));
+  EXPECT_EQ(
+      shiftQuickTimeCreationTime(dates, {-(std::int64_t{kCreated} + 1) * 1000, {}, {}}).status,
+      QuickTimePlanStatus::BeforeEpoch);
+  EXPECT_EQ(shiftQuickTimeModificationTime(dates, {std::int64_t{1} << 45, {}, {}}).status,
+            QuickTimePlanStatus::BeyondVersion0Range);
+}
+
 struct RefusalCase {
   const char* what;
   Bytes file;

@@ -279,5 +279,34 @@ TEST(QuickTimeReaderTest, BoxesNestedWhereNoDateLivesAreNotFollowed) {
   EXPECT_EQ(dates.headerTimes.size(), 6u);
 }
 
+TEST(QuickTimeReaderTest, XmpPacketsAreFoundInTheUserDataAndInUuidBoxesAroundTheMovie) {
+  const std::string before = xmpPacket("xmp:CreateDate='2019-07-24'");
+  const std::string inside = xmpPacket("xmp:ModifyDate='2019-07-25'");
+  const std::string behind = xmpPacket("xmp:MetadataDate='2019-07-26'");
+  const Bytes otherUuid = box("uuid", Bytes(24, 0x11));
+  const Bytes file =
+      join({fileType(), xmpUuid(before), otherUuid, mediaData(),
+            movie({headerBox("mvhd", 0, kCreated, kModified), box("udta", xmpUserData(inside))}),
+            mediaData(), xmpUuid(behind)});
+  const QuickTimeDates dates = readBytes(file);
+  ASSERT_EQ(dates.status, QuickTimeStatus::Ok);
+  const std::vector<QuickTimeXmpPacket> expected = {
+      {QuickTimeXmpPlace::Uuid, find(file, before), before.size()},
+      {QuickTimeXmpPlace::UserData, find(file, inside), inside.size()},
+      {QuickTimeXmpPlace::Uuid, find(file, behind), behind.size()},
+  };
+  EXPECT_EQ(dates.xmpPackets, expected);
+}
+
+TEST(QuickTimeReaderTest, ABrokenBoxBehindTheMovieEndsTheLookForXmpButNotTheRead) {
+  const Bytes moov = movie({headerBox("mvhd", 0, kCreated, kModified)});
+  const Bytes file = join({fileType(), moov, boxStating(4096, "mdat", Bytes(8, 0)),
+                           xmpUuid(xmpPacket("xmp:CreateDate='2019-07-24'"))});
+  const QuickTimeDates dates = readBytes(file);
+  ASSERT_EQ(dates.status, QuickTimeStatus::Ok);
+  EXPECT_EQ(dates.movieCreationTime(), (platform::TimeStamp{kCreatedUnix, 0}));
+  EXPECT_TRUE(dates.xmpPackets.empty());
+}
+
 }  // namespace
 }  // namespace tavik::exif

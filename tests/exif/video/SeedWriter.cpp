@@ -1,6 +1,7 @@
 // Writes the starting corpus of the QuickTime reader's fuzz target into the folder given: movies
 // in the layouts the reader tells apart (header versions, Apple's keys in both meta forms,
-// user-data texts and items, 64-bit and zero sizes, fragments, damaged key lists), and, when the
+// user-data texts and items, XMP packets, 64-bit and zero sizes, fragments, damaged key lists),
+// and, when the
 // sample media folder is given, the head and movie box of the phone's QuickTime sample with its
 // media data left out.
 // Usage: video_seed_writer <folder> [<sample media folder>]
@@ -107,6 +108,14 @@ int main(int argc, char** argv) {
                                   box("ilst",
                                       join({u32(24 + 20), u32(1), dataBox("2019-07-24T08:25:40Z"),
                                             u32(24 + 4), u32(7), dataBox("late")}))}))}))}));
+  write(folder, "xmp-packets.mov",
+        join({fileType(), xmpUuid(xmpPacket("xmp:CreateDate='2019-07-24T08:25:57Z'")),
+              box("moov", join({twoTracks(0),
+                                box("udta", xmpUserData(xmpPacket(
+                                                "exif:DateTimeOriginal='2019-07-24T11:25:40+03:00' "
+                                                "photoshop:DateCreated='2019-07-24' "
+                                                "xmp:ModifyDate='2019:07:24 11:25:58'")))})),
+              mediaData(8), xmpUuid(xmpPacket("xmp:CreateDate='2019-07-24T11:25:57.5'"))}));
   write(folder, "version-2-header.mp4",
         join({fileType("mp41"),
               box("moov",

@@ -407,6 +407,48 @@ TEST(XmpDates, RefusesADateTheShapeCannotHold) {
   }
 }
 
+struct ShiftCase {
+  const char* what;
+  std::string old;
+  DateShift shift;
+  std::optional<std::string> expected;
+};
+
+// The shift of a date taken at 16:06:06 by `ms`, whose own date went from `before` to `after`.
+DateShift shiftBy(std::int64_t ms, CalendarDate before = {2010, 9, 30},
+                  CalendarDate after = {2010, 9, 30}) {
+  return {ms, before, after};
+}
+
+TEST(XmpDates, AShiftMovesEachTextOnItsOwnClock) {
+  constexpr std::int64_t kHour = 3'600'000;
+  const ShiftCase cases[] = {
+      {"a zone stays, the clock moves", "2010-09-30T16:06:06-07:00", shiftBy(kHour),
+       "2010-09-30T17:06:06-07:00"},
+      {"Z stays UTC", "2010-09-30T23:06:06Z", shiftBy(kHour, {2010, 9, 30}, {2010, 10, 1}),
+       "2010-10-01T00:06:06Z"},
+      {"without a zone", "2010:09:30 16:06:06", shiftBy(-17 * kHour), "2010:09:29 23:06:06"},
+      {"the fraction moves and keeps its digits", "2010-09-30T16:06:06.644+09:00", shiftBy(500),
+       "2010-09-30T16:06:07.144+09:00"},
+      {"milliseconds a text does not show are cut", "2010-09-30T16:06:06+0530", shiftBy(999),
+       "2010-09-30T16:06:06+0530"},
+      {"a text to the minute", "2010-09-30T16:06-07:00", shiftBy(90'000), "2010-09-30T16:07-07:00"},
+      {"a date alone stays when its date did", "2010-01-01", shiftBy(kHour), "2010-01-01"},
+      {"a date alone moves by the days its date moved", "2010-01-01",
+       shiftBy(-17 * kHour, {2010, 9, 30}, {2010, 9, 29}), "2009-12-31"},
+      {"a month moves by months", "2010-09",
+       shiftBy(30 * 24 * kHour, {2010, 9, 30}, {2010, 10, 30}), "2010-10"},
+      {"a year moves by years", "2010", shiftBy(kHour, {2010, 12, 31}, {2011, 1, 1}), "2011"},
+      {"beyond 9999", "9999-12-31T23:30:00Z", shiftBy(kHour), std::nullopt},
+      {"a text that is no date", "yesterday", shiftBy(kHour), std::nullopt},
+  };
+  for (const ShiftCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto text = changeXmpDate(propertyOf(c.old), c.shift);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
 TEST(XmpDates, RewrittenPacketKeepsItsLengthAndReadsBackTheNewDate) {
   std::string text = packet(
       "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
