@@ -12,10 +12,6 @@ std::optional<exif::CalendarDate> calendarDate(DateTimeValue value) {
 
 }  // namespace
 
-bool ShiftsEachCopy(const OptionSet& options) {
-  return options.OptOriginalTime && options.OptSource_EachTarget;
-}
-
 std::optional<exif::DateShift> ShiftBetween(DateTimeValue before, DateTimeValue after) {
   const auto from = calendarDate(before);
   const auto to = calendarDate(after);

@@ -31,6 +31,11 @@ class ChangeJournal {
   virtual bool recordBefore(const MyDateFile& item) = 0;
 };
 
+// How the write under way changes an item's dates: set anew (a typed date, another kind, a
+// name, a CSV or undo value), or each moved by the increase, which moves every copy of a date
+// inside the file by the same amount (CopyShift.h).
+enum class DateChange { Set, Shift };
+
 class Engine {
  public:
   Engine(platform::FileSystem& fileSystem, UserInterface& userInterface)
@@ -51,6 +56,8 @@ class Engine {
   ChangeJournal* journal = nullptr;
   // Where a caller lets the files a walk takes up next be read ahead; none by default.
   platform::ReadAhead* readAhead = nullptr;
+  // Set by the run that shifts each target, for the time of one item's write.
+  DateChange change = DateChange::Set;
 
   // Counts one item error in `counters` and, with OptErrDetails, logs the code, the path and,
   // after ": ", why.

@@ -123,9 +123,10 @@ struct TagChange {
   exif::XmpDateChange copies;
 };
 
-std::optional<TagChange> tagChange(const OptionSet& options, const exif::TImageInfo& info,
-                                   const ExifKind& k, DateTimeValue local) {
-  if (ShiftsEachCopy(options)) {
+std::optional<TagChange> tagChange(const OptionSet& options, DateChange dateChange,
+                                   const exif::TImageInfo& info, const ExifKind& k,
+                                   DateTimeValue local) {
+  if (ShiftsEachCopy(dateChange)) {
     // The amount the date moved where the engine compared it, put onto the tag's own clock.
     if (const auto amount = ShiftBetween(tagDate(options, info, k), local)) {
       const DateTimeValue clock = tagClock(info, k);
@@ -148,10 +149,10 @@ std::optional<TagChange> tagChange(const OptionSet& options, const exif::TImageI
 
 // Writes a local date-time into one tag (its fraction into its SubSecTime tag) and into the XMP
 // copies of the date; `left` receives the XMP texts that could not take it.
-bool patchTag(const OptionSet& options, exif::TimgData& reader, const ExifKind& k,
-              DateTimeValue local, std::vector<exif::XmpDateProperty>& left) {
+bool patchTag(const OptionSet& options, DateChange dateChange, exif::TimgData& reader,
+              const ExifKind& k, DateTimeValue local, std::vector<exif::XmpDateProperty>& left) {
   exif::TImageInfo& info = *reader.exifInfo();
-  const auto change = tagChange(options, info, k, local);
+  const auto change = tagChange(options, dateChange, info, k, local);
   if (!change) return false;
   const std::int64_t ms = valueToMilliseconds(change->clock);
   const int millisecond = static_cast<int>(ms - floorDiv(ms, 1000) * 1000);
@@ -276,7 +277,7 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
           (k.tag == exif::DateTag::DateTime   ? add.dateTime
            : k.tag == exif::DateTag::Original ? add.original
                                               : add.digitized) = text;
-        } else if (!patchTag(engine.options, reader, k, current[k.kind], leftXmp)) {
+        } else if (!patchTag(engine.options, engine.change, reader, k, current[k.kind], leftXmp)) {
           failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
         }
       }

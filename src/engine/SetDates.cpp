@@ -136,8 +136,10 @@ void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts
         }
       }
     }
+    engine.change = shift ? DateChange::Shift : DateChange::Set;
     writeItem(engine, path, read, dates, isDir, targets,
               carriedInstants(options, read, dates, targets, shift, from), writeCounts);
+    engine.change = DateChange::Set;
     if (!options.EachItemOwnDate()) base = IncreaseDateTime(amounts, base);
   }
   if (!isDir) RestoreReadOnly(engine, path, saved);

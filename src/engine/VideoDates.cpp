@@ -66,10 +66,10 @@ struct VideoChange {
   }
 };
 
-std::optional<VideoChange> videoChange(const OptionSet& options, DateTimeValue before,
-                                       DateTimeValue after) {
+std::optional<VideoChange> videoChange(const OptionSet& options, DateChange dateChange,
+                                       DateTimeValue before, DateTimeValue after) {
   if (after == 0) return std::nullopt;
-  if (ShiftsEachCopy(options)) {
+  if (ShiftsEachCopy(dateChange)) {
     if (const auto shift = ShiftBetween(before, after)) return VideoChange{{}, 0, {}, shift};
   }
   const std::string& conversion = options.ActiveConversion();
@@ -147,7 +147,7 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
   // The creation times are the date taken and the date digitised at once, so all their copies
   // follow either kind.
   auto add = [&](DateKind kind, bool creation) {
-    const auto change = videoChange(options, before[kind], current[kind]);
+    const auto change = videoChange(options, engine.change, before[kind], current[kind]);
     const auto result = change ? plan(video, *change, creation) : std::nullopt;
     if (!result) {
       planned = false;
@@ -173,7 +173,7 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
     // the date digitised as far as the date taken; any other change gives it the same value.
     if (options.OptTarget_EXIF_DateTimeOriginal) {
       if (options.OptTarget_EXIF_DateTimeDigitized) {
-        const auto shift = ShiftsEachCopy(options)
+        const auto shift = ShiftsEachCopy(engine.change)
                                ? ShiftBetween(before[DateKind::ExifDto], current[DateKind::ExifDto])
                                : std::nullopt;
         current[DateKind::ExifDtd] =
