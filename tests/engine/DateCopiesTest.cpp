@@ -114,14 +114,6 @@ class DateCopies : public testing::MemoryTree, public ::testing::WithParamInterf
  protected:
   DateCopies() { targets({false, false, false, true, true, true}); }
 
-  void shift(const std::string& path, const IncreaseAmounts& amounts) {
-    engine.options.OptOriginalTime = true;
-    engine.options.OptSource_Modified = false;
-    engine.options.OptSource_EachTarget = true;
-    DateTimeValue base = 0;
-    SetDatesForFiles(engine, {path}, amounts, base);
-  }
-
   ::tavik::testing::ScopedTimeZone m_zone{GetParam().tz};
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/Conversion.h"
 #include "engine/Engine.h"
+#include "engine/SetDates.h"
 #include "platform/FileTime.h"
 #include "platform/MemoryFileSystem.h"
 
@@ -76,6 +77,15 @@ class MemoryTree : public ::testing::Test {
                                                                 : t.accessed;
     return formatDisplayDateTime(
         ConvertFromFileTime(engine.options.ActiveConversion(), platform::fileTimeFromStamp(s)));
+  }
+  // Moves each target of the file by `amounts` from its own date, as set-files does with each
+  // target its own source and the original time kept.
+  void shift(const std::string& path, const IncreaseAmounts& amounts) {
+    engine.options.OptOriginalTime = true;
+    engine.options.OptSource_Modified = false;
+    engine.options.OptSource_EachTarget = true;
+    DateTimeValue base = 0;
+    SetDatesForFiles(engine, {path}, amounts, base);
   }
 
   platform::MemoryFileSystem fs;

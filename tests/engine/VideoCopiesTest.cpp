@@ -90,13 +90,6 @@ class VideoCopies : public testing::MemoryTree {
   // The date taken and the modification date.
   VideoCopies() { targets({false, false, false, true, true, false}); }
 
-  void shift(const std::string& path, const IncreaseAmounts& amounts) {
-    engine.options.OptOriginalTime = true;
-    engine.options.OptSource_Modified = false;
-    engine.options.OptSource_EachTarget = true;
-    DateTimeValue base = 0;
-    SetDatesForFiles(engine, {path}, amounts, base);
-  }
   void type(const std::string& path, DateTimeValue value) {
     engine.options.OptSource_EachTarget = false;
     engine.options.OptSource_Modified = true;
