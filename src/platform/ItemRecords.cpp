@@ -27,13 +27,29 @@ ItemRecords::Record* ItemRecords::find(const std::string& path) {
   if (!fresh(record)) return nullptr;
   m_itemPath = path;
   m_item = record;
+  pin(path, record.st);
   return &*m_item;
 }
 
 ItemRecords::Record& ItemRecords::remember(const std::string& path, const struct statx& st) {
   m_itemPath = path;
   m_item = Record{st, std::nullopt, Clock::now()};
+  pin(path, st);
   return *m_item;
+}
+
+const ItemRecords::Pin& ItemRecords::pin(const std::string& path, const struct statx& st) {
+  if (pinned(path) == nullptr) repin(path, st);
+  return *m_pin;
+}
+
+const ItemRecords::Pin* ItemRecords::pinned(const std::string& path) const {
+  const bool held = m_pin && m_pin->path == path && Clock::now() - m_pin->taken < m_freshness;
+  return held ? &*m_pin : nullptr;
+}
+
+void ItemRecords::repin(const std::string& path, const struct statx& st) {
+  m_pin = Pin{path, st, Clock::now()};
 }
 
 void ItemRecords::startListing(const std::string& dir) {
@@ -50,6 +66,10 @@ void ItemRecords::forget(const std::string& path) {
   m_item.reset();
   const std::string_view name = entryName(path, m_listedDir);
   if (!name.empty()) m_listed.erase(std::string(name));
+}
+
+void ItemRecords::unpin(const std::string& path) {
+  if (m_pin && m_pin->path == path) m_pin.reset();
 }
 
 }  // namespace tavik::platform

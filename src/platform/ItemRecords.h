@@ -4,6 +4,9 @@
 // asked for. Anything written forgets the current item, so a change is always read anew; and
 // what is older than the freshness given is asked again, so a change made by others shows (a
 // window that reloads an item a minute later sees it as it is then).
+//
+// Apart from that, the first look at an item pins it: while the steps name the same item in a
+// row (and for the freshness given at most), each must find the item that look found.
 #pragma once
 
 #include <sys/stat.h>
@@ -39,6 +42,20 @@ class ItemRecords {
   // After a change of `path`: nothing is known of it any more, nor of the current item.
   void forget(const std::string& path);
 
+  struct Pin {
+    std::string path;
+    struct statx first {};  // what the first look found
+    Clock::time_point taken;
+  };
+  // The pin of `path`: the one it has, or one made from `st` as its first look.
+  const Pin& pin(const std::string& path, const struct statx& st);
+  // The pin of `path`, if it has one.
+  const Pin* pinned(const std::string& path) const;
+  // After the file system replaced the item itself: it is pinned as it is now.
+  void repin(const std::string& path, const struct statx& st);
+  // After the file system made or removed an item of that name: the next look pins it anew.
+  void unpin(const std::string& path);
+
  private:
   bool fresh(const Record& record) const { return Clock::now() - record.taken < m_freshness; }
 
@@ -46,6 +63,7 @@ class ItemRecords {
   std::string m_itemPath;
   std::optional<Record> m_item;
   std::string m_listedDir;  // with its trailing '/'
+  std::optional<Pin> m_pin;
   std::unordered_map<std::string, Record> m_listed;
 };
 
