@@ -183,8 +183,9 @@ MemoryFileSystem::Node* MemoryFileSystem::reachBelow(const std::string& path) {
 
 MemoryFileSystem::Node* MemoryFileSystem::reach(const std::string& path, Step step) {
   const std::string p = normalise(path);
-  const auto hook = std::find_if(m_hooks.begin(), m_hooks.end(),
-                                 [&](const Hook& h) { return h.step == step && h.path == p; });
+  const auto hook = std::find_if(m_hooks.begin(), m_hooks.end(), [&](const Hook& h) {
+    return (h.step == step || h.step == Step::Any) && h.path == p;
+  });
   if (hook != m_hooks.end()) {
     const std::function<void()> change = std::move(hook->change);
     m_hooks.erase(hook);

@@ -58,6 +58,7 @@ class MemoryFileSystem final : public FileSystem {
 
   // The kinds of step a hook can come before.
   enum class Step : std::uint8_t {
+    Any,              // the first step of whatever kind
     List,             // listing a directory
     Look,             // attributes, type or size
     ReadTimes,        //

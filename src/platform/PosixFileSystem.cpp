@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/NewFile.h"
+#include "platform/SystemErrors.h"
 #include "platform/SystemPath.h"
 
 namespace tavik::platform {
@@ -142,32 +143,6 @@ bool patchesMatch(int fd, std::span<const BytePatch> patches) {
   return true;
 }
 
-FsError errorOf(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return FsError::NotFound;
-    case EACCES:
-    case EPERM:
-      return FsError::PermissionDenied;
-    case EROFS:
-      return FsError::ReadOnlyMedium;
-    case ENOSPC:
-    case EDQUOT:
-      return FsError::NoSpace;
-    case EMLINK:
-      return FsError::HardLinked;
-    case EISDIR:
-    case EINVAL:
-    case ENXIO:
-      return FsError::NotRegularFile;
-    case EOVERFLOW:
-      return FsError::OutOfRange;
-    default:
-      return FsError::System;
-  }
-}
-
 std::string withoutTrailingSlash(const std::string& path) {
   std::string p = path;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -222,7 +197,7 @@ struct PosixFileSystem::Place {
 
 bool PosixFileSystem::failed(std::optional<FsError> error) {
   const int code = errno;
-  setFailure(error.value_or(errorOf(code)), error ? 0 : code);
+  setFailure(error.value_or(fsErrorOf(code)), error ? 0 : code);
   return false;
 }
 
@@ -318,12 +293,14 @@ bool PosixFileSystem::statItem(const std::string& path, const Place& place, stru
 }
 
 UniqueFd PosixFileSystem::openItem(const std::string& path, const Place& place, int flags,
-                                   struct statx& st) {
+                                   struct statx& st, bool* accessTimeKept) {
   UniqueFd fd(::openat(place.dir, place.name.c_str(), flags | place.openFlags));
   // O_NOATIME is only for a file's owner.
   if (!fd.valid() && errno == EPERM && (flags & O_NOATIME) != 0) {
-    fd = UniqueFd(::openat(place.dir, place.name.c_str(), (flags & ~O_NOATIME) | place.openFlags));
+    flags &= ~O_NOATIME;
+    fd = UniqueFd(::openat(place.dir, place.name.c_str(), flags | place.openFlags));
   }
+  if (accessTimeKept != nullptr) *accessTimeKept = (flags & O_NOATIME) != 0;
   if (!fd.valid()) {
     failedOpen(path, place);
     return {};
@@ -577,9 +554,9 @@ UniqueFd PosixFileSystem::openForRead(const std::string& path, bool& accessTimeK
   if (!locate(path, place)) return {};
   // Never blocks: a pipe, socket or device is refused, not waited on.
   struct statx st {};
-  UniqueFd fd = openItem(path, place, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOATIME, st);
+  UniqueFd fd = openItem(path, place, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOATIME, st,
+                         &accessTimeKept);
   if (!fd.valid()) return {};
-  accessTimeKept = (::fcntl(fd.get(), F_GETFL) & O_NOATIME) != 0;
   if (!S_ISREG(st.stx_mode)) {
     errno = EINVAL;
     failed(FsError::NotRegularFile);

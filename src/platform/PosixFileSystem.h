@@ -89,7 +89,9 @@ class PosixFileSystem final : public FileSystem {
   // Asks the system of the item and checks it is the same.
   bool statItem(const std::string& path, const Place& place, struct statx& st);
   // Opens the item with `flags` and checks it is the same; invalid (failure recorded) when not.
-  UniqueFd openItem(const std::string& path, const Place& place, int flags, struct statx& st);
+  // O_NOATIME is dropped where the caller may not use it; `accessTimeKept` says whether it was.
+  UniqueFd openItem(const std::string& path, const Place& place, int flags, struct statx& st,
+                    bool* accessTimeKept = nullptr);
   // A regular file open for reading, without touching its access time where that can be
   // avoided (`accessTimeKept` says whether it was).
   UniqueFd openForRead(const std::string& path, bool& accessTimeKept, std::uint64_t* size);

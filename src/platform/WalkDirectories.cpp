@@ -4,22 +4,14 @@
 
 #include <cerrno>
 
+#include "platform/SystemErrors.h"
 #include "platform/SystemPath.h"
 
 namespace tavik::platform {
 namespace {
 
 FsFailure failureOf(int code, bool changed) {
-  if (changed) return {FsError::ChangedDuringRun, code};
-  switch (code) {
-    case ENOENT:
-      return {FsError::NotFound, code};
-    case EACCES:
-    case EPERM:
-      return {FsError::PermissionDenied, code};
-    default:
-      return {FsError::System, code};
-  }
+  return {changed ? FsError::ChangedDuringRun : fsErrorOf(code), code};
 }
 
 std::string joined(std::string_view dir, std::string_view name) {

@@ -1,5 +1,6 @@
-#include "platform/SystemErrorText.h"
+#include "platform/SystemErrors.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tavik::platform {
@@ -13,6 +14,32 @@ namespace {
 }
 
 }  // namespace
+
+FsError fsErrorOf(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return FsError::NotFound;
+    case EACCES:
+    case EPERM:
+      return FsError::PermissionDenied;
+    case EROFS:
+      return FsError::ReadOnlyMedium;
+    case ENOSPC:
+    case EDQUOT:
+      return FsError::NoSpace;
+    case EMLINK:
+      return FsError::HardLinked;
+    case EISDIR:
+    case EINVAL:
+    case ENXIO:
+      return FsError::NotRegularFile;
+    case EOVERFLOW:
+      return FsError::OutOfRange;
+    default:
+      return FsError::System;
+  }
+}
 
 std::string systemErrorText(int code) {
   char buffer[256] = {};
