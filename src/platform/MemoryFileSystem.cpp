@@ -113,7 +113,7 @@ std::string MemoryFileSystem::linkTarget(const std::string& path) const {
   return at;
 }
 
-ItemIdentity MemoryFileSystem::identityOf(const Node& node) const {
+ItemIdentity MemoryFileSystem::identityOf(const Node& node) {
   const ItemType type = node.symlink     ? ItemType::Link
                         : node.directory ? ItemType::Directory
                                          : ItemType::File;

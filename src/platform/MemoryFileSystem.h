@@ -131,7 +131,7 @@ class MemoryFileSystem final : public FileSystem {
   Node* writable(const std::string& path, Step step);
   // Below a held directory: the item, no link followed, each folder on the way the one listed.
   Node* reachBelow(const std::string& path);
-  ItemIdentity identityOf(const Node& node) const;
+  static ItemIdentity identityOf(const Node& node);
   bool creationDerived(const Node& node) const;
   ItemTimes timesOf(const Node& node) const;
   void changed(Node& node);

@@ -329,10 +329,10 @@ std::uint32_t PosixFileSystem::dosBits(const XattrTarget& target, const struct s
 }
 
 bool PosixFileSystem::refusesWrites(const struct statx& st, std::optional<std::uint32_t> knownDos,
-                                    const XattrTarget& target) {
+                                    const std::function<XattrTarget()>& attributes) {
   if (S_ISDIR(st.stx_mode)) return false;
   if ((st.stx_mode & S_IWUSR) == 0) return true;
-  return ((knownDos ? *knownDos : dosBits(target, st, true)) & kAttrReadOnly) != 0;
+  return ((knownDos ? *knownDos : dosBits(attributes(), st, true)) & kAttrReadOnly) != 0;
 }
 
 ItemRecords::Record* PosixFileSystem::item(const std::string& path) {
@@ -351,7 +351,7 @@ std::uint32_t PosixFileSystem::itemDosBits(const std::string& path, ItemRecords:
   return *record.dosBits;
 }
 
-ItemTimes PosixFileSystem::timesOf(const Place& place, const struct statx& st) const {
+ItemTimes PosixFileSystem::timesOf(const Place& place, const struct statx& st) {
   return itemTimes(st, [&] { return place.xattrs(); });
 }
 
@@ -507,7 +507,9 @@ bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times
   if (!place.walk && !anchor(place)) return false;
   struct statx st {};
   if (!statItem(path, place, st)) return false;
-  if (refusesWrites(st, knownDos, place.xattrs())) return failed(FsError::ReadOnly);
+  if (refusesWrites(st, knownDos, [&] { return place.xattrs(); })) {
+    return failed(FsError::ReadOnly);
+  }
   const ItemTimes present = timesOf(place, st);
   m_records.forget(path);
   const bool sameTimes = times.modified == present.modified && times.accessed == present.accessed;
@@ -774,8 +776,10 @@ bool PosixFileSystem::writeAnew(const std::string& name, std::span<const std::ui
   const UniqueFd former = openItem(name, place, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, st);
   if (!former.valid()) return false;
   if (!S_ISREG(st.stx_mode)) return failed(FsError::NotRegularFile);
-  const XattrTarget formerAttributes{former.get(), {}, true};
-  if (refusesWrites(st, std::nullopt, formerAttributes)) return failed(FsError::ReadOnly);
+  const auto formerAttributes = [&] { return XattrTarget{former.get(), {}, true}; };
+  if (refusesWrites(st, std::nullopt, formerAttributes)) {
+    return failed(FsError::ReadOnly);
+  }
   if (st.stx_nlink > 1) return failed(FsError::HardLinked);
   NewFile out;
   if (!out.create(place.dir, place.name)) return failed();
@@ -803,12 +807,12 @@ bool PosixFileSystem::writeAnew(const std::string& name, std::span<const std::ui
   }
   const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
   if (::futimens(out.fd(), ts) != 0) return failed();
-  const TimeStamp created = itemTimes(st, [&] { return formerAttributes; }).created;
-  const XattrTarget newAttributes{out.fd(), {}, true};
+  const TimeStamp created = itemTimes(st, formerAttributes).created;
+  const auto newAttributes = [&] { return XattrTarget{out.fd(), {}, true}; };
   struct statx made {};
   const bool sameCreation = ::statx(out.fd(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0 &&
-                            itemTimes(made, [&] { return newAttributes; }).created == created;
-  report.creationTimeLost = !sameCreation && !writeCreationTime(newAttributes, created);
+                            itemTimes(made, newAttributes).created == created;
+  report.creationTimeLost = !sameCreation && !writeCreationTime(newAttributes(), created);
   if (!out.putInPlace()) return failed();
   report.replaced = true;
   // The item is the new file now: its later steps are to find that one.

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 
@@ -105,8 +106,8 @@ class PosixFileSystem final : public FileSystem {
   // The item refuses writes as on Windows: its owner write bit is clear, or its DOS attributes
   // say read-only. Directories take their times whatever they say.
   bool refusesWrites(const struct statx& st, std::optional<std::uint32_t> knownDos,
-                     const XattrTarget& target);
-  ItemTimes timesOf(const Place& place, const struct statx& st) const;
+                     const std::function<XattrTarget()>& attributes);
+  static ItemTimes timesOf(const Place& place, const struct statx& st);
   // A write of `created` keeps or sets the creation time: stored where an attribute holds it,
   // or equal to the derived value the item showed at its first look.
   bool writesCreationTime(const std::string& path, const Place& place, const struct statx& st,

@@ -76,7 +76,7 @@ void ReadAhead::plan(std::vector<std::string> paths, bool content) {
   if (m_threads.empty()) {
     // The threads start once a file the run is about to read is found not in the cache: a run
     // on a warm cache stays a program of one thread, whose allocations need no locks.
-    std::array<char, kHeadBytes> buffer;
+    std::array<char, kHeadBytes> buffer{};
     if (warm(paths.front(), buffer) != Warmed::Read) return;
     start();
   }

@@ -8,7 +8,7 @@ namespace {
 
 // strerror_r comes in two forms: GNU's returns the text (maybe not in the buffer), the XSI one
 // fills the buffer and returns a status.
-[[maybe_unused]] const char* textOf(char* result, const char*) { return result; }
+[[maybe_unused]] const char* textOf(const char* result, const char*) { return result; }
 [[maybe_unused]] const char* textOf(int status, const char* buffer) {
   return status == 0 ? buffer : nullptr;
 }
