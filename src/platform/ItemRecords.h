@@ -17,7 +17,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/FileSystem.h"
+#include "platform/WalkHolds.h"
+
 namespace tavik::platform {
+
+ItemIdentity identityOf(const struct statx& st);
+// The creation time of a file system that keeps none: the earliest of the other times.
+TimeStamp derivedCreationTime(const struct statx& st);
 
 class ItemRecords {
  public:
@@ -42,9 +49,11 @@ class ItemRecords {
   // After a change of `path`: nothing is known of it any more, nor of the current item.
   void forget(const std::string& path);
 
+  // What the first look at an item found.
   struct Pin {
     std::string path;
-    struct statx first {};  // what the first look found
+    ItemIdentity identity;
+    TimeStamp derivedCreation;  // the earliest of its change, modified and access times
     Clock::time_point taken;
   };
   // The pin of `path`: the one it has, or one made from `st` as its first look.
@@ -63,7 +72,8 @@ class ItemRecords {
   std::string m_itemPath;
   std::optional<Record> m_item;
   std::string m_listedDir;  // with its trailing '/'
-  std::optional<Pin> m_pin;
+  Pin m_pin;
+  bool m_pinned = false;
   std::unordered_map<std::string, Record> m_listed;
 };
 

@@ -145,7 +145,7 @@ void MemoryFileSystem::beforeStep(Step step, const std::string& path,
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::reachBelow(const std::string& path) {
-  const std::string top = m_holds.topOf(splitParent(path).first);
+  const std::string top(m_holds.topOf(splitParent(path).first));
   Node* node = follow(top);
   if (node == nullptr || !node->directory) {
     refuse(FsError::NotFound, ENOENT);
@@ -341,7 +341,7 @@ bool MemoryFileSystem::listDirectory(const std::string& dir, std::vector<DirEntr
     e.size = child.content.size();
     e.attributes.bits = child.bits | (child.directory ? kAttrDirectory : 0);
     entries.push_back(std::move(e));
-    if (record != nullptr && !child.symlink) record->entries[name] = identityOf(child);
+    if (record != nullptr && !child.symlink) record->entries.emplace(name, identityOf(child));
     if (m_vanish.erase(joined(p, name)) != 0) vanished.push_back(joined(p, name));
   }
   for (const std::string& path : vanished) remove(path);

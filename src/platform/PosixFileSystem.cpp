@@ -34,18 +34,6 @@ timespec toTimespec(const TimeStamp& t) {
   return ts;
 }
 
-bool earlier(const TimeStamp& a, const TimeStamp& b) {
-  return a.seconds != b.seconds ? a.seconds < b.seconds : a.nanoseconds < b.nanoseconds;
-}
-
-// The creation time of a file system that keeps none: the earliest of the other times.
-TimeStamp derivedCreationTime(const struct statx& st) {
-  TimeStamp created = toStamp(st.stx_ctime);
-  if (earlier(toStamp(st.stx_mtime), created)) created = toStamp(st.stx_mtime);
-  if (earlier(toStamp(st.stx_atime), created)) created = toStamp(st.stx_atime);
-  return created;
-}
-
 bool hasBirthTime(const struct statx& st) { return (st.stx_mask & STATX_BTIME) != 0; }
 
 // The item's times; `attributes` tells where a creation time attribute may be, asked only on a
@@ -275,12 +263,12 @@ bool PosixFileSystem::isSameItem(const std::string& path, const Place& place,
   const ItemIdentity found = identityOf(st);
   const ItemRecords::Pin* pin = m_records.pinned(path);
   const ItemIdentity expected = place.listed != nullptr ? *place.listed
-                                : pin != nullptr        ? identityOf(pin->first)
+                                : pin != nullptr        ? pin->identity
                                                         : found;
   // A walk lists no link, pipe or device as an item: one found there took an item's place.
   const bool walkable = found.type == ItemType::File || found.type == ItemType::Directory;
   if (expected != found || (place.walk && !walkable)) return failed(FsError::ChangedDuringRun);
-  m_records.pin(path, st);
+  if (pin == nullptr) m_records.repin(path, st);
   return true;
 }
 
@@ -344,9 +332,11 @@ ItemRecords::Record* PosixFileSystem::item(const std::string& path) {
 }
 
 std::uint32_t PosixFileSystem::itemDosBits(const std::string& path, ItemRecords::Record& record) {
+  // Through the plain path, as the listing reads them (see there); a long path goes through the
+  // folders on the way.
   if (!record.dosBits) {
-    Place place;
-    record.dosBits = locate(path, place) ? dosBits(place.xattrs(), record.st, true) : 0;
+    const SystemPath named(path);
+    record.dosBits = named.valid() ? dosBits({-1, named.str(), true}, record.st, true) : 0;
   }
   return *record.dosBits;
 }
@@ -361,9 +351,9 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
   // O_NOATIME keeps listing from touching the directory's access time where we own it.
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   UniqueFd dirFd;
-  std::string entryPrefix;
   int handle = -1;
   FsFailure failure;
+  const SystemPath path(dir);
   switch (m_walks.directory(dir, handle, failure)) {
     case WalkDirectories::Reach::Failed:
       setFailure(failure.error, failure.systemCode);
@@ -371,20 +361,20 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     case WalkDirectories::Reach::Reached:
       dirFd = UniqueFd(::openat(handle, ".", kFlags | O_NOATIME));
       if (!dirFd.valid() && errno == EPERM) dirFd = UniqueFd(::openat(handle, ".", kFlags));
-      // The calls that take no directory handle name its entries through this one.
-      if (dirFd.valid()) entryPrefix = pathBelow(dirFd.get(), "") + "/";
       break;
-    case WalkDirectories::Reach::Outside: {
-      const SystemPath path(dir);
+    case WalkDirectories::Reach::Outside:
       if (!path.valid()) return failed();
       dirFd = UniqueFd(::open(path.c_str(), kFlags | O_NOATIME));
       if (!dirFd.valid() && errno == EPERM) dirFd = UniqueFd(::open(path.c_str(), kFlags));
-      // A plain path is found faster than one through /proc/self/fd.
-      entryPrefix = path.str() + "/";
       break;
-    }
   }
   if (!dirFd.valid()) return failed();
+  // The DOS attributes, which have no call taking a directory handle, are read through the
+  // directory's path: the system finds a plain path in half the time one through
+  // /proc/self/fd takes. They only decide whether a walk skips an entry or unlocks it, and each
+  // step on the entry goes through the handle, so a folder swapped meanwhile changes nothing
+  // but that decision.
+  const std::string entryPrefix = (path.valid() ? path.str() : pathBelow(dirFd.get(), "")) + "/";
   struct statfs fs {};
   const bool ntfsLike = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
   auto* listing = m_walks.listing(dir);
@@ -418,7 +408,7 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     e.attributes = attributesOf(st, dos);
     if (S_ISREG(st.stx_mode)) m_records.listed(e.name, st, dos);
     if (listing != nullptr && (S_ISREG(st.stx_mode) || S_ISDIR(st.stx_mode))) {
-      listing->insert_or_assign(e.name, identityOf(st));
+      listing->emplace(e.name, identityOf(st));
     }
     entries.push_back(std::move(e));
     errno = 0;
@@ -485,7 +475,7 @@ bool PosixFileSystem::writesCreationTime(const std::string& path, const Place& p
   TimeStamp stored;
   const bool derived = !hasBirthTime(st) && !readCreationTime(place.xattrs(), stored);
   const ItemRecords::Pin* pin = m_records.pinned(path);
-  if (derived && pin != nullptr && derivedCreationTime(pin->first) == created) return true;
+  if (derived && pin != nullptr && pin->derivedCreation == created) return true;
   return failed(FsError::CreationTimeUnsupported);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/ItemRecords.h"
 #include "platform/SystemErrors.h"
 #include "platform/SystemPath.h"
 
@@ -23,17 +24,6 @@ std::string joined(std::string_view dir, std::string_view name) {
 
 }  // namespace
 
-ItemIdentity identityOf(const struct statx& st) {
-  ItemIdentity id;
-  id.device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
-  id.inode = st.stx_ino;
-  id.type = S_ISREG(st.stx_mode)   ? ItemType::File
-            : S_ISDIR(st.stx_mode) ? ItemType::Directory
-            : S_ISLNK(st.stx_mode) ? ItemType::Link
-                                   : ItemType::Other;
-  return id;
-}
-
 void WalkDirectories::hold(const std::string& dir) {
   m_holds.hold(dir);
   m_lastDir.clear();
@@ -48,30 +38,29 @@ void WalkDirectories::release(const std::string& dir) {
 
 WalkDirectories::Reach WalkDirectories::reach(const std::string& path, Item& item,
                                               FsFailure& failure) {
-  if (m_holds.empty() || !m_holds.isWalkItem(path)) return Reach::Outside;
+  if (m_holds.empty()) return Reach::Outside;
   const auto [folder, name] = WalkHolds::split(path);
-  if (name.empty() || name == "." || name == "..") return Reach::Outside;
+  if (folder.empty() || name.empty() || name == "." || name == ".." || m_holds.isTop(path)) {
+    return Reach::Outside;
+  }
   int handle = -1;
-  const Reach reached = directory(std::string(folder), handle, failure);
+  const Reach reached = directory(folder, handle, failure);
   if (reached != Reach::Reached) return reached;
   item.dir = handle;
   item.name = name;
-  item.listed = nullptr;
-  if (m_lastRecord != nullptr) {
-    const auto it = m_lastRecord->entries.find(item.name);
-    if (it != m_lastRecord->entries.end()) item.listed = &it->second;
-  }
+  item.listed = m_lastRecord != nullptr ? m_lastRecord->entry(item.name) : nullptr;
   return Reach::Reached;
 }
 
-WalkDirectories::Reach WalkDirectories::directory(const std::string& dir, int& handle,
+WalkDirectories::Reach WalkDirectories::directory(std::string_view dir, int& handle,
                                                   FsFailure& failure) {
   const std::string_view key = WalkHolds::trimmed(dir);
+  // The items of one directory come one after the other: its handle is at hand.
   if (!m_lastDir.empty() && m_lastDir == key) {
     handle = m_lastHandle;
     return Reach::Reached;
   }
-  const std::string top = m_holds.topOf(key);
+  const std::string top(m_holds.topOf(key));
   if (top.empty()) return Reach::Outside;
   if (!open(top, key, handle, failure)) {
     m_lastDir.clear();

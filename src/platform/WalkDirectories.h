@@ -10,9 +10,8 @@
 // still open.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +20,6 @@
 #include "platform/WalkHolds.h"
 
 namespace tavik::platform {
-
-ItemIdentity identityOf(const struct statx& st);
 
 class WalkDirectories {
  public:
@@ -44,8 +41,9 @@ class WalkDirectories {
 
   Reach reach(const std::string& path, Item& item, FsFailure& failure);
   // The handle of a held directory, or of one below a held directory, to list it.
-  Reach directory(const std::string& dir, int& handle, FsFailure& failure);
-  // Where the listing of `dir` records what it shows, when `dir` is held; null otherwise.
+  Reach directory(std::string_view dir, int& handle, FsFailure& failure);
+  // Where the listing of `dir` records what it shows (emptied first), when `dir` is held; null
+  // otherwise.
   std::unordered_map<std::string, ItemIdentity>* listing(const std::string& dir);
   // After the file system replaced the item itself.
   void replaced(const std::string& path, const ItemIdentity& identity) {

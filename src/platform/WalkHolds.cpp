@@ -1,5 +1,7 @@
 #include "platform/WalkHolds.h"
 
+#include <algorithm>
+
 namespace tavik::platform {
 
 std::string_view WalkHolds::trimmed(std::string_view path) {
@@ -25,16 +27,25 @@ void WalkHolds::hold(std::string_view dir) {
   ++record.holds;
   if (!record.top.empty()) return;
   // The nearest held directory above tells the tree; without one this directory is a top.
-  const std::string above = topOf(split(key).first);
+  const std::string above(topOf(split(key).first));
   record.top = above.empty() ? key : above;
-  if (!above.empty()) ++m_held.at(above).heldBelow;
+  if (above.empty()) {
+    m_tops.push_back(key);
+  } else {
+    ++m_held.at(above).heldBelow;
+  }
+}
+
+void WalkHolds::erase(std::unordered_map<std::string, Directory>::iterator it) {
+  std::erase(m_tops, it->first);
+  m_held.erase(it);
 }
 
 void WalkHolds::release(std::string_view dir) {
   const auto it = m_held.find(std::string(trimmed(dir)));
   if (it == m_held.end() || it->second.holds == 0 || --it->second.holds > 0) return;
   if (it->second.top == it->first) {
-    if (it->second.heldBelow == 0) m_held.erase(it);
+    if (it->second.heldBelow == 0) erase(it);
     return;
   }
   const std::string top = it->second.top;
@@ -42,7 +53,7 @@ void WalkHolds::release(std::string_view dir) {
   const auto topRecord = m_held.find(top);
   if (topRecord == m_held.end()) return;
   --topRecord->second.heldBelow;
-  if (topRecord->second.holds == 0 && topRecord->second.heldBelow == 0) m_held.erase(topRecord);
+  if (topRecord->second.holds == 0 && topRecord->second.heldBelow == 0) erase(topRecord);
 }
 
 WalkHolds::Directory* WalkHolds::find(std::string_view dir) {
@@ -51,7 +62,7 @@ WalkHolds::Directory* WalkHolds::find(std::string_view dir) {
   return it == m_held.end() ? nullptr : &it->second;
 }
 
-std::string WalkHolds::topOf(std::string_view dir) {
+std::string_view WalkHolds::topOf(std::string_view dir) {
   if (m_held.empty()) return {};
   for (std::string_view at = trimmed(dir); !at.empty(); at = split(at).first) {
     if (const Directory* record = find(at)) return record->top;
@@ -60,10 +71,12 @@ std::string WalkHolds::topOf(std::string_view dir) {
   return {};
 }
 
+bool WalkHolds::isTop(std::string_view path) const {
+  return std::ranges::find(m_tops, trimmed(path)) != m_tops.end();
+}
+
 bool WalkHolds::isWalkItem(std::string_view path) {
-  if (m_held.empty()) return false;
-  const Directory* itself = find(path);
-  if (itself != nullptr && itself->top == trimmed(path)) return false;
+  if (m_held.empty() || isTop(path)) return false;
   const std::string_view folder = split(path).first;
   return !folder.empty() && !topOf(folder).empty();
 }
@@ -71,9 +84,7 @@ bool WalkHolds::isWalkItem(std::string_view path) {
 const ItemIdentity* WalkHolds::listed(std::string_view path) {
   const auto [folder, name] = split(path);
   const Directory* record = find(folder);
-  if (record == nullptr) return nullptr;
-  const auto it = record->entries.find(std::string(name));
-  return it == record->entries.end() ? nullptr : &it->second;
+  return record != nullptr ? record->entry(std::string(name)) : nullptr;
 }
 
 void WalkHolds::replaced(std::string_view path, const ItemIdentity& identity) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tavik::platform {
 
@@ -37,6 +38,11 @@ class WalkHolds {
     // What its last listing showed of its files and folders, by name.
     std::unordered_map<std::string, ItemIdentity> entries;
     std::size_t heldBelow = 0;  // for a top: directories of its tree held now
+
+    const ItemIdentity* entry(const std::string& name) const {
+      const auto it = entries.find(name);
+      return it != entries.end() ? &it->second : nullptr;
+    }
   };
 
   // `path` without its trailing '/'.
@@ -51,7 +57,9 @@ class WalkHolds {
   // The record of a held directory (or of a top still in use); null for any other.
   Directory* find(std::string_view dir);
   // The top of the held tree `dir` lies in (or is); empty when it lies in none.
-  std::string topOf(std::string_view dir);
+  std::string_view topOf(std::string_view dir);
+  // Whether `path` is the top of a tree.
+  bool isTop(std::string_view path) const;
   // Whether `path` lies below a held directory, as a walk's items do: true for an item of a held
   // tree, false for a top itself and for anything outside.
   bool isWalkItem(std::string_view path);
@@ -61,7 +69,10 @@ class WalkHolds {
   void replaced(std::string_view path, const ItemIdentity& identity);
 
  private:
+  void erase(std::unordered_map<std::string, Directory>::iterator it);
+
   std::unordered_map<std::string, Directory> m_held;
+  std::vector<std::string> m_tops;  // a few at most: one a tree
 };
 
 // Whether `dir` is `path` or one of the folders above it (both without trailing '/').
