@@ -24,6 +24,9 @@ class DryRunFileSystem final : public platform::FileSystem {
  public:
   explicit DryRunFileSystem(platform::FileSystem& real) : m_real(real) {}
 
+  // Walks hold the real file system's directories: what is read keeps to the items they found.
+  void holdDirectory(const std::string& dir) override { m_real.holdDirectory(dir); }
+  void releaseDirectory(const std::string& dir) override { m_real.releaseDirectory(dir); }
   bool listDirectory(const std::string& dir, std::vector<platform::DirEntry>& entries) override;
   bool readAttributes(const std::string& path, platform::Attributes& attributes) override;
   bool writeAttributes(const std::string& path, const platform::Attributes& attributes) override;
@@ -38,6 +41,9 @@ class DryRunFileSystem final : public platform::FileSystem {
   std::unique_ptr<platform::OutputFile> createFile(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool createDirectories(const std::string& path) override;
+  bool storesCreationTime(const std::string& path) override {
+    return m_real.storesCreationTime(path);
+  }
 
   // The content of a file written in this run (created or replaced), if any.
   const std::vector<std::uint8_t>* createdContent(const std::string& path) const;

@@ -68,6 +68,9 @@ RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
   }
   const std::string root = withSeparator(sourceRoot);
   const std::string target = withSeparator(targetRoot);
+  // The target tree is not listed, but its items are a walk's as the source's are: no link in
+  // it is followed.
+  const platform::DirectoryHold targetTree(engine.fs, target);
   auto targetOf = [&](const std::string& sourcePath) {
     return target + sourcePath.substr(root.size());
   };

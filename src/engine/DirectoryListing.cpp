@@ -37,6 +37,7 @@ void planReadAhead(Engine& engine, const std::vector<std::string>& files) {
 bool WalkUnsorted(Engine& engine, const std::string& dir,
                   const std::function<void(const std::string&, const platform::DirEntry&)>& visit,
                   WalkReadAhead readAhead) {
+  const platform::DirectoryHold hold(engine.fs, dir);
   std::vector<platform::DirEntry> entries;
   if (!engine.fs.listDirectory(dir, entries)) {
     // What lies below stays unvisited: the run must not end as if it had been.
@@ -104,6 +105,7 @@ void WalkTree(
 
 DirectoryLists ListDirectory(Engine& engine, const std::string& dir) {
   DirectoryLists lists;
+  lists.hold = std::make_shared<const platform::DirectoryHold>(engine.fs, dir);
   WalkUnsorted(engine, dir, [&](const std::string& path, const platform::DirEntry& entry) {
     (entry.attributes.directory() ? lists.subdirectories : lists.files).push_back(path);
   });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ bool walkVisits(const OptionSet& options, const platform::DirEntry& entry);
 struct DirectoryLists {
   std::vector<std::string> subdirectories;
   std::vector<std::string> files;
+  // Holds the directory for as long as the lists (or a copy of the hold) live, so the file
+  // system keeps every step on its items to what the listing found: keep it until the last of
+  // them has been worked on.
+  std::shared_ptr<const platform::DirectoryHold> hold;
 };
 
 // Lists `dir` (which ends with '/'), testing for a cancel at every entry. A directory that
@@ -35,16 +40,16 @@ DirectoryLists ListDirectory(Engine& engine, const std::string& dir);
 // Sorts paths by the user's collation with letter case folded.
 void SortPaths(std::vector<std::string>& paths);
 
-// Calls `visit` for each entry the walks visit, in the order the file system lists them,
-// testing for a cancel before each; stops at a cancel. False when `dir` cannot be listed (no
-// permission, say): that is counted in the run's counters and logged as a directory access
-// error.
 // Whether a walk lets the files of a directory be read ahead while it visits them.
 enum class WalkReadAhead {
   None,   // the caller plans the read-ahead itself, if any
   Files,  // the files, in the order visited
 };
 
+// Calls `visit` for each entry the walks visit, in the order the file system lists them,
+// testing for a cancel before each; stops at a cancel. The directory is held meanwhile (see
+// DirectoryLists::hold). False when `dir` cannot be listed (no permission, say): that is counted
+// in the run's counters and logged as a directory access error.
 bool WalkUnsorted(
     Engine& engine, const std::string& dir,
     const std::function<void(const std::string& path, const platform::DirEntry&)>& visit,

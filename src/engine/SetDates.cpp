@@ -1,6 +1,7 @@
 #include "engine/SetDates.h"
 
 #include <deque>
+#include <memory>
 
 #include "engine/Conversion.h"
 #include "engine/DirectoryListing.h"
@@ -193,18 +194,23 @@ RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
 RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory,
                                  const IncreaseAmounts& amounts, DateTimeValue& base) {
   startRun(engine);
-  std::deque<std::string> queue{withSeparator(directory)};
+  // Each entry keeps its directory held until it is taken up.
+  struct Queued {
+    std::string path;
+    std::shared_ptr<const platform::DirectoryHold> folder;
+  };
+  std::deque<Queued> queue{{withSeparator(directory), nullptr}};
   while (!queue.empty()) {
     engine.ui.processMessages();
-    const std::string entry = std::move(queue.front());
+    const Queued entry = std::move(queue.front());
     queue.pop_front();
     if (engine.run.CancelRequested) continue;
-    if (entry.back() != '/') {
-      takeUpFile(engine, entry, amounts, base);
+    if (entry.path.back() != '/') {
+      takeUpFile(engine, entry.path, amounts, base);
       continue;
     }
-    takeUpDirectory(engine, entry, amounts, base);
-    DirectoryLists lists = ListDirectory(engine, entry);
+    takeUpDirectory(engine, entry.path, amounts, base);
+    DirectoryLists lists = ListDirectory(engine, entry.path);
     SortPaths(lists.subdirectories);
     SortPaths(lists.files);
     auto& first = engine.options.OptFilesFirst ? lists.files : lists.subdirectories;
@@ -212,7 +218,7 @@ RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory,
     for (auto* list : {&first, &second}) {
       for (std::string& path : *list) {
         if (cancelRequested(engine)) break;
-        queue.push_back(std::move(path));
+        queue.push_back({std::move(path), lists.hold});
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavik::platform {
@@ -149,6 +150,22 @@ class FileSystem {
     return former;
   }
 
+  // Walks. A walk holds each directory it lists for as long as it works on what the directory
+  // holds (see DirectoryHold). Below a held directory every step keeps to what the walk found:
+  // - nothing is reached through a symbolic link: each directory on the way is entered from its
+  //   parent and must be the one its parent's listing showed, and a link in an item's last
+  //   component is never followed;
+  // - each step acts on the item its directory's listing showed (an item never listed: the one
+  //   its first step found). Anything else found there (a link, a folder, a pipe, another file)
+  //   is left alone and the step fails with FsError::ChangedDuringRun.
+  // The topmost held directory of a tree is a path the caller named: it is reached as named, a
+  // link followed. So are items outside every held directory (named on a command line or in a
+  // CSV file); from an item's first step on, its further steps in a row must find the same item
+  // there, else they fail with ChangedDuringRun. Holds nest and are counted: a directory stays
+  // held until each of its holds has been released. By default a file system keeps no holds.
+  virtual void holdDirectory(const std::string& dir) { static_cast<void>(dir); }
+  virtual void releaseDirectory(const std::string& dir) { static_cast<void>(dir); }
+
   // The entries of a directory, without "." and "..", in the order the file system enumerates
   // them. Symbolic links are reported, not followed.
   virtual bool listDirectory(const std::string& dir, std::vector<DirEntry>& entries) = 0;
@@ -161,8 +178,11 @@ class FileSystem {
 
   virtual bool readTimes(const std::string& path, ItemTimes& times) = 0;
   // Sets all three times in one call. A read-only file refuses (even for a privileged user). A
-  // creation time the file system cannot store fails the whole call before anything changes,
-  // unless it equals the present creation time.
+  // creation time the file system cannot store fails the whole call before anything changes
+  // (FsError::CreationTimeUnsupported), unless it keeps the creation time: it equals the present
+  // one, or, where the creation time is derived from the other times (see storesCreationTime),
+  // the one the item showed at the first of its steps in a row. So the former times can always
+  // be put back, although writing a modified time moved the derived value.
   virtual bool writeTimes(const std::string& path, const ItemTimes& times) = 0;
 
   virtual bool exists(const std::string& path) = 0;
@@ -187,7 +207,9 @@ class FileSystem {
   bool patchFile(const std::string& path, std::span<const BytePatch> patches);
 
   // Starts writing a file that will create or replace `path`; null when it cannot be created
-  // there (no such folder, a read-only file of that name).
+  // there (no such folder, a read-only file of that name). Until it is put in place the new file
+  // has no name where the file system allows that, so a process killed before leaves nothing
+  // behind; elsewhere it is a hidden temporary file beside the target.
   virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
 
   // Creates or replaces a file with `bytes`, whole or not at all.
@@ -209,13 +231,15 @@ class FileSystem {
   // and access times and extended attributes, and is renamed over it in one step. `report` says
   // what could not be kept. A read-only file refuses, as do a file with several names (they
   // would be split) and one whose owner the caller cannot give the new file. On failure the
-  // former file stays as it was. A symbolic link the path names is followed. By default a file
-  // system cannot do this and refuses. The content watcher, if any, is told first.
+  // former file stays as it was. The new file is made as createFile makes its files. A symbolic
+  // link the path names is followed, except below a held directory. By default a file system
+  // cannot do this and refuses. The content watcher, if any, is told first.
   bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                    ReplaceReport& report);
 
   // Whether the item's creation time is one the file system keeps (a birth time, or one an
-  // extended attribute holds), rather than one derived from its other times.
+  // extended attribute holds), rather than the earliest of its change, modified and access
+  // times. True where the item cannot be looked at.
   virtual bool storesCreationTime(const std::string& path);
 
   virtual bool deleteFile(const std::string& path) = 0;
@@ -236,6 +260,26 @@ class FileSystem {
  private:
   ContentWatcher* m_watcher = nullptr;
   FsFailure m_lastFailure;
+};
+
+// A walk's hold on a directory (FileSystem::holdDirectory) from construction to destruction.
+class DirectoryHold {
+ public:
+  DirectoryHold(FileSystem& fs, std::string dir) : m_fs(&fs), m_dir(std::move(dir)) {
+    m_fs->holdDirectory(m_dir);
+  }
+  ~DirectoryHold() {
+    if (m_fs != nullptr) m_fs->releaseDirectory(m_dir);
+  }
+  DirectoryHold(const DirectoryHold&) = delete;
+  DirectoryHold& operator=(const DirectoryHold&) = delete;
+  DirectoryHold(DirectoryHold&& other) noexcept
+      : m_fs(std::exchange(other.m_fs, nullptr)), m_dir(std::move(other.m_dir)) {}
+  DirectoryHold& operator=(DirectoryHold&&) = delete;
+
+ private:
+  FileSystem* m_fs;
+  std::string m_dir;
 };
 
 }  // namespace tavik::platform

@@ -10,66 +10,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/FileTime.h"
-#include "platform/UniqueFd.h"
+#include "platform/NewFile.h"
+#include "platform/SystemErrors.h"
+#include "platform/SystemPath.h"
 
 namespace tavik::platform {
 namespace {
 
-constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
-constexpr const char* kNtfsAttribXattr = "system.ntfs_attrib";
-constexpr const char* kCreationTimeXattrs[] = {"system.ntfs_crtime", "user.cifs.creationtime"};
-constexpr std::uint32_t kDosAttributeMask = kAttrReadOnly | kAttrHidden | kAttrSystem;
-constexpr unsigned int kStatxMask =
-    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-
-// A path as the system takes it. Paths longer than the system allows (PATH_MAX) are reached
-// through the directories on the way: each part short enough is opened relative to the one
-// before, and the rest is named below the last one through /proc/self/fd, which every call
-// takes. So no depth of a tree is out of reach.
-class SystemPath {
- public:
-  explicit SystemPath(const std::string& path) {
-    if (path.size() <= kMaxPart) {
-      m_path = path;
-      return;
-    }
-    std::string_view rest = path;
-    int at = AT_FDCWD;
-    while (rest.size() > kMaxPart) {
-      const std::size_t slash = rest.substr(0, kMaxPart).find_last_of('/');
-      if (slash == std::string_view::npos) {
-        errno = ENAMETOOLONG;
-        return;
-      }
-      const std::string part(rest.substr(0, slash == 0 ? 1 : slash));
-      UniqueFd next(::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (!next.valid()) return;
-      m_dir = std::move(next);
-      at = m_dir.get();
-      rest.remove_prefix(slash + 1);
-    }
-    m_path = "/proc/self/fd/" + std::to_string(m_dir.get()) + "/" + std::string(rest);
-  }
-
-  // False when a directory on the way could not be opened (errno tells why).
-  bool valid() const { return !m_path.empty(); }
-  const char* c_str() const { return m_path.c_str(); }
-  const std::string& str() const { return m_path; }
-
- private:
-  // Well below PATH_MAX, and a part always ends at a '/', as names are at most NAME_MAX long.
-  static constexpr std::size_t kMaxPart = PATH_MAX / 2;
-
-  UniqueFd m_dir;
-  std::string m_path;
-};
+constexpr unsigned int kStatxMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_ATIME |
+                                    STATX_MTIME | STATX_CTIME | STATX_BTIME;
 
 TimeStamp toStamp(const statx_timestamp& t) { return TimeStamp{t.tv_sec, t.tv_nsec}; }
 
@@ -80,98 +34,20 @@ timespec toTimespec(const TimeStamp& t) {
   return ts;
 }
 
-bool earlier(const TimeStamp& a, const TimeStamp& b) {
-  return a.seconds != b.seconds ? a.seconds < b.seconds : a.nanoseconds < b.nanoseconds;
-}
+bool hasBirthTime(const struct statx& st) { return (st.stx_mask & STATX_BTIME) != 0; }
 
-std::uint64_t readLittleEndian(const unsigned char* p, std::size_t n) {
-  std::uint64_t v = 0;
-  for (std::size_t i = n; i > 0; --i) v = (v << 8) | p[i - 1];
-  return v;
-}
-
-// The DOS attribute word from a user.DOSATTRIB value: either the old text form "0x22" or
-// Samba's binary record (version, version again, then for version 1 the attributes, for later
-// versions a validity mask followed by the attributes).
-bool parseDosAttrib(const unsigned char* value, std::size_t size, std::uint32_t& attrib) {
-  if (size >= 3 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
-    std::string text(reinterpret_cast<const char*>(value) + 2, size - 2);
-    char* end = nullptr;
-    const unsigned long parsed = std::strtoul(text.c_str(), &end, 16);
-    if (end == text.c_str()) return false;
-    attrib = static_cast<std::uint32_t>(parsed);
-    return true;
+// The item's times; `attributes` tells where a creation time attribute may be, asked only on a
+// file system without birth times.
+ItemTimes itemTimes(const struct statx& st, const std::function<XattrTarget()>& attributes) {
+  ItemTimes t;
+  t.modified = toStamp(st.stx_mtime);
+  t.accessed = toStamp(st.stx_atime);
+  if (hasBirthTime(st)) {
+    t.created = toStamp(st.stx_btime);
+  } else if (!readCreationTime(attributes(), t.created)) {
+    t.created = derivedCreationTime(st);
   }
-  if (size < 8) return false;
-  const auto version = readLittleEndian(value, 2);
-  if (version == 1) {
-    attrib = static_cast<std::uint32_t>(readLittleEndian(value + 4, 4));
-    return true;
-  }
-  if (version >= 2 && version <= 5 && size >= 12) {
-    attrib = static_cast<std::uint32_t>(readLittleEndian(value + 8, 4));
-    return true;
-  }
-  return false;
-}
-
-// Read-only, hidden and system bits from the extended attributes of `path`. `tryNtfs` asks for
-// the NTFS attribute as well; `ntfsUnsupported` is set when the file system has no such
-// attribute at all.
-std::uint32_t dosAttributes(const char* path, bool followLinks, bool tryNtfs,
-                            bool& xattrsUnsupported, bool& ntfsUnsupported) {
-  unsigned char value[64];
-  const auto get = followLinks ? ::getxattr : ::lgetxattr;
-  ssize_t n = get(path, kDosAttribXattr, value, sizeof value);
-  if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrsUnsupported = true;
-  std::uint32_t attrib = 0;
-  if (n > 0 && parseDosAttrib(value, static_cast<std::size_t>(n), attrib)) {
-    return attrib & kDosAttributeMask;
-  }
-  if (tryNtfs) {
-    n = get(path, kNtfsAttribXattr, value, sizeof value);
-    if (n >= 4) return static_cast<std::uint32_t>(readLittleEndian(value, 4)) & kDosAttributeMask;
-    if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) ntfsUnsupported = true;
-  }
-  return 0;
-}
-
-enum class DosWrite { Done, NoAttributes, Failed };
-
-// Sets or clears the read-only bit of the DOS attributes where the item has them (Samba's
-// user.DOSATTRIB, in its text or binary form, or NTFS's system.ntfs_attrib), leaving every other
-// bit and byte as it was.
-DosWrite writeDosReadOnly(const char* path, bool readOnly) {
-  unsigned char value[256];
-  const auto setBit = [&](std::uint32_t attrib) {
-    return readOnly ? attrib | kAttrReadOnly : attrib & ~kAttrReadOnly;
-  };
-  const auto put = [](unsigned char* at, std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(word >> (8 * i));
-  };
-  const auto done = [](bool ok) { return ok ? DosWrite::Done : DosWrite::Failed; };
-  ssize_t n = ::getxattr(path, kDosAttribXattr, value, sizeof value);
-  std::uint32_t attrib = 0;
-  if (n > 0 && parseDosAttrib(value, static_cast<std::size_t>(n), attrib)) {
-    if (((attrib & kAttrReadOnly) != 0) == readOnly) return DosWrite::Done;
-    std::string text(reinterpret_cast<const char*>(value), static_cast<std::size_t>(n));
-    if (value[0] == '0') {
-      char hex[16];
-      const int length = std::snprintf(hex, sizeof hex, "0x%x", setBit(attrib));
-      text.assign(hex, static_cast<std::size_t>(length));
-    } else {
-      const std::size_t at = readLittleEndian(value, 2) == 1 ? 4 : 8;
-      put(reinterpret_cast<unsigned char*>(text.data()) + at, setBit(attrib));
-    }
-    return done(::setxattr(path, kDosAttribXattr, text.data(), text.size(), XATTR_REPLACE) == 0);
-  }
-  n = ::getxattr(path, kNtfsAttribXattr, value, sizeof value);
-  if (n < 4) return DosWrite::NoAttributes;
-  attrib = static_cast<std::uint32_t>(readLittleEndian(value, 4));
-  if (((attrib & kAttrReadOnly) != 0) == readOnly) return DosWrite::Done;
-  put(value, setBit(attrib));
-  return done(
-      ::setxattr(path, kNtfsAttribXattr, value, static_cast<std::size_t>(n), XATTR_REPLACE) == 0);
+  return t;
 }
 
 bool isNtfsLike(long fsType) {
@@ -185,11 +61,6 @@ bool isNtfsLike(long fsType) {
          fsType == kCifs;
 }
 
-bool statPath(const SystemPath& path, bool followLinks, struct statx& st) {
-  const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
-  return path.valid() && ::statx(AT_FDCWD, path.c_str(), flags, kStatxMask, &st) == 0;
-}
-
 bool isSpecial(std::uint32_t mode) {
   return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode);
 }
@@ -201,42 +72,6 @@ Attributes attributesOf(const struct statx& st, std::uint32_t dosBits) {
   if (S_ISDIR(st.stx_mode)) a.bits |= kAttrDirectory;
   if ((st.stx_mode & S_IWUSR) == 0) a.bits |= kAttrReadOnly;
   return a;
-}
-
-bool creationTimeFromXattr(const char* path, TimeStamp& created) {
-  for (const char* name : kCreationTimeXattrs) {
-    unsigned char value[8];
-    if (::getxattr(path, name, value, sizeof value) == sizeof value) {
-      created = stampFromFileTime(readLittleEndian(value, 8));
-      return true;
-    }
-  }
-  return false;
-}
-
-// `path` is asked only on a file system without birth times.
-ItemTimes timesOf(const std::string& path, const struct statx& st) {
-  ItemTimes t;
-  t.modified = toStamp(st.stx_mtime);
-  t.accessed = toStamp(st.stx_atime);
-  if ((st.stx_mask & STATX_BTIME) != 0) {
-    t.created = toStamp(st.stx_btime);
-  } else if (const SystemPath p(path); !p.valid() || !creationTimeFromXattr(p.c_str(), t.created)) {
-    t.created = toStamp(st.stx_ctime);
-    if (earlier(t.modified, t.created)) t.created = t.modified;
-    if (earlier(t.accessed, t.created)) t.created = t.accessed;
-  }
-  return t;
-}
-
-bool writeCreationTime(const char* path, const TimeStamp& created) {
-  const std::uint64_t ft = fileTimeFromStamp(created);
-  unsigned char value[8];
-  for (int i = 0; i < 8; ++i) value[i] = static_cast<unsigned char>(ft >> (8 * i));
-  for (const char* name : kCreationTimeXattrs) {
-    if (::setxattr(path, name, value, sizeof value, XATTR_REPLACE) == 0) return true;
-  }
-  return false;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -296,66 +131,178 @@ bool patchesMatch(int fd, std::span<const BytePatch> patches) {
   return true;
 }
 
-// Opens a regular file for reading. Never blocks: a pipe, socket or device is refused, not
-// waited on.
-UniqueFd openReadOnly(const std::string& path, bool& accessTimeKept,
-                      std::uint64_t* size = nullptr) {
-  const SystemPath p(path);
-  if (!p.valid()) return {};
-  // O_NOATIME keeps reading from touching the access time where we own the file.
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  UniqueFd fd(::open(p.c_str(), kFlags | O_NOATIME));
-  accessTimeKept = fd.valid();
-  if (!fd.valid() && errno == EPERM) fd = UniqueFd(::open(p.c_str(), kFlags));
-  struct stat st {};
-  if (fd.valid() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
-    errno = EINVAL;
-    return {};
-  }
-  if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
-  return fd;
-}
-
-FsError errorOf(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return FsError::NotFound;
-    case EACCES:
-    case EPERM:
-      return FsError::PermissionDenied;
-    case EROFS:
-      return FsError::ReadOnlyMedium;
-    case ENOSPC:
-    case EDQUOT:
-      return FsError::NoSpace;
-    case EMLINK:
-      return FsError::HardLinked;
-    case EISDIR:
-    case EINVAL:
-      return FsError::NotRegularFile;
-    case EOVERFLOW:
-      return FsError::OutOfRange;
-    default:
-      return FsError::System;
-  }
-}
-
 std::string withoutTrailingSlash(const std::string& path) {
   std::string p = path;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   return p;
 }
 
+// The file a path names once symbolic links are followed, so that writing "through" a link
+// replaces its target and keeps the link. A dangling link names the file it points to.
+std::string followLinks(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // the system's own limit on a path's links
+  std::string p = withoutTrailingSlash(path);
+  for (int i = 0; i < kMaxLinks; ++i) {
+    const SystemPath name(p);
+    struct stat st {};
+    if (!name.valid() || ::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
+    target.resize(static_cast<std::size_t>(n));
+    const auto slash = p.find_last_of('/');
+    if (target[0] == '/' || slash == std::string::npos) {
+      p = target;
+    } else {
+      p.resize(slash + 1);
+      p += target;
+    }
+  }
+  return p;
+}
+
 }  // namespace
+
+// How the system reaches an item: by a directory handle and its name there, links not
+// followed; by its path, links followed (an item the caller named); or, once anchored, by a
+// handle of its own.
+struct PosixFileSystem::Place {
+  int dir = AT_FDCWD;
+  std::string name;   // a path for an item reached as named, empty once anchored
+  int atFlags = 0;    // for the *at calls
+  int openFlags = 0;  // O_NOFOLLOW where a link is not followed
+  bool walk = false;  // below a held directory
+  const ItemIdentity* listed = nullptr;
+  std::optional<SystemPath> named;  // holds a long path's directory open
+  UniqueFd own;                     // a handle opened for this place
+
+  XattrTarget xattrs() const {
+    if ((atFlags & AT_EMPTY_PATH) != 0) return {-1, pathBelow(dir, ""), true};
+    if (dir == AT_FDCWD) return {-1, name, true};
+    return {-1, pathBelow(dir, name), false};
+  }
+};
 
 bool PosixFileSystem::failed(std::optional<FsError> error) {
   const int code = errno;
-  setFailure(error.value_or(errorOf(code)), error ? 0 : code);
+  setFailure(error.value_or(fsErrorOf(code)), error ? 0 : code);
   return false;
 }
 
-std::uint32_t PosixFileSystem::dosBits(const char* path, const struct statx& st, bool followLinks,
+bool PosixFileSystem::failedOpen(const std::string& path, const Place& place) {
+  const int code = errno;
+  // A link refused by O_NOFOLLOW, a folder or a socket where a file was: is it the same item?
+  struct statx st {};
+  if (::statx(place.dir, place.name.c_str(), AT_STATX_SYNC_AS_STAT | place.atFlags, kStatxMask,
+              &st) == 0 &&
+      !isSameItem(path, place, st)) {
+    return false;
+  }
+  errno = code;
+  return failed();
+}
+
+bool PosixFileSystem::locate(const std::string& path, Place& place) {
+  WalkDirectories::Item item;
+  FsFailure failure;
+  switch (m_walks.reach(path, item, failure)) {
+    case WalkDirectories::Reach::Reached:
+      place.dir = item.dir;
+      place.name = std::move(item.name);
+      place.atFlags = AT_SYMLINK_NOFOLLOW;
+      place.openFlags = O_NOFOLLOW;
+      place.walk = true;
+      place.listed = item.listed;
+      return true;
+    case WalkDirectories::Reach::Failed:
+      setFailure(failure.error, failure.systemCode);
+      return false;
+    case WalkDirectories::Reach::Outside:
+      break;
+  }
+  place.named.emplace(path);
+  if (!place.named->valid()) return failed();
+  place.name = place.named->str();
+  return true;
+}
+
+bool PosixFileSystem::anchor(Place& place) {
+  UniqueFd fd(::openat(place.dir, place.name.c_str(), O_PATH | O_CLOEXEC | place.openFlags));
+  if (!fd.valid()) return failed();
+  place.own = std::move(fd);
+  place.dir = place.own.get();
+  place.name.clear();
+  place.atFlags = AT_EMPTY_PATH;
+  place.named.reset();
+  return true;
+}
+
+bool PosixFileSystem::inFolder(const std::string& path, Place& place) {
+  if (!locate(path, place)) return false;
+  if (place.walk) return true;
+  const std::string target = followLinks(path);
+  const auto [folder, name] = WalkHolds::split(target);
+  if (name.empty() || name == "." || name == "..") {
+    errno = EISDIR;
+    return failed();
+  }
+  const SystemPath folderPath(folder.empty() ? std::string(".") : std::string(folder));
+  if (!folderPath.valid()) return failed();
+  place.own = UniqueFd(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!place.own.valid()) return failed();
+  place.dir = place.own.get();
+  place.name = name;
+  place.atFlags = AT_SYMLINK_NOFOLLOW;
+  place.openFlags = O_NOFOLLOW;
+  place.named.reset();
+  return true;
+}
+
+bool PosixFileSystem::isSameItem(const std::string& path, const Place& place,
+                                 const struct statx& st) {
+  const ItemIdentity found = identityOf(st);
+  const ItemRecords::Pin* pin = m_records.pinned(path);
+  const ItemIdentity expected = place.listed != nullptr ? *place.listed
+                                : pin != nullptr        ? pin->identity
+                                                        : found;
+  // A walk lists no link, pipe or device as an item: one found there took an item's place.
+  const bool walkable = found.type == ItemType::File || found.type == ItemType::Directory;
+  if (expected != found || (place.walk && !walkable)) return failed(FsError::ChangedDuringRun);
+  if (pin == nullptr) m_records.repin(path, st);
+  return true;
+}
+
+bool PosixFileSystem::statItem(const std::string& path, const Place& place, struct statx& st) {
+  if (::statx(place.dir, place.name.c_str(), AT_STATX_SYNC_AS_STAT | place.atFlags, kStatxMask,
+              &st) != 0) {
+    return failed();
+  }
+  return isSameItem(path, place, st);
+}
+
+UniqueFd PosixFileSystem::openItem(const std::string& path, const Place& place, int flags,
+                                   struct statx& st, bool* accessTimeKept) {
+  UniqueFd fd(::openat(place.dir, place.name.c_str(), flags | place.openFlags));
+  // O_NOATIME is only for a file's owner.
+  if (!fd.valid() && errno == EPERM && (flags & O_NOATIME) != 0) {
+    flags &= ~O_NOATIME;
+    fd = UniqueFd(::openat(place.dir, place.name.c_str(), flags | place.openFlags));
+  }
+  if (accessTimeKept != nullptr) *accessTimeKept = (flags & O_NOATIME) != 0;
+  if (!fd.valid()) {
+    failedOpen(path, place);
+    return {};
+  }
+  if (::statx(fd.get(), "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kStatxMask | STATX_NLINK, &st) !=
+      0) {
+    failed();
+    return {};
+  }
+  if (!isSameItem(path, place, st)) return {};
+  return fd;
+}
+
+std::uint32_t PosixFileSystem::dosBits(const XattrTarget& target, const struct statx& st,
                                        bool onNtfsLike) {
   const std::uint64_t device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
   if (m_withoutXattrs.contains(device)) return 0;
@@ -363,56 +310,74 @@ std::uint32_t PosixFileSystem::dosBits(const char* path, const struct statx& st,
   bool ntfsUnsupported = false;
   // A device that said once it has no NTFS attributes is not asked again.
   const bool tryNtfs = onNtfsLike && !m_withoutNtfsAttributes.contains(device);
-  const std::uint32_t bits =
-      dosAttributes(path, followLinks, tryNtfs, xattrsUnsupported, ntfsUnsupported);
+  const std::uint32_t bits = readDosAttributes(target, tryNtfs, xattrsUnsupported, ntfsUnsupported);
   if (xattrsUnsupported) m_withoutXattrs.insert(device);
   if (ntfsUnsupported) m_withoutNtfsAttributes.insert(device);
   return bits;
 }
 
-bool PosixFileSystem::refusesWrites(const char* path, const struct statx& st) {
+bool PosixFileSystem::refusesWrites(const struct statx& st, std::optional<std::uint32_t> knownDos,
+                                    const std::function<XattrTarget()>& attributes) {
   if (S_ISDIR(st.stx_mode)) return false;
   if ((st.stx_mode & S_IWUSR) == 0) return true;
-  return (dosBits(path, st, true, true) & kAttrReadOnly) != 0;
-}
-
-bool PosixFileSystem::refusesWrites(const std::string& path, ItemRecords::Record& record) {
-  if (S_ISDIR(record.st.stx_mode)) return false;
-  if ((record.st.stx_mode & S_IWUSR) == 0) return true;
-  return (itemDosBits(path, record) & kAttrReadOnly) != 0;
+  return ((knownDos ? *knownDos : dosBits(attributes(), st, true)) & kAttrReadOnly) != 0;
 }
 
 ItemRecords::Record* PosixFileSystem::item(const std::string& path) {
   if (ItemRecords::Record* known = m_records.find(path)) return known;
+  Place place;
   struct statx st {};
-  if (!statPath(SystemPath(path), true, st)) return nullptr;
+  if (!locate(path, place) || !statItem(path, place, st)) return nullptr;
   return &m_records.remember(path, st);
 }
 
 std::uint32_t PosixFileSystem::itemDosBits(const std::string& path, ItemRecords::Record& record) {
+  // Through the plain path, as the listing reads them (see there); a long path goes through the
+  // folders on the way.
   if (!record.dosBits) {
-    const SystemPath p(path);
-    record.dosBits = p.valid() ? dosBits(p.c_str(), record.st, true, true) : 0;
+    const SystemPath named(path);
+    record.dosBits = named.valid() ? dosBits({-1, named.str(), true}, record.st, true) : 0;
   }
   return *record.dosBits;
+}
+
+ItemTimes PosixFileSystem::timesOf(const Place& place, const struct statx& st) {
+  return itemTimes(st, [&] { return place.xattrs(); });
 }
 
 bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   entries.clear();
   m_records.startListing(dir);
-  const SystemPath path(dir);
-  if (!path.valid()) return failed();
   // O_NOATIME keeps listing from touching the directory's access time where we own it.
-  UniqueFd dirFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME));
-  if (!dirFd.valid() && errno == EPERM) {
-    dirFd = UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  UniqueFd dirFd;
+  int handle = -1;
+  FsFailure failure;
+  const SystemPath path(dir);
+  switch (m_walks.directory(dir, handle, failure)) {
+    case WalkDirectories::Reach::Failed:
+      setFailure(failure.error, failure.systemCode);
+      return false;
+    case WalkDirectories::Reach::Reached:
+      dirFd = UniqueFd(::openat(handle, ".", kFlags | O_NOATIME));
+      if (!dirFd.valid() && errno == EPERM) dirFd = UniqueFd(::openat(handle, ".", kFlags));
+      break;
+    case WalkDirectories::Reach::Outside:
+      if (!path.valid()) return failed();
+      dirFd = UniqueFd(::open(path.c_str(), kFlags | O_NOATIME));
+      if (!dirFd.valid() && errno == EPERM) dirFd = UniqueFd(::open(path.c_str(), kFlags));
+      break;
   }
   if (!dirFd.valid()) return failed();
+  // The DOS attributes, which have no call taking a directory handle, are read through the
+  // directory's path: the system finds a plain path in half the time one through
+  // /proc/self/fd takes. They only decide whether a walk skips an entry or unlocks it, and each
+  // step on the entry goes through the handle, so a folder swapped meanwhile changes nothing
+  // but that decision.
+  const std::string entryPrefix = (path.valid() ? path.str() : pathBelow(dirFd.get(), "")) + "/";
   struct statfs fs {};
   const bool ntfsLike = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
-  // Entries are named by the directory's path for the calls that take no directory handle:
-  // the system finds a plain path faster than one through /proc/self/fd.
-  const std::string entryPrefix = path.str() + "/";
+  auto* listing = m_walks.listing(dir);
 
   const int streamFd = ::dup(dirFd.get());
   if (streamFd < 0) return failed();
@@ -439,41 +404,49 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     e.special = isSpecial(st.stx_mode);
     e.size = st.stx_size;
     const std::uint32_t dos =
-        e.symlink || e.special ? 0 : dosBits((entryPrefix + name).c_str(), st, false, ntfsLike);
+        e.symlink || e.special ? 0 : dosBits({-1, entryPrefix + name, false}, st, ntfsLike);
     e.attributes = attributesOf(st, dos);
     if (S_ISREG(st.stx_mode)) m_records.listed(e.name, st, dos);
+    if (listing != nullptr && (S_ISREG(st.stx_mode) || S_ISDIR(st.stx_mode))) {
+      listing->emplace(e.name, identityOf(st));
+    }
     entries.push_back(std::move(e));
     errno = 0;
   }
-  return errno == 0;
+  return errno == 0 || failed();
 }
 
 bool PosixFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
   ItemRecords::Record* record = item(path);
-  if (record == nullptr) return failed();
+  if (record == nullptr) return false;
   attributes = attributesOf(record->st, itemDosBits(path, *record));
   return true;
 }
 
 bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
   ItemRecords::Record* record = item(path);
-  if (record == nullptr) return failed();
+  if (record == nullptr) return false;
   const bool dosReadOnly = (itemDosBits(path, *record) & kAttrReadOnly) != 0;
-  std::uint32_t mode = attributes.mode != 0 ? attributes.mode : (record->st.stx_mode & 07777);
-  const std::uint32_t present = record->st.stx_mode & 07777;
   m_records.forget(path);
-  const SystemPath p(path);
-  if (!p.valid()) return failed();
+  Place place;
+  struct statx st {};
+  if (!locate(path, place) || !anchor(place) || !statItem(path, place, st)) return false;
+  // Through the handle the check was made on.
+  const XattrTarget target = place.xattrs();
+  const std::uint32_t present = st.stx_mode & 07777;
+  std::uint32_t mode = attributes.mode != 0 ? attributes.mode : present;
   if (!attributes.readOnly()) {
     mode |= S_IWUSR;
     // A mode that stays as it is is not written again.
-    if (mode != present && ::chmod(p.c_str(), static_cast<mode_t>(mode)) != 0) return failed();
-    return !dosReadOnly || writeDosReadOnly(p.c_str(), false) == DosWrite::Done;
+    if (mode != present && ::chmod(target.path.c_str(), static_cast<mode_t>(mode)) != 0) {
+      return failed();
+    }
+    return !dosReadOnly || writeDosReadOnly(target, false) == DosWrite::Done || failed();
   }
   // A mode without the owner write bit locks the item by itself. Otherwise the DOS attributes
   // keep the lock where the item has them, and the owner write bit where it has none.
   if ((mode & S_IWUSR) != 0) {
-    switch (writeDosReadOnly(p.c_str(), true)) {
+    switch (writeDosReadOnly(target, true)) {
       case DosWrite::Done:
         break;
       case DosWrite::NoAttributes:
@@ -483,35 +456,67 @@ bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes&
         return failed();
     }
   }
-  return (mode == present || ::chmod(p.c_str(), static_cast<mode_t>(mode)) == 0) || failed();
+  return (mode == present || ::chmod(target.path.c_str(), static_cast<mode_t>(mode)) == 0) ||
+         failed();
 }
 
 bool PosixFileSystem::readTimes(const std::string& path, ItemTimes& times) {
   const ItemRecords::Record* record = item(path);
-  if (record == nullptr) return failed();
-  times = timesOf(path, record->st);
+  if (record == nullptr) return false;
+  Place place;
+  if (!hasBirthTime(record->st) && !locate(path, place)) return false;
+  times = timesOf(place, record->st);
   return true;
 }
 
+bool PosixFileSystem::writesCreationTime(const std::string& path, const Place& place,
+                                         const struct statx& st, const TimeStamp& created) {
+  if (writeCreationTime(place.xattrs(), created)) return true;
+  TimeStamp stored;
+  const bool derived = !hasBirthTime(st) && !readCreationTime(place.xattrs(), stored);
+  const ItemRecords::Pin* pin = m_records.pinned(path);
+  if (derived && pin != nullptr && pin->derivedCreation == created) return true;
+  return failed(FsError::CreationTimeUnsupported);
+}
+
 bool PosixFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
-  ItemRecords::Record* record = item(path);
-  if (record == nullptr) return failed();
-  if (refusesWrites(path, *record)) {
+  Place place;
+  if (!locate(path, place)) return false;
+  std::optional<std::uint32_t> knownDos;
+  if (ItemRecords::Record* known = m_records.find(path)) {
+    if (S_ISREG(known->st.stx_mode) &&
+        ((known->st.stx_mode & S_IWUSR) == 0 || (itemDosBits(path, *known) & kAttrReadOnly) != 0)) {
+      return failed(FsError::ReadOnly);
+    }
+    // Times the item has are not written again, so it keeps even its change time.
+    if (timesOf(place, known->st) == times) return true;
+    knownDos = known->dosBits;
+  }
+  // A walk's item is reached by its own name in its directory, where no link is followed; an
+  // item named by path is opened once, so the write acts on the item checked.
+  if (!place.walk && !anchor(place)) return false;
+  struct statx st {};
+  if (!statItem(path, place, st)) return false;
+  if (refusesWrites(st, knownDos, [&] { return place.xattrs(); })) {
     return failed(FsError::ReadOnly);
   }
-  const ItemTimes present = timesOf(path, record->st);
-  // Times that stay as they are are not written, so the item keeps even its change time.
-  const bool sameTimes = times.modified == present.modified && times.accessed == present.accessed;
-  if (times.created == present.created && sameTimes) return true;
+  const ItemTimes present = timesOf(place, st);
   m_records.forget(path);
-  const SystemPath p(path);
-  if (!p.valid()) return failed();
-  if (times.created != present.created && !writeCreationTime(p.c_str(), times.created)) {
-    return failed(FsError::CreationTimeUnsupported);
+  const bool sameTimes = times.modified == present.modified && times.accessed == present.accessed;
+  if (times.created != present.created && !writesCreationTime(path, place, st, times.created)) {
+    return false;
   }
   if (sameTimes) return true;
   const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
-  return ::utimensat(AT_FDCWD, p.c_str(), ts, 0) == 0 || failed();
+  return ::utimensat(place.dir, place.name.c_str(), ts, place.atFlags) == 0 || failed();
+}
+
+bool PosixFileSystem::storesCreationTime(const std::string& path) {
+  const ItemRecords::Record* record = item(path);
+  if (record == nullptr || hasBirthTime(record->st)) return true;
+  Place place;
+  TimeStamp created;
+  return !locate(path, place) || readCreationTime(place.xattrs(), created);
 }
 
 bool PosixFileSystem::exists(const std::string& path) { return item(path) != nullptr; }
@@ -528,18 +533,38 @@ bool PosixFileSystem::isDirectory(const std::string& path) {
 
 bool PosixFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
   const ItemRecords::Record* record = item(path);
-  if (record == nullptr || S_ISDIR(record->st.stx_mode)) return failed();
+  if (record == nullptr) return false;
+  if (S_ISDIR(record->st.stx_mode)) return failed(FsError::NotRegularFile);
   size = record->st.stx_size;
   return true;
+}
+
+UniqueFd PosixFileSystem::openForRead(const std::string& path, bool& accessTimeKept,
+                                      std::uint64_t* size) {
+  accessTimeKept = false;
+  Place place;
+  if (!locate(path, place)) return {};
+  // Never blocks: a pipe, socket or device is refused, not waited on.
+  struct statx st {};
+  UniqueFd fd = openItem(path, place, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOATIME, st,
+                         &accessTimeKept);
+  if (!fd.valid()) return {};
+  if (!S_ISREG(st.stx_mode)) {
+    errno = EINVAL;
+    failed(FsError::NotRegularFile);
+    return {};
+  }
+  if (size != nullptr) *size = st.stx_size;
+  return fd;
 }
 
 bool PosixFileSystem::readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                                 std::vector<std::uint8_t>& bytes) {
   bool accessTimeKept = false;
-  const UniqueFd fd = openReadOnly(path, accessTimeKept);
+  const UniqueFd fd = openForRead(path, accessTimeKept, nullptr);
   // A read that may have moved the access time leaves nothing known of the item.
   if (!accessTimeKept) m_records.forget(path);
-  return (fd.valid() && preadAll(fd.get(), offset, count, bytes)) || failed();
+  return fd.valid() && (preadAll(fd.get(), offset, count, bytes) || failed());
 }
 
 namespace {
@@ -593,7 +618,7 @@ class PosixInputFile final : public InputFile {
 std::unique_ptr<InputFile> PosixFileSystem::openForReading(const std::string& path) {
   bool accessTimeKept = false;
   std::uint64_t size = 0;
-  UniqueFd fd = openReadOnly(path, accessTimeKept, &size);
+  UniqueFd fd = openForRead(path, accessTimeKept, &size);
   if (!accessTimeKept) m_records.forget(path);
   if (!fd.valid()) return nullptr;
   return std::make_unique<PosixInputFile>(std::move(fd), size);
@@ -605,14 +630,14 @@ bool PosixFileSystem::patchInPlace(const std::string& path, std::span<const Byte
   const bool dosKnown = known != nullptr && known->dosBits.has_value();
   const std::uint32_t knownDos = dosKnown ? *known->dosBits : 0;
   m_records.forget(path);
-  const SystemPath name(path);
-  if (!name.valid()) return failed();
-  const UniqueFd fd(::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return failed();
+  Place place;
+  if (!locate(path, place)) return false;
   struct statx st {};
-  if (::statx(fd.get(), "", AT_EMPTY_PATH, kStatxMask, &st) != 0) return failed();
-  const std::uint32_t dos = dosKnown ? knownDos : dosBits(name.c_str(), st, true, true);
-  if (!S_ISREG(st.stx_mode) || (st.stx_mode & S_IWUSR) == 0 || (dos & kAttrReadOnly) != 0) {
+  const UniqueFd fd = openItem(path, place, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, st);
+  if (!fd.valid()) return false;
+  if (!S_ISREG(st.stx_mode)) return failed(FsError::NotRegularFile);
+  const std::uint32_t dos = dosKnown ? knownDos : dosBits({fd.get(), {}, true}, st, true);
+  if ((st.stx_mode & S_IWUSR) == 0 || (dos & kAttrReadOnly) != 0) {
     return failed(FsError::ReadOnly);
   }
   const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
@@ -633,30 +658,23 @@ bool PosixFileSystem::patchInPlace(const std::string& path, std::span<const Byte
         done += static_cast<std::size_t>(n);
     }
   }
+  const int writeError = errno;
   // The times go back even after a failed write, so a partial change does not show as new.
   const bool timesBack = ::futimens(fd.get(), ts) == 0;
   // The item is as it was seen, but for its content and change time.
   if (written && timesBack) m_records.remember(path, st).dosBits = dos;
+  if (!written) errno = writeError;
   return (written && timesBack) || failed();
 }
 
 namespace {
 
-// Writes into a temporary file beside the target and renames it over the target on commit (or
-// on publish, after which the file stays open under its own name).
+// Collects what is written and writes it into a new file, which takes the target's place on
+// commit (or on publish, after which it goes on taking what is written).
 class PosixOutputFile final : public OutputFile {
  public:
-  // `folder` is the target's folder as the system takes it; `name` and `temp` lie inside it.
-  PosixOutputFile(std::shared_ptr<const SystemPath> folder, const std::string& name,
-                  const std::string& temp, UniqueFd fd, mode_t mode)
-      : m_folder(std::move(folder)),
-        m_path(m_folder->str() + "/" + name),
-        m_temp(m_folder->str() + "/" + temp),
-        m_fd(std::move(fd)),
-        m_mode(mode) {}
-  ~PosixOutputFile() override {
-    if (!m_committed && !m_published) ::unlink(m_temp.c_str());
-  }
+  PosixOutputFile(std::unique_ptr<NewFile> file, mode_t mode)
+      : m_file(std::move(file)), m_mode(mode) {}
 
   bool write(std::span<const std::uint8_t> bytes) override {
     if (!m_ok) return false;
@@ -666,15 +684,15 @@ class PosixOutputFile final : public OutputFile {
   }
 
   bool flush() override {
-    m_ok = m_ok && m_fd.valid() && writeAll(m_fd.get(), m_buffer.data(), m_buffer.size());
+    m_ok = m_ok && m_file && writeAll(m_file->fd(), m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return m_ok || noted();
   }
 
   bool publish() override {
     if (m_published) return flush();
-    m_ok = flush() && ::fchmod(m_fd.get(), m_mode) == 0;
-    m_published = m_ok && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+    m_ok = flush() && ::fchmod(m_file->fd(), m_mode) == 0;
+    m_published = m_ok && m_file->putInPlace();
     m_ok = m_published;
     return m_published || noted();
   }
@@ -683,25 +701,22 @@ class PosixOutputFile final : public OutputFile {
 
   bool commit() override {
     if (m_committed) return true;
-    m_ok =
-        flush() && (m_published || ::fchmod(m_fd.get(), m_mode) == 0) && ::fsync(m_fd.get()) == 0;
-    m_fd.reset();
-    m_committed = m_ok && (m_published || ::rename(m_temp.c_str(), m_path.c_str()) == 0);
+    m_ok = flush() && (m_published || ::fchmod(m_file->fd(), m_mode) == 0) &&
+           ::fsync(m_file->fd()) == 0;
+    m_committed = m_ok && (m_published || m_file->putInPlace());
+    m_file.reset();
     return m_committed || noted();
   }
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 16;
 
-  std::shared_ptr<const SystemPath> m_folder;  // holds the folder open for long paths
-  std::string m_path;
-  std::string m_temp;
-  UniqueFd m_fd;
+  std::unique_ptr<NewFile> m_file;
   mode_t m_mode;
   std::vector<std::uint8_t> m_buffer;
   // Keeps why the first failure failed; returns false.
   bool noted() {
-    if (m_failure.error == FsError::None) m_failure = {errorOf(errno), errno};
+    if (m_failure.error == FsError::None) m_failure = {fsErrorOf(errno), errno};
     return false;
   }
 
@@ -711,146 +726,108 @@ class PosixOutputFile final : public OutputFile {
   bool m_committed = false;
 };
 
-// The file a path names once symbolic links are followed, so that writing "through" a link
-// replaces its target and keeps the link. A dangling link names the file it points to.
-std::string followLinks(const std::string& path) {
-  constexpr int kMaxLinks = 40;  // the system's own limit on a path's links
-  std::string p = path;
-  for (int i = 0; i < kMaxLinks; ++i) {
-    const SystemPath name(p);
-    struct stat st {};
-    if (!name.valid() || ::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
-    target.resize(static_cast<std::size_t>(n));
-    const auto slash = p.find_last_of('/');
-    if (target[0] == '/' || slash == std::string::npos) {
-      p = target;
-    } else {
-      p.resize(slash + 1);
-      p += target;
-    }
-  }
-  return p;
-}
-
 }  // namespace
 
 std::unique_ptr<OutputFile> PosixFileSystem::createFile(const std::string& name) {
   m_records.forget(name);
-  const std::string path = followLinks(name);
-  const auto slash = path.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  auto folderPath = std::make_shared<const SystemPath>(folder);
-  if (!folderPath->valid() || base.empty()) {
-    failed();
-    return nullptr;
-  }
-  const std::string target = folderPath->str() + "/" + base;
+  m_records.unpin(name);
+  Place place;
+  if (!inFolder(name, place)) return nullptr;
   mode_t mode = 0;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
+  struct statx old {};
+  if (::statx(place.dir, place.name.c_str(), AT_SYMLINK_NOFOLLOW, kStatxMask, &old) == 0) {
     // A read-only file is not replaced, as it could not be overwritten either; nor is anything
-    // but a regular file (a directory, a pipe, a device).
-    if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
-      errno = EACCES;
-      failed(S_ISREG(old.st_mode) ? FsError::ReadOnly : FsError::NotRegularFile);
+    // but a regular file (a directory, a pipe, a device). A link here came after its links
+    // were followed: it is not replaced either.
+    if (S_ISLNK(old.stx_mode)) {
+      failed(FsError::ChangedDuringRun);
       return nullptr;
     }
-    mode = old.st_mode & 07777;
+    if (!S_ISREG(old.stx_mode) || (old.stx_mode & S_IWUSR) == 0) {
+      errno = EACCES;
+      failed(S_ISREG(old.stx_mode) ? FsError::ReadOnly : FsError::NotRegularFile);
+      return nullptr;
+    }
+    mode = old.stx_mode & 07777;
+  } else if (errno != ENOENT) {
+    failed();
+    return nullptr;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  // A name beginning with "." beside the target: walks skip it, so a file written into the
-  // tree being walked never lists itself.
-  const std::string tempName = "." + base + ".XXXXXX";
-  std::string temp = folderPath->str() + "/" + tempName;
-  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.valid()) {
+  auto file = std::make_unique<NewFile>();
+  if (!file->create(place.dir, place.name)) {
     failed();
     return nullptr;
   }
-  return std::make_unique<PosixOutputFile>(
-      std::move(folderPath), base, temp.substr(temp.size() - tempName.size()), std::move(fd), mode);
+  return std::make_unique<PosixOutputFile>(std::move(file), mode);
 }
 
 bool PosixFileSystem::writeAnew(const std::string& name, std::span<const std::uint8_t> bytes,
                                 ReplaceReport& report) {
   report = {};
   m_records.forget(name);
-  const std::string path = followLinks(name);
-  const SystemPath target(path);
-  if (!target.valid()) return failed();
-  const UniqueFd former(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!former.valid()) return failed();
+  Place place;
+  if (!inFolder(name, place)) return false;
   struct statx st {};
-  if (::statx(former.get(), "", AT_EMPTY_PATH, kStatxMask | STATX_NLINK, &st) != 0) return failed();
-  if (!S_ISREG(st.stx_mode) || refusesWrites(target.c_str(), st)) {
+  const UniqueFd former = openItem(name, place, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, st);
+  if (!former.valid()) return false;
+  if (!S_ISREG(st.stx_mode)) return failed(FsError::NotRegularFile);
+  const auto formerAttributes = [&] { return XattrTarget{former.get(), {}, true}; };
+  if (refusesWrites(st, std::nullopt, formerAttributes)) {
     return failed(FsError::ReadOnly);
   }
-  if (st.stx_nlink > 1) {
-    return failed(FsError::HardLinked);
-  }
-  const auto slash = path.find_last_of('/');
-  const SystemPath folder(slash == std::string::npos ? "."
-                                                     : (slash == 0 ? "/" : path.substr(0, slash)));
-  if (!folder.valid()) return failed();
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder.str() + "/." + base + ".XXXXXX";
-  UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!out.valid()) return failed();
-  // From here a failure takes the new file away again; the former one was not touched.
-  const auto fail = [&] {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    errno = error;
-    return failed();
-  };
-  if (!writeAll(out.get(), bytes.data(), bytes.size()) || ::fsync(out.get()) != 0) return fail();
+  if (st.stx_nlink > 1) return failed(FsError::HardLinked);
+  NewFile out;
+  if (!out.create(place.dir, place.name)) return failed();
+  // From here a failure leaves the former file as it was; the new one goes with `out`.
+  if (!writeAll(out.fd(), bytes.data(), bytes.size()) || ::fsync(out.fd()) != 0) return failed();
   // The new file must belong to whom the former one did: without the right to give files away
   // only one's own file can be replaced, and its group only kept where one is a member.
-  if (::fchown(out.get(), st.stx_uid, st.stx_gid) != 0) {
-    if (st.stx_uid != m_effectiveUser) return fail();
-    report.groupLost = ::fchown(out.get(), static_cast<uid_t>(-1), st.stx_gid) != 0;
+  if (::fchown(out.fd(), st.stx_uid, st.stx_gid) != 0) {
+    if (st.stx_uid != m_effectiveUser) return failed();
+    report.groupLost = ::fchown(out.fd(), static_cast<uid_t>(-1), st.stx_gid) != 0;
   }
-  if (::fchmod(out.get(), st.stx_mode & 07777) != 0) return fail();
-  std::vector<char> names(::flistxattr(former.get(), nullptr, 0) > 0
-                              ? static_cast<std::size_t>(::flistxattr(former.get(), nullptr, 0))
-                              : 0);
+  if (::fchmod(out.fd(), st.stx_mode & 07777) != 0) return failed();
+  const ssize_t size = ::flistxattr(former.get(), nullptr, 0);
+  std::vector<char> names(size > 0 ? static_cast<std::size_t>(size) : 0);
   const ssize_t listed = names.empty() ? 0 : ::flistxattr(former.get(), names.data(), names.size());
   for (ssize_t at = 0; at < listed;) {
     const std::string attribute(names.data() + at);
     at += static_cast<ssize_t>(attribute.size()) + 1;
     std::vector<char> value(65536);
     const ssize_t n = ::fgetxattr(former.get(), attribute.c_str(), value.data(), value.size());
-    if (n < 0 || ::fsetxattr(out.get(), attribute.c_str(), value.data(),
-                             static_cast<std::size_t>(n), 0) != 0) {
+    if (n < 0 || ::fsetxattr(out.fd(), attribute.c_str(), value.data(), static_cast<std::size_t>(n),
+                             0) != 0) {
       report.attributesLost.push_back(attribute);
     }
   }
-  const ItemTimes times = timesOf(target.str(), st);
+  const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
+  if (::futimens(out.fd(), ts) != 0) return failed();
+  const TimeStamp created = itemTimes(st, formerAttributes).created;
+  const auto newAttributes = [&] { return XattrTarget{out.fd(), {}, true}; };
   struct statx made {};
-  const bool sameCreation = ::statx(out.get(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0 &&
-                            timesOf(temp, made).created == times.created;
-  if (!sameCreation && !writeCreationTime(temp.c_str(), times.created)) {
-    report.creationTimeLost = true;
-  }
-  const timespec ts[2] = {toTimespec(times.accessed), toTimespec(times.modified)};
-  if (::futimens(out.get(), ts) != 0) return fail();
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
+  const bool sameCreation = ::statx(out.fd(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0 &&
+                            itemTimes(made, newAttributes).created == created;
+  report.creationTimeLost = !sameCreation && !writeCreationTime(newAttributes(), created);
+  if (!out.putInPlace()) return failed();
   report.replaced = true;
+  // The item is the new file now: its later steps are to find that one.
+  if (::statx(out.fd(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0) {
+    m_walks.replaced(name, identityOf(made));
+    m_records.repin(name, made);
+  }
   return true;
 }
 
 bool PosixFileSystem::deleteFile(const std::string& path) {
   m_records.forget(path);
-  const SystemPath p(path);
-  return (p.valid() && ::unlink(p.c_str()) == 0) || failed();
+  m_records.unpin(path);
+  Place place;
+  if (!locate(path, place)) return false;
+  return ::unlinkat(place.dir, place.name.c_str(), 0) == 0 || failed();
 }
 
 bool PosixFileSystem::createDirectories(const std::string& path) {

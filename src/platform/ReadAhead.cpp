@@ -26,10 +26,11 @@ constexpr std::size_t kWarmStreak = 8;
 enum class Warmed { Cached, Read, Skipped };
 
 // Brings the file's first bytes into the system's cache, and says whether they were there
-// already. Only a file whose access time the read cannot touch is opened (O_NOATIME), and never
-// one that could block (a pipe): the engine reads the access time after this.
+// already. Only a file whose access time the read cannot touch is opened (O_NOATIME), never
+// one that could block (a pipe), and never through a link that took a listed file's place.
 Warmed warm(const std::string& path, std::array<char, kHeadBytes>& buffer) {
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOATIME));
+  const UniqueFd fd(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOATIME | O_NOFOLLOW));
   if (!fd.valid()) return Warmed::Skipped;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Warmed::Skipped;
@@ -75,7 +76,7 @@ void ReadAhead::plan(std::vector<std::string> paths, bool content) {
   if (m_threads.empty()) {
     // The threads start once a file the run is about to read is found not in the cache: a run
     // on a warm cache stays a program of one thread, whose allocations need no locks.
-    std::array<char, kHeadBytes> buffer;
+    std::array<char, kHeadBytes> buffer{};
     if (warm(paths.front(), buffer) != Warmed::Read) return;
     start();
   }

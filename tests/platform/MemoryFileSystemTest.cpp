@@ -45,6 +45,29 @@ TEST(MemoryFileSystem, InjectedFailures) {
   EXPECT_FALSE(fs.listDirectory("/d", entries));
 }
 
+TEST(MemoryFileSystem, ADerivedCreationTimeIsKeptAndPutBackButNeverSet) {
+  MemoryFileSystem fs;
+  fs.addFile("/d/a", {}, kTimes);
+  fs.deriveCreationTime("/d/a");
+  EXPECT_FALSE(fs.storesCreationTime("/d/a"));
+  ItemTimes former;
+  ASSERT_TRUE(fs.readTimes("/d/a", former));
+  EXPECT_EQ(former.created, kTimes.modified);  // the earliest of the other times
+
+  ItemTimes earlier = former;
+  earlier.modified = {150, 0};
+  ASSERT_TRUE(fs.writeTimes("/d/a", earlier));
+  EXPECT_EQ(fs.times("/d/a").created, earlier.modified);  // the derived value moved with it
+  EXPECT_TRUE(fs.writeTimes("/d/a", former));             // so the put-back keeps it
+  EXPECT_EQ(fs.times("/d/a"), former);
+
+  ItemTimes other = former;
+  other.created = {50, 0};
+  EXPECT_FALSE(fs.writeTimes("/d/a", other));
+  EXPECT_EQ(fs.lastFailure().error, FsError::CreationTimeUnsupported);
+  EXPECT_EQ(fs.times("/d/a"), former);
+}
+
 TEST(MemoryFileSystem, EnumeratesInCreationOrder) {
   MemoryFileSystem fs;
   fs.addFile("/d/b");

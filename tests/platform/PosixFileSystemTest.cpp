@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/PosixFileSystem.h"
+#include "platform/SystemErrors.h"
 #include "support/TempDir.h"
 
 namespace tavik::platform {
@@ -69,6 +72,53 @@ TEST(PosixFileSystem, ACreationTimeTheFileSystemCannotStoreFailsBeforeAnythingCh
   times.modified.seconds += 60;
   EXPECT_FALSE(fs.writeTimes(file, times));
   EXPECT_EQ(statTimes(file), before);
+}
+
+TEST(PosixFileSystem, AFailedStepSaysWhy) {
+  TempDir dir;
+  const std::string readOnly = dir.writeFile("ro.jpg", bytes("abc"));
+  ::chmod(readOnly.c_str(), 0444);
+  const std::string linked = dir.writeFile("linked.png", bytes("old"));
+  ASSERT_EQ(::link(linked.c_str(), (dir / "second-name.png").c_str()), 0);
+  const std::string plain = dir.writeFile("plain.jpg", bytes("abc"));
+  PosixFileSystem fs;
+  ItemTimes otherCreation = statTimes(plain);
+  otherCreation.created.seconds -= 86'400;
+  const BytePatch stale{0, bytes("xy"), bytes("ab")};
+  std::vector<std::uint8_t> content;
+  std::vector<DirEntry> entries;
+  FileSystem::ReplaceReport report;
+  struct Case {
+    const char* name;
+    std::function<bool()> step;
+    FsError error;
+  };
+  const Case cases[] = {
+      {"times of a read-only file",
+       [&] {
+         return fs.writeTimes(readOnly, {kModified, kModified, kModified});
+       },
+       FsError::ReadOnly},
+      {"a file with two names written anew",
+       [&] { return fs.replaceFile(linked, bytes("new content"), report); }, FsError::HardLinked},
+      {"a creation time the file system cannot store",
+       [&] { return fs.writeTimes(plain, otherCreation); }, FsError::CreationTimeUnsupported},
+      {"a folder that is not there", [&] { return fs.listDirectory(dir / "missing", entries); },
+       FsError::NotFound},
+      {"bytes no longer there",
+       [&] {
+         return fs.patchFile(plain, {&stale, 1});
+       },
+       FsError::ContentChanged},
+      {"a folder read as a file", [&] { return fs.readBytes(dir.path(), 0, 4, content); },
+       FsError::NotRegularFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.step());
+    EXPECT_EQ(fs.lastFailure().error, c.error);
+  }
+  EXPECT_EQ(systemErrorText(ENOENT), "No such file or directory");
 }
 
 TEST(PosixFileSystem, AReadOnlyFileRefusesTimeAndContentWritesEvenForRoot) {
