@@ -1,8 +1,7 @@
 #include "engine/FailureText.h"
 
-#include <cstring>
-
 #include "i18n/Tr.h"
+#include "platform/SystemErrors.h"
 
 namespace tavik::engine {
 
@@ -38,7 +37,7 @@ std::string FailureText(const platform::FsFailure& failure) {
     case FsError::NotRecorded:
       return tr("its backup row could not be written");
     case FsError::System:
-      if (failure.systemCode != 0) return std::strerror(failure.systemCode);
+      if (failure.systemCode != 0) return platform::systemErrorText(failure.systemCode);
       break;
   }
   return tr("reason unknown");

@@ -114,6 +114,22 @@ TEST_F(ItemDatesInMemory, TheCreationTimeIsATargetLikeAnyOther) {
   EXPECT_EQ(fs.times("/p/a.jpg").modified, kTimes.modified);
 }
 
+TEST_F(ItemDatesInMemory, WithoutBirthTimesOldDatesAreStoredAndNotTakenForLost) {
+  // The creation time follows the earliest of the other times there: it is no date the file
+  // system stores, so the read-back after an old date must not compare it.
+  fs.deriveCreationTimes();
+  targets({false, true, false, false, false, false});
+  for (const DateTimeValue date :
+       {at(1902, 1, 1), at(1971, 1, 1, 12, 0, 1), at(1979, 12, 31, 23, 59, 59)}) {
+    SCOPED_TRACE(formatDisplayDateTime(date));
+    engine.run.log.clear();
+    ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, date));
+    EXPECT_EQ(engine.run.counters, RunCounters{});
+    EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{});
+    EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), formatDisplayDateTime(date));
+  }
+}
+
 TEST_F(ItemDatesInMemory, DirectoryCreationFollowsTheModifiedDateWhenAsked) {
   engine.options.OptSetDirCreateTime = true;
   targets({false, true, false, false, false, false});
