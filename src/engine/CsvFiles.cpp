@@ -278,9 +278,9 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
       engine.options.OptTarget_Source = false;
       // What is read of an item follows what its line writes, so a line without EXIF dates
       // never touches a file's content.
-      engine.options.OptSource_EXIF_DateTime = false;
-      engine.options.OptSource_EXIF_DateTimeOriginal = false;
-      engine.options.OptSource_EXIF_DateTimeDigitized = false;
+      for (const KindOptions& k : kKindOptions) {
+        if (isExifKind(k.kind)) engine.options.*k.source = false;
+      }
       engine.options.SetTargets(map.flags());
       engine.StartChanges();
       continue;

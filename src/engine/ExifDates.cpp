@@ -26,23 +26,21 @@ struct ExifKind {
   std::string_view name;
   exif::DateTag tag;
   exif::XmpDateKind xmp;
-  bool OptionSet::*source;
-  bool OptionSet::*target;
   double (exif::TImageInfo::*fetch)() const;
   bool (exif::TImageInfo::*patch)(double);
+
+  bool source(const OptionSet& options) const { return options.*optionsOf(kind).source; }
+  bool target(const OptionSet& options) const { return options.*optionsOf(kind).target; }
 };
 
 constexpr std::array<ExifKind, 3> kExifKinds = {{
     {DateKind::ExifDt, "DateTime", exif::DateTag::DateTime, exif::XmpDateKind::DateTime,
-     &OptionSet::OptSource_EXIF_DateTime, &OptionSet::OptTarget_EXIF_DateTime,
      &exif::TImageInfo::FetchDateTime, &exif::TImageInfo::PatchDateTime},
     {DateKind::ExifDto, "DateTimeOriginal", exif::DateTag::Original,
-     exif::XmpDateKind::DateTimeOriginal, &OptionSet::OptSource_EXIF_DateTimeOriginal,
-     &OptionSet::OptTarget_EXIF_DateTimeOriginal, &exif::TImageInfo::FetchDateTimeOriginal,
+     exif::XmpDateKind::DateTimeOriginal, &exif::TImageInfo::FetchDateTimeOriginal,
      &exif::TImageInfo::PatchDateTimeOriginal},
     {DateKind::ExifDtd, "DateTimeDigitized", exif::DateTag::Digitized,
-     exif::XmpDateKind::DateTimeDigitized, &OptionSet::OptSource_EXIF_DateTimeDigitized,
-     &OptionSet::OptTarget_EXIF_DateTimeDigitized, &exif::TImageInfo::FetchDateTimeDigitized,
+     exif::XmpDateKind::DateTimeDigitized, &exif::TImageInfo::FetchDateTimeDigitized,
      &exif::TImageInfo::PatchDateTimeDigitized},
 }};
 
@@ -200,7 +198,7 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
       engine.options.OptAddMissing && reader.container() == exif::ContainerKind::Jpeg;
   if (info == nullptr) {
     const bool exifSource = std::ranges::any_of(
-        kExifKinds, [&](const ExifKind& k) { return engine.options.*k.source; });
+        kExifKinds, [&](const ExifKind& k) { return k.source(engine.options); });
     if (adding && !exifSource) return true;
     if (reader.isVideo()) {
       if (ReadVideoDates(engine, path, dates)) return true;
@@ -212,8 +210,8 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
   }
   bool complete = true;
   for (const ExifKind& k : kExifKinds) {
-    const bool source = engine.options.*k.source;
-    if (!source && !(engine.options.*k.target)) continue;
+    const bool source = k.source(engine.options);
+    if (!source && !k.target(engine.options)) continue;
     // Every needed kind is fetched, also after one of them was missing.
     dates[k.kind] = tagDate(engine.options, *info, k);
     if (dates[k.kind] == 0 && (source || !adding || info->HasDate(k.tag))) {
@@ -262,7 +260,7 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
     if (info != nullptr || (adding && !reader.HasExifSection())) {
       exif::DatesToAdd add;
       for (const ExifKind& k : kExifKinds) {
-        if (!(engine.options.*k.target)) continue;
+        if (!k.target(engine.options)) continue;
         current[k.kind] = MergeDateTime(engine.options, current[k.kind], newDates[k.kind]);
         const bool present = info != nullptr && info->HasDate(k.tag);
         const std::string tag(k.name);

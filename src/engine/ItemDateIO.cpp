@@ -165,9 +165,7 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
   const bool contentBack = !isDir && formerContent != nullptr && !formerContent->empty() &&
                            takeBackContent(engine, path, *formerContent, writtenAnew);
   bool exifWritten = false;
-  if (!isDir && !contentBack && !recorder.journalFailed() &&
-      (options.OptTarget_EXIF_DateTime || options.OptTarget_EXIF_DateTimeOriginal ||
-       options.OptTarget_EXIF_DateTimeDigitized)) {
+  if (!isDir && !contentBack && !recorder.journalFailed() && options.exifTargeted()) {
     exifWritten = true;
     writtenAnew = WriteExifDates(engine, path, current, newDates, counters, read.exif.get()) ==
                   ExifWrite::Replaced;

@@ -39,12 +39,10 @@ void OptionSet::SetIncreaseAmounts(std::int32_t seconds, std::int32_t minutes, s
 }
 
 KindFlags OptionSet::SourceFlags() const {
-  return {OptSource_Created,
-          OptSource_Modified,
-          OptSource_Access,
-          OptSource_EXIF_DateTime,
-          OptSource_EXIF_DateTimeOriginal,
-          OptSource_EXIF_DateTimeDigitized};
+  KindFlags flags{};
+  for (const KindOptions& k : kKindOptions)
+    flags[static_cast<std::size_t>(index(k.kind))] = this->*k.source;
+  return flags;
 }
 
 std::optional<DateKind> OptionSet::SourceKind(bool isDir) const {
@@ -58,36 +56,32 @@ std::optional<DateKind> OptionSet::SourceKind(bool isDir) const {
 }
 
 KindFlags OptionSet::TargetSet() const {
-  return {OptTarget_Created,
-          OptTarget_Modified,
-          OptTarget_Access,
-          OptTarget_EXIF_DateTime,
-          OptTarget_EXIF_DateTimeOriginal,
-          OptTarget_EXIF_DateTimeDigitized};
+  KindFlags flags{};
+  for (const KindOptions& k : kKindOptions)
+    flags[static_cast<std::size_t>(index(k.kind))] = this->*k.target;
+  return flags;
 }
 
 void OptionSet::SetTargets(const KindFlags& targets) {
-  OptTarget_Created = targets[0];
-  OptTarget_Modified = targets[1];
-  OptTarget_Access = targets[2];
-  OptTarget_EXIF_DateTime = targets[3];
-  OptTarget_EXIF_DateTimeOriginal = targets[4];
-  OptTarget_EXIF_DateTimeDigitized = targets[5];
+  for (const KindOptions& k : kKindOptions) this->*k.target = isSet(targets, k.kind);
 }
 
 bool OptionSet::exifInvolved() const {
-  return OptSource_EXIF_DateTime || OptSource_EXIF_DateTimeOriginal ||
-         OptSource_EXIF_DateTimeDigitized || OptTarget_EXIF_DateTime ||
-         OptTarget_EXIF_DateTimeOriginal || OptTarget_EXIF_DateTimeDigitized;
+  for (const KindOptions& k : kKindOptions) {
+    if (isExifKind(k.kind) && (this->*k.source || this->*k.target)) return true;
+  }
+  return false;
+}
+
+bool OptionSet::exifTargeted() const {
+  for (const KindOptions& k : kKindOptions) {
+    if (isExifKind(k.kind) && this->*k.target) return true;
+  }
+  return false;
 }
 
 void OptionSet::SelectNameSource() {
-  OptSource_Created = false;
-  OptSource_Modified = false;
-  OptSource_Access = false;
-  OptSource_EXIF_DateTime = false;
-  OptSource_EXIF_DateTimeOriginal = false;
-  OptSource_EXIF_DateTimeDigitized = false;
+  for (const KindOptions& k : kKindOptions) this->*k.source = false;
   OptSource_EachTarget = false;
   OptSource_FileName = true;
   OptTarget_Source = false;

@@ -135,6 +135,7 @@ class OptionSet {
   void SetTargets(const KindFlags& targets);
 
   bool exifInvolved() const;  // an EXIF kind is a source or a target
+  bool exifTargeted() const;  // an EXIF kind is a target
 
   // Makes the targets the source kind (OptTarget_Source with each target flag equal to the
   // source flag of its kind), unless OptTarget_Source is already set or the source is each
@@ -145,5 +146,38 @@ class OptionSet {
   std::string m_ftConversion = "default";
   std::string m_activeConversion;
 };
+
+// The option flags of each date kind, in DateKind order: its source flag and its target flag.
+// Every step from a kind to its option (and from an option to its menu item, through the option
+// table) goes through this table.
+struct KindOptions {
+  DateKind kind;
+  bool OptionSet::*source;
+  bool OptionSet::*target;
+};
+
+inline constexpr std::array<KindOptions, kDateKindCount> kKindOptions = {{
+    {DateKind::Created, &OptionSet::OptSource_Created, &OptionSet::OptTarget_Created},
+    {DateKind::Modified, &OptionSet::OptSource_Modified, &OptionSet::OptTarget_Modified},
+    {DateKind::LastAccess, &OptionSet::OptSource_Access, &OptionSet::OptTarget_Access},
+    {DateKind::ExifDt, &OptionSet::OptSource_EXIF_DateTime, &OptionSet::OptTarget_EXIF_DateTime},
+    {DateKind::ExifDto, &OptionSet::OptSource_EXIF_DateTimeOriginal,
+     &OptionSet::OptTarget_EXIF_DateTimeOriginal},
+    {DateKind::ExifDtd, &OptionSet::OptSource_EXIF_DateTimeDigitized,
+     &OptionSet::OptTarget_EXIF_DateTimeDigitized},
+}};
+
+constexpr const KindOptions& optionsOf(DateKind kind) {
+  return kKindOptions[static_cast<std::size_t>(index(kind))];
+}
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kKindOptions.size(); ++i) {
+        if (kKindOptions[i].kind != kAllDateKinds[i]) return false;
+      }
+      return true;
+    }(),
+    "the rows stand in DateKind order");
 
 }  // namespace tavik::engine

@@ -40,16 +40,7 @@ ItemDates videoDates(const std::string& conversion, const exif::QuickTimeDates& 
 }
 
 bool needed(const OptionSet& options, DateKind kind) {
-  switch (kind) {
-    case DateKind::ExifDt:
-      return options.OptSource_EXIF_DateTime || options.OptTarget_EXIF_DateTime;
-    case DateKind::ExifDto:
-      return options.OptSource_EXIF_DateTimeOriginal || options.OptTarget_EXIF_DateTimeOriginal;
-    case DateKind::ExifDtd:
-      return options.OptSource_EXIF_DateTimeDigitized || options.OptTarget_EXIF_DateTimeDigitized;
-    default:
-      return false;
-  }
+  return options.*optionsOf(kind).source || options.*optionsOf(kind).target;
 }
 
 // What every copy of one of the video's dates takes: the instant of a new local value (shown

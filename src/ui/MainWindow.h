@@ -314,8 +314,13 @@ class MainWindow : public QMainWindow {
   QMenu* addSubmenu(QMenu* menu, const char* name, std::string_view caption);
   // The radio groups, and the items that show a row of the option table.
   void defineItemGroups();
+  // The menu item of an option flag (through the option table); the source and target items of
+  // the date kinds, in DateKind order; whether any EXIF kind's item among them is checked.
+  QAction* optionItem(bool engine::OptionSet::*flag) const;
+  std::array<QAction*, 6> kindItems(bool engine::OptionSet::*engine::KindOptions::*flag) const;
   std::array<QAction*, 6> sourceItems() const;
   std::array<QAction*, 6> targetItems() const;
+  static bool anyExifChecked(const std::array<QAction*, 6>& items);
   void setDialogTitles();
   // The options summary and the heap figure, refreshed by the status timer.
   void refreshStatusLine();

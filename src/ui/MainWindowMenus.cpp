@@ -329,22 +329,36 @@ void MainWindow::defineItemGroups() {
   }
 }
 
+QAction* MainWindow::optionItem(bool engine::OptionSet::*flag) const {
+  for (const auto& [item, row] : m_optionItems) {
+    if (row->flag == flag) return item;
+  }
+  return nullptr;
+}
+
+bool MainWindow::anyExifChecked(const std::array<QAction*, 6>& items) {
+  for (const engine::KindOptions& k : engine::kKindOptions) {
+    QAction* item = items[static_cast<std::size_t>(engine::index(k.kind))];
+    if (engine::isExifKind(k.kind) && item->isChecked()) return true;
+  }
+  return false;
+}
+
+std::array<QAction*, 6> MainWindow::kindItems(
+    bool engine::OptionSet::*engine::KindOptions::*flag) const {
+  std::array<QAction*, 6> items{};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = optionItem(engine::kKindOptions[i].*flag);
+  }
+  return items;
+}
+
 std::array<QAction*, 6> MainWindow::sourceItems() const {
-  return {OptSource_Created,
-          OptSource_Modified,
-          OptSource_Access,
-          OptSource_EXIF_DateTime,
-          OptSource_EXIF_DateTimeOriginal,
-          OptSource_EXIF_DateTimeDigitized};
+  return kindItems(&engine::KindOptions::source);
 }
 
 std::array<QAction*, 6> MainWindow::targetItems() const {
-  return {OptTarget_Created,
-          OptTarget_Modified,
-          OptTarget_Access,
-          OptTarget_EXIF_DateTime,
-          OptTarget_EXIF_DateTimeOriginal,
-          OptTarget_EXIF_DateTimeDigitized};
+  return kindItems(&engine::KindOptions::target);
 }
 
 }  // namespace tavik::ui

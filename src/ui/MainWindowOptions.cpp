@@ -128,12 +128,8 @@ void MainWindow::updateDependentItems() {
 
   const auto targets = targetItems();
   check(OptTarget_SelectAll, std::all_of(targets.begin(), targets.end(), isChecked));
-  check(OptSource_EXIF, isChecked(OptSource_EXIF_DateTime) ||
-                            isChecked(OptSource_EXIF_DateTimeOriginal) ||
-                            isChecked(OptSource_EXIF_DateTimeDigitized));
-  check(OptTarget_EXIF, isChecked(OptTarget_EXIF_DateTime) ||
-                            isChecked(OptTarget_EXIF_DateTimeOriginal) ||
-                            isChecked(OptTarget_EXIF_DateTimeDigitized));
+  check(OptSource_EXIF, anyExifChecked(sourceItems()));
+  check(OptTarget_EXIF, anyExifChecked(targets));
 
   const bool followSource = isChecked(OptTarget_Source);
   for (QAction* item : {OptTarget_Created, OptTarget_Modified, OptTarget_Access, OptTarget_EXIF,
@@ -262,9 +258,7 @@ void MainWindow::selectSource(QAction* clicked) {
   }
   check(clicked, true);
   check(OptSource_EachTarget, false);
-  check(OptSource_EXIF, clicked == OptSource_EXIF_DateTime ||
-                            clicked == OptSource_EXIF_DateTimeOriginal ||
-                            clicked == OptSource_EXIF_DateTimeDigitized);
+  check(OptSource_EXIF, anyExifChecked(sources));
   check(OptSource_FileName, clicked == OptSource_FileName);
   if (clicked == OptSource_FileName) {
     // The targets stay as they are: a name cannot be one. Each item takes its own name's date.

@@ -163,8 +163,7 @@ void MainWindow::SaveDateNow() {
     } else {
       m_itemDateKnown = false;
       showNaLine();
-      const bool exifTarget = o.OptTarget_EXIF_DateTime || o.OptTarget_EXIF_DateTimeOriginal ||
-                              o.OptTarget_EXIF_DateTimeDigitized;
+      const bool exifTarget = o.exifTargeted();
       showMessage(qtText(
           exifTarget
               ? i18n::tr("Cannot save the file. Please note that EXIF data can only be written to "
