@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "cli/ConsoleUserInterface.h"
+#include "engine/ExitStatus.h"
 
 namespace tavik::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitErrors = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitCancelled = 130;  // as a shell reports a Ctrl+C
+using engine::kExitCancelled;
+using engine::kExitErrors;
+using engine::kExitOk;
+using engine::kExitUsage;
 
 // Runs the program. `args` holds the arguments without the program name; results go to `out`,
 // questions, messages and the run's log lines to the console.

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tavik::engine {
+#include "engine/ExitStatus.h"
 
-// The exit status of a command line the program cannot use.
-inline constexpr int kExitUsage = 2;
+namespace tavik::engine {
 
 struct CommandLine {
   enum class Action {

@@ -1,6 +1,7 @@
 #include "engine/FileTimes.h"
 
 #include "engine/Conversion.h"
+#include "engine/FailureText.h"
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
 #include "platform/FileTime.h"
@@ -141,9 +142,11 @@ bool ClearReadOnly(Engine& engine, const std::string& path, platform::Attributes
 }
 
 void RestoreReadOnly(Engine& engine, const std::string& path, const platform::Attributes& saved) {
-  if (saved.readOnly() && engine.options.OptWriteProtected) {
-    engine.fs.writeAttributes(path, saved);
-  }
+  if (!saved.readOnly() || !engine.options.OptWriteProtected) return;
+  if (engine.fs.writeAttributes(path, saved)) return;
+  engine.countItemError(
+      &RunCounters::FileAccessErrors, engine.run.counters, kErrFileAccess, path,
+      tr("it could not be made read-only again") + ": " + FailureText(engine.fs.lastFailure()));
 }
 
 }  // namespace tavik::engine

@@ -45,7 +45,8 @@ platform::TimeStamp withSubMilliseconds(platform::TimeStamp stamp, const platfor
 // item whose attributes cannot be read is let through, so the write that follows fails and is
 // counted as an access error.
 bool ClearReadOnly(Engine& engine, const std::string& path, platform::Attributes& saved);
-// Locks the item again when ClearReadOnly unlocked it.
+// Locks the item again when ClearReadOnly unlocked it. An item that cannot be locked again stays
+// writable: that is counted in the run's counters as a file access error and logged with why.
 void RestoreReadOnly(Engine& engine, const std::string& path, const platform::Attributes& saved);
 
 }  // namespace tavik::engine

@@ -30,6 +30,21 @@ TEST_F(SaveItem, AReadOnlyFileIsWrittenOnlyWhenAllowedAndStaysReadOnly) {
   }
 }
 
+TEST_F(SaveItem, AFileThatCannotBeLockedAgainIsReported) {
+  file("/d/ro.txt", at(2000, 1, 1), platform::kAttrReadOnly);
+  engine.options.OptWriteProtected = true;
+  // The unlock and the write of the times go through; from then on the file refuses writes.
+  fs.beforeStep(platform::MemoryFileSystem::Step::WriteTimes, "/d/ro.txt",
+                [&] { fs.failWrite("/d/ro.txt"); });
+  SaveSingleItem(engine, "/d/ro.txt", ItemKind::File, at(2020, 5, 6, 7, 8, 9));
+  EXPECT_EQ(shown("/d/ro.txt"), "06.05.2020 07:08:09");
+  EXPECT_EQ(fs.attributeBits("/d/ro.txt") & platform::kAttrReadOnly, 0u);
+  EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
+  EXPECT_EQ(engine.run.log.lines(),
+            std::vector<std::string>{"ERR:FILEACCESS /d/ro.txt: it could not be made read-only "
+                                     "again: Input/output error"});
+}
+
 TEST_F(SaveItem, ADirectoryWithoutAFileSystemTargetFailsAndCountsOnce) {
   dir("/d");
   targets({false, false, false, true, false, false});
