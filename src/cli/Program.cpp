@@ -103,9 +103,11 @@ std::string specialItem(platform::FileSystem& fs, const Request& request) {
   }
 }
 
-// Reads the settings the run starts from. A usage message when a named file is unusable.
+// Reads the settings the run starts from. A usage message when a named file is unusable; a
+// default file that is no settings file leaves the built-in defaults, and `brokenDefault` names
+// it so the run can say so.
 std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
-                         const Request& request) {
+                         const Request& request, std::string& brokenDefault) {
   if (request.settingsFile) {
     if (!fs.isFile(*request.settingsFile)) return "no settings file " + *request.settingsFile;
     if (!store.ReadSettingsFile(*request.settingsFile, false)) {
@@ -115,7 +117,10 @@ std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
   }
   if (request.noSettings) return "";
   const std::string defaultPath = settings::DefaultSettingsPath(fs);
-  if (!defaultPath.empty() && fs.isFile(defaultPath)) store.ReadSettingsFile(defaultPath, true);
+  if (!defaultPath.empty() && fs.isFile(defaultPath) &&
+      !store.ReadSettingsFile(defaultPath, true)) {
+    brokenDefault = defaultPath;
+  }
   return "";
 }
 
@@ -149,13 +154,16 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   engine::Engine engine(fs, ui);
   ui.follow(engine.run);
   settings::Settings store(disk, engine.options);
-  if (const std::string problem = readSettings(store, disk, request); !problem.empty()) {
+  std::string brokenDefault;
+  if (const std::string problem = readSettings(store, disk, request, brokenDefault);
+      !problem.empty()) {
     return usage(problem);
   }
   i18n::Translator translator(disk, platform::ProgramDirectory());
   const std::string& language = engine.options.OptLanguage;
   translator.setLanguage(engine::TranslatorCode(language));
   const i18n::ScopedTranslator translating(translator);
+  if (!brokenDefault.empty()) ui.showMessage(BrokenSettingsWarning(brokenDefault), false);
   for (const std::string& warning : SettingsWarnings(store)) ui.showMessage(warning, false);
 
   if (const std::string problem = applyRequestOptions(request, engine.options); !problem.empty()) {

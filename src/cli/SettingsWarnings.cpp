@@ -59,4 +59,10 @@ std::vector<std::string> SettingsWarnings(const settings::Settings& settings) {
   return lines;
 }
 
+std::string BrokenSettingsWarning(const std::string& fileName) {
+  return filled(tr("%n% is no settings file (it has no section \"Tavik Settings\"); the built-in "
+                   "defaults are used."),
+                {{"%n%", printable(fileName)}});
+}
+
 }  // namespace tavik::cli

@@ -13,4 +13,8 @@ namespace tavik::cli {
 // program's. Control characters of the file's texts are shown as "?".
 std::vector<std::string> SettingsWarnings(const settings::Settings& settings);
 
+// The translated line for a default settings file that is no settings file (no section "Tavik
+// Settings"): the built-in defaults are used instead.
+std::string BrokenSettingsWarning(const std::string& fileName);
+
 }  // namespace tavik::cli

@@ -48,6 +48,18 @@ TEST_F(BadInputTest, AnEmptyPathIsAUsageErrorThatChangesNothing) {
 
 // A settings file written by hand or by a newer version: each value tavik-cli does not know
 // takes its default, and says so; the newer format is mentioned once.
+TEST_F(BadInputTest, ADefaultSettingsFileThatIsNoneIsNamedAndTheDefaultsAreUsed) {
+  textFile("a.txt", utc(2010, 1, 1, 0, 0, 0));
+  const std::string defaultFile =
+      m_work.writeFile("config/Tavik/Tavik.ini", bytesOf("[Other]\r\nOptUndo=0\r\n"));
+  const CliResult result = runWithin({"show", "a.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(
+      linesOf(result.err),
+      std::vector<std::string>{defaultFile + " is no settings file (it has no section \"Tavik "
+                                             "Settings\"); the built-in defaults are used."});
+}
+
 TEST_F(BadInputTest, UnknownSettingsValuesAreNamedOnStandardError) {
   textFile("a.txt", utc(2010, 1, 1, 0, 0, 0));
   const std::string text =
