@@ -4,6 +4,6 @@
 find_package(JPEG REQUIRED)
 tavik_bench(media_bench media_bench.cpp ${PROJECT_SOURCE_DIR}/tests/exif/reader/JpegFixture.cpp)
 target_include_directories(media_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/exif/reader)
-target_link_libraries(media_bench PRIVATE tavik_exif JPEG::JPEG)
+target_link_libraries(media_bench PRIVATE tavik_media JPEG::JPEG)
 target_compile_definitions(media_bench
                            PRIVATE TAVIK_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples")

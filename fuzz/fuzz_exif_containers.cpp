@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "bytes/ByteReader.h"
-#include "exif/ContainerKind.h"
-#include "exif/ExifLocator.h"
-#include "exif/PngChunks.h"
+#include "media/containers/ContainerKind.h"
+#include "media/containers/ExifLocator.h"
+#include "media/containers/PngChunks.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
 
-using namespace tavik::exif;
+using namespace tavik::media;
 using tavik::bytes::fits;
 
 void check(bool condition) {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "exif/XmpDates.h"
-#include "exif/XmpPacket.h"
+#include "media/xmp/XmpDates.h"
+#include "media/xmp/XmpPacket.h"
 
 namespace {
 
-using namespace tavik::exif;
+using namespace tavik::media;
 
 void check(bool condition) {
   if (!condition) std::abort();

@@ -7,10 +7,10 @@
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
 #include "LocateSupport.h"
-#include "exif/ContainerKind.h"
+#include "media/containers/ContainerKind.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -104,4 +104,4 @@ TEST(DetectContainerByContent, AFileThatCannotBeOpenedIsAReadFailure) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -12,10 +12,10 @@
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
 #include "LocateSupport.h"
-#include "exif/ContainerLocation.h"
+#include "media/containers/ContainerLocation.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -476,4 +476,4 @@ TEST(LocateExifCost, OnlyHeadersAndTheBytesCheckedAreRead) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

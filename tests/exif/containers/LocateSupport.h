@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ContainerFixture.h"
-#include "exif/ExifLocator.h"
+#include "media/containers/ExifLocator.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::testing {
@@ -38,21 +38,21 @@ class CountingInput final : public platform::InputFile {
 };
 
 struct Located {
-  exif::ExifLocation location;
+  media::ExifLocation location;
   int reads = 0;
   std::uint64_t bytesRead = 0;
 };
 
 inline Located locate(const Bytes& file) {
   CountingInput input(file);
-  Located result{exif::locateExif(input, file.size()), 0, 0};
+  Located result{media::locateExif(input, file.size()), 0, 0};
   result.reads = input.reads;
   result.bytesRead = input.bytesRead;
   return result;
 }
 
 // The bytes of the file a block in the file covers; empty when it reaches outside.
-inline Bytes blockBytes(const Bytes& file, const exif::TiffBlock& block) {
+inline Bytes blockBytes(const Bytes& file, const media::TiffBlock& block) {
   if (block.offset > file.size() || block.length > file.size() - block.offset) return {};
   const auto from = file.begin() + static_cast<long>(block.offset);
   return Bytes(from, from + static_cast<long>(block.length));

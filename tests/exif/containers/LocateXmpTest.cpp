@@ -13,9 +13,9 @@
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
 #include "LocateSupport.h"
-#include "exif/ContainerLocation.h"
+#include "media/containers/ContainerLocation.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -186,4 +186,4 @@ TEST(XmpInPng, AChunkWhoseCrcIsWrongIsPlacedAndMarked) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

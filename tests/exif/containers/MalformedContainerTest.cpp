@@ -8,10 +8,10 @@
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
 #include "LocateSupport.h"
-#include "exif/ContainerLimits.h"
-#include "exif/ContainerLocation.h"
+#include "media/containers/ContainerLimits.h"
+#include "media/containers/ContainerLocation.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::be32;
@@ -316,4 +316,4 @@ TEST(MalformedContainerWhere, TheFailureNamesTheOffsetAtFault) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -8,10 +8,10 @@
 
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
-#include "exif/ContainerLimits.h"
-#include "exif/PngChunks.h"
+#include "media/containers/ContainerLimits.h"
+#include "media/containers/PngChunks.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -264,4 +264,4 @@ TEST(RawProfileChunk, TextsThatDoNotDecodeSayWhy) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

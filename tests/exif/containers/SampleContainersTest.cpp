@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ContainerFixture.h"
-#include "exif/ExifLocator.h"
+#include "media/containers/ExifLocator.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 struct DateAt {
@@ -131,4 +131,4 @@ TEST_F(SampleContainers, ARawFileNamedNefThatIsAJpegIsScannedAsJpeg) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

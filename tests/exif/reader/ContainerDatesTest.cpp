@@ -10,16 +10,16 @@
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
 #include "engine/DateTimeValue.h"
-#include "exif/ExifLocator.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
-#include "exif/PngChunks.h"
-#include "exif/Tags.h"
+#include "media/containers/ExifLocator.h"
+#include "media/containers/PngChunks.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
+#include "media/tiff/Tags.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -278,4 +278,4 @@ TEST(ContainerDatesPng, ACompressedProfileIsEncodedAnewAndTheOtherChunksKept) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

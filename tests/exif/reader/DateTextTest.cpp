@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/DateTimeValue.h"
-#include "exif/DateText.h"
+#include "media/dates/DateText.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 std::string textOf(double value) {
@@ -52,4 +52,4 @@ TEST(DateText, ATimeThatRoundsToMidnightBelongsToTheNextDay) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -4,11 +4,11 @@
 
 #include "JpegFixture.h"
 #include "engine/DateTimeValue.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -151,4 +151,4 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, DirectoryWalk, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "Motorola" : "Intel"; });
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "exif/IfdWalk.h"
+#include "media/tiff/IfdWalk.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -166,4 +166,4 @@ TEST(IfdWalk, FindsValuesInTheEntryOrAtTheirOffset) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

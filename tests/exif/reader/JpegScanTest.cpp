@@ -4,11 +4,11 @@
 
 #include "JpegFixture.h"
 #include "engine/DateTimeValue.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -174,4 +174,4 @@ TEST_F(JpegScan, TheScanStopsAtTheFirstScanMarker) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

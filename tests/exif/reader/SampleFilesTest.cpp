@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "JpegFixture.h"
-#include "exif/DateText.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
+#include "media/dates/DateText.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 struct DateAt {
@@ -228,4 +228,4 @@ TEST_F(SampleFiles, FilesWithoutReadableExifDates) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

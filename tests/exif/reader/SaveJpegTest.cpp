@@ -7,13 +7,13 @@
 
 #include "JpegFixture.h"
 #include "engine/DateTimeValue.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -210,4 +210,4 @@ TEST(SaveJpegOnRealFiles, AReadOnlyFileIsNotWritten) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "JpegFixture.h"
-#include "exif/TagList.h"
+#include "media/photo/TagList.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -74,4 +74,4 @@ TEST(ReadTagList, IsEmptyForFilesWithoutDecodableExifData) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

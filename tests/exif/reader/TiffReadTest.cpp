@@ -5,12 +5,12 @@
 
 #include "JpegFixture.h"
 #include "engine/DateTimeValue.h"
-#include "exif/ContainerLimits.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
+#include "media/containers/ContainerLimits.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -145,4 +145,4 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, TiffRead, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "Motorola" : "Intel"; });
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

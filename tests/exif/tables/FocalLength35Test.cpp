@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ValueBytes.h"
-#include "exif/ValueText.h"
+#include "media/tags/ValueText.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -123,4 +123,4 @@ TEST(TagValueByName, ReadsKeptEntriesByNameIgnoringCase) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ValueBytes.h"
-#include "exif/MakerTables.h"
+#include "media/tags/MakerTables.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using namespace std::string_view_literals;
@@ -370,4 +370,4 @@ TEST(MakerTables, DescribeEveryRow) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -1,9 +1,9 @@
 // Lookups in the tag tables and the descriptions the rows carry.
 #include <gtest/gtest.h>
 
-#include "exif/TagTables.h"
+#include "media/tags/TagTables.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 TEST(LookupTagRow, FindsEveryRowOfItsOwnTable) {
@@ -90,4 +90,4 @@ TEST(TagEntryFromRow, CopiesTheRowAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -1,6 +1,6 @@
 #include "ValueBytes.h"
 
-namespace tavik::exif::testing {
+namespace tavik::media::testing {
 
 Bytes numbers(std::initializer_list<std::int64_t> values, int width, bool bigEndian) {
   Bytes bytes;
@@ -27,4 +27,4 @@ void append(Bytes& bytes, std::span<const std::uint8_t> more) {
   bytes.insert(bytes.end(), more.begin(), more.end());
 }
 
-}  // namespace tavik::exif::testing
+}  // namespace tavik::media::testing

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavik::exif::testing {
+namespace tavik::media::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -29,4 +29,4 @@ Bytes text(std::string_view chars);
 // Appends `more` to `bytes`.
 void append(Bytes& bytes, std::span<const std::uint8_t> more);
 
-}  // namespace tavik::exif::testing
+}  // namespace tavik::media::testing

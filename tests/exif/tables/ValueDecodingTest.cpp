@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ValueBytes.h"
-#include "exif/TagTables.h"
-#include "exif/ValueText.h"
+#include "media/tags/TagTables.h"
+#include "media/tags/ValueText.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using namespace std::string_view_literals;
@@ -198,4 +198,4 @@ TEST(DecodeTagEntry, RendersAnyBytesOfAnyFormatForEveryRow) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

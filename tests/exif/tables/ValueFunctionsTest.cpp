@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ValueBytes.h"
-#include "exif/ValueText.h"
+#include "media/tags/ValueText.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using testing::Bytes;
@@ -156,4 +156,4 @@ TEST(AppendFormatted, FillsFixedConversionsWithTheUsersSeparator) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "QuickTimeFixture.h"
-#include "exif/QuickTimeReader.h"
+#include "media/video/QuickTimeReader.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using namespace tavik::testing;
@@ -274,4 +274,4 @@ TEST(QuickTimeBadInputTest, TheFirstOfTwoMovieHeadersGivesTheDates) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

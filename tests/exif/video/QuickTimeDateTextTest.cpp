@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "exif/QuickTimeDateText.h"
+#include "media/video/QuickTimeDateText.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using Layout = QuickTimeDateLayout;
@@ -170,4 +170,4 @@ TEST(QuickTimeDateTextTest, YearsBeyond9999AndOffsetsOfNoZoneAreNotWritten) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

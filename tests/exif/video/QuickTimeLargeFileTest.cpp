@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "QuickTimeFixture.h"
-#include "exif/QuickTimePatches.h"
-#include "exif/QuickTimeReader.h"
+#include "media/video/QuickTimePatches.h"
+#include "media/video/QuickTimeReader.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using namespace tavik::testing;
@@ -133,4 +133,4 @@ TEST(QuickTimeLargeFileTest, DatesBeyondFourGigabytesAreReadAndPatchedInPlace) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

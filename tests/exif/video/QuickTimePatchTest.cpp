@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "QuickTimeFixture.h"
-#include "exif/QuickTimePatches.h"
-#include "exif/QuickTimeReader.h"
+#include "media/video/QuickTimePatches.h"
+#include "media/video/QuickTimeReader.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using namespace tavik::testing;
@@ -310,4 +310,4 @@ TEST(QuickTimePatchTest, AFileThatWasNotReadHasNothingToPlan) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "QuickTimeFixture.h"
-#include "exif/QuickTimeReader.h"
+#include "media/video/QuickTimeReader.h"
 #include "platform/MemoryFileSystem.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using namespace tavik::testing;
@@ -309,4 +309,4 @@ TEST(QuickTimeReaderTest, ABrokenBoxBehindTheMovieEndsTheLookForXmpButNotTheRead
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "exif/QuickTimePatches.h"
-#include "exif/QuickTimeReader.h"
+#include "media/video/QuickTimePatches.h"
+#include "media/video/QuickTimeReader.h"
 #include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 struct SampleText {
@@ -186,4 +186,4 @@ TEST(QuickTimeSampleFilesTest, ChangingTheDatesOfACopyAltersOnlyTheDateBytes) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

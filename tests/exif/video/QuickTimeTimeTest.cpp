@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "exif/QuickTimeTime.h"
+#include "media/video/QuickTimeTime.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 struct ClockCase {
@@ -48,4 +48,4 @@ TEST(QuickTimeClockTest, CountsBeyondATimeStampHaveNoInstant) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

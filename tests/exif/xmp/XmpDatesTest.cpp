@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "exif/XmpDates.h"
+#include "media/xmp/XmpDates.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 using Precision = XmpDatePrecision;
@@ -541,4 +541,4 @@ TEST(XmpDates, ShowsANewDateOfARealPhotoInItsSevenHoursWest) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media

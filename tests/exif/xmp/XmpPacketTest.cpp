@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "exif/XmpDates.h"
-#include "exif/XmpPacket.h"
+#include "media/xmp/XmpDates.h"
+#include "media/xmp/XmpPacket.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 namespace {
 
 const std::string kXmpId("http://ns.adobe.com/xap/1.0/\0", 29);
@@ -162,4 +162,4 @@ TEST(XmpPacket, DatesRewrittenInPlaceReadBack) {
 }
 
 }  // namespace
-}  // namespace tavik::exif
+}  // namespace tavik::media
