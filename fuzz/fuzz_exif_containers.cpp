@@ -4,7 +4,7 @@
 // is encoded to anew, and an uncompressed one must take changed bytes digit for digit in place.
 //
 // The seeds in corpus/fuzz_exif_containers were written by container_seed_writer
-// (tests/exif/containers/ContainerSeedWriter.cpp).
+// (tests/media/containers/ContainerSeedWriter.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // it was.
 //
 // The seeds in corpus/fuzz_exif_reader were written by exif_seed_writer
-// (tests/exif/reader/SeedWriter.cpp) and container_seed_writer
-// (tests/exif/containers/ContainerSeedWriter.cpp); the files named after a finding reproduce it.
+// (tests/media/photo/SeedWriter.cpp) and container_seed_writer
+// (tests/media/containers/ContainerSeedWriter.cpp); the files named after a finding reproduce it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

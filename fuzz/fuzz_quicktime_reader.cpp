@@ -7,7 +7,7 @@
 // applied the same way.
 //
 // The seeds in corpus/fuzz_quicktime_reader were written by video_seed_writer
-// (tests/exif/video/SeedWriter.cpp).
+// (tests/media/video/SeedWriter.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
