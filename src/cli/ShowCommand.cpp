@@ -9,7 +9,7 @@
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
 #include "engine/VideoDates.h"
-#include "media/photo/TimgData.h"
+#include "media/photo/TagList.h"
 #include "media/video/QuickTimeReader.h"
 #include "media/video/QuickTimeXmp.h"
 
@@ -54,7 +54,7 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-std::string tagValue(const media::TTagEntry& entry) {
+std::string tagValue(const media::TagListEntry& entry) {
   if (!entry.valueText.empty() || entry.byteCount == 0) return entry.valueText;
   std::string text = std::to_string(entry.byteCount);
   text.insert(0, 1, '(');
@@ -70,17 +70,13 @@ struct ShownTag {
   std::string value;
 };
 
-// The tag list of a photo; empty when it has no EXIF data.
+// The tag list of a photo, the copies of its dates in its XMP packet included; empty when it has
+// no EXIF data.
 std::vector<ShownTag> photoTags(engine::Engine& engine, const std::string& path) {
-  media::TimgData data(engine.fs, media::BuildMode::All);
-  if (!data.ReadImageFile(path) || data.exifInfo() == nullptr) return {};
   std::vector<ShownTag> tags;
-  for (const media::TTagEntry& entry : data.exifInfo()->tagList()) {
-    tags.push_back({entry.tagNumber, std::string(entry.tagName), tagValue(entry)});
-  }
-  // The copies of the dates in the XMP packet, which photo managers read first.
-  for (const media::XmpDateProperty& property : data.xmpDates()) {
-    tags.push_back({std::nullopt, "XMP " + property.name, property.text});
+  for (const media::TagListEntry& entry : media::ReadTagList(engine.fs, path)) {
+    const bool xmp = entry.origin == media::TagOrigin::Xmp;
+    tags.push_back({entry.tagNumber, xmp ? "XMP " + entry.name : entry.name, tagValue(entry)});
   }
   return tags;
 }

@@ -10,11 +10,16 @@ std::vector<TagListEntry> ReadTagList(platform::FileSystem& fs, const std::strin
   TimgData reader(fs, BuildMode::All, decimalSeparator);
   if (!reader.ReadImageFile(path) || reader.exifInfo() == nullptr) return {};
   const std::vector<TTagEntry>& kept = reader.exifInfo()->tagList();
+  const std::vector<XmpDateProperty>& xmp = reader.xmpDates();
   std::vector<TagListEntry> list;
-  list.reserve(kept.size());
+  list.reserve(kept.size() + xmp.size());
   for (const TTagEntry& entry : kept) {
-    list.push_back(
-        {entry.tagNumber, entry.tagName, entry.description, entry.valueText, entry.origin == 1});
+    list.push_back({entry.tagNumber, std::string(entry.tagName), entry.description, entry.valueText,
+                    entry.byteCount,
+                    entry.origin == 1 ? TagOrigin::MakerNote : TagOrigin::Directory});
+  }
+  for (const XmpDateProperty& property : xmp) {
+    list.push_back({std::nullopt, property.name, {}, property.text, 0, TagOrigin::Xmp});
   }
   return list;
 }

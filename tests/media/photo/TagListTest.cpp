@@ -53,7 +53,7 @@ TEST(ReadTagList, ListsTheDecodedTagsInWalkOrder) {
     EXPECT_EQ(list[i].name, expected[i].name);
     EXPECT_EQ(list[i].description, expected[i].description);
     EXPECT_EQ(list[i].valueText, expected[i].value);
-    EXPECT_EQ(list[i].fromMakerNote, expected[i].fromMakerNote);
+    EXPECT_EQ(list[i].origin == TagOrigin::MakerNote, expected[i].fromMakerNote);
   }
   EXPECT_EQ(ReadTagList(fs, "/p/photo.jpg")[1].valueText, "F2.8");
   EXPECT_EQ(fs.content("/p/photo.jpg"), photo());
