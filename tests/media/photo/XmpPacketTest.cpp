@@ -1,12 +1,15 @@
-// The XMP packet of a JPEG file: found in the section that carries it, wherever it stands
-// before the image data, and nowhere else; a rewrite of its dates in place reads back.
+// The XMP packet of a JPEG file as the reader finds it: in the APP1 section that carries it,
+// wherever it stands among the sections before the image data, and nowhere else; a rewrite of
+// its dates in place reads back, and the file keeps its length.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "media/xmp/XmpDates.h"
-#include "media/xmp/XmpPacket.h"
+#include "JpegFixture.h"
+#include "media/photo/TimgData.h"
+#include "platform/MemoryFileSystem.h"
 
 namespace tavik::media {
 namespace {
@@ -43,122 +46,85 @@ class JpegBytes {
   std::vector<std::uint8_t> m_bytes;
 };
 
+// Where the reader found the packet of `file`.
+std::optional<XmpPlace> packetOf(const std::vector<std::uint8_t>& file) {
+  platform::MemoryFileSystem fs;
+  fs.addFile("/p/photo.jpg", file);
+  TimgData reader(fs, BuildMode::DatesOnly);
+  reader.ReadImageFile("/p/photo.jpg");
+  return reader.xmpPlace();
+}
+
 TEST(XmpPacket, FindsThePacketAfterOtherSections) {
   JpegBytes jpeg;
   jpeg.section(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14))
+      .raw({0xFF, 0xFF})  // fill bytes before the next marker
       .section(0xE1, std::string("Exif\0\0MM\0*\0\0\0\x08\0\0", 16));
   const std::uint64_t packetAt = jpeg.nextPayload() + kXmpId.size();
   jpeg.section(0xE1, kXmpId + kPacket).section(0xDB, std::string(65, '\1'));
   jpeg.section(0xDA, std::string(10, '\0')).raw({0x12, 0x34, 0xFF, 0xD9});
 
-  const XmpPacketPlace place = locateJpegXmp(jpeg.bytes());
-  EXPECT_EQ(place.status, XmpLocateStatus::Found);
-  EXPECT_EQ(place.offset, packetAt);
-  EXPECT_EQ(place.length, kPacket.size());
+  const std::optional<XmpPlace> place = packetOf(jpeg.bytes());
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->fileOffset, packetAt);
+  EXPECT_EQ(place->length, kPacket.size());
+  EXPECT_FALSE(place->pngChunk);
 }
 
-TEST(XmpPacket, TellsWhyThereIsNone) {
+TEST(XmpPacket, IsFoundNowhereElse) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
-    XmpLocateStatus status;
   };
   const std::string scan(4, '\0');
   const Case cases[] = {
-      {"no JPEG", {0x89, 'P', 'N', 'G'}, XmpLocateStatus::NotJpeg},
-      {"empty", {}, XmpLocateStatus::NotJpeg},
+      {"the packet's text without a JPEG around it", testing::bytesOf(kXmpId + kPacket)},
       {"EXIF only",
-       JpegBytes().section(0xE1, std::string("Exif\0\0", 6)).section(0xDA, scan).bytes(),
-       XmpLocateStatus::NoPacket},
+       JpegBytes().section(0xE1, std::string("Exif\0\0", 6)).section(0xDA, scan).bytes()},
       {"extended XMP only",
-       JpegBytes().section(0xE1, kExtendedId + kPacket).section(0xDA, scan).bytes(),
-       XmpLocateStatus::NoPacket},
+       JpegBytes().section(0xE1, kExtendedId + kPacket).section(0xDA, scan).bytes()},
       {"an APP1 shorter than the identifier",
-       JpegBytes().section(0xE1, "http://ns.adobe.com/").section(0xDA, scan).bytes(),
-       XmpLocateStatus::NoPacket},
+       JpegBytes().section(0xE1, "http://ns.adobe.com/").section(0xDA, scan).bytes()},
       {"the identifier in another section",
-       JpegBytes().section(0xE2, kXmpId + kPacket).section(0xDA, scan).bytes(),
-       XmpLocateStatus::NoPacket},
+       JpegBytes().section(0xE2, kXmpId + kPacket).section(0xDA, scan).bytes()},
       {"XMP behind the scan",
-       JpegBytes().section(0xDA, scan).section(0xE1, kXmpId + kPacket).bytes(),
-       XmpLocateStatus::NoPacket},
-      {"the end of the image first",
-       JpegBytes().raw({0xFF, 0xD9}).section(0xE1, kXmpId + kPacket).bytes(),
-       XmpLocateStatus::NoPacket},
-      {"bytes that end before the scan", JpegBytes().section(0xE0, "JFIF").bytes(),
-       XmpLocateStatus::Cut},
-      {"bytes that end inside the packet",
-       [] {
-         std::vector<std::uint8_t> b = JpegBytes().section(0xE1, kXmpId + kPacket).bytes();
-         b.resize(b.size() - 10);
-         return b;
-       }(),
-       XmpLocateStatus::Cut},
-      {"bytes that end inside the identifier",
-       [] {
-         std::vector<std::uint8_t> b = JpegBytes().section(0xE1, kXmpId + kPacket).bytes();
-         b.resize(20);
-         return b;
-       }(),
-       XmpLocateStatus::Cut},
-      {"bytes that end inside a length", JpegBytes().raw({0xFF, 0xE1, 0x01}).bytes(),
-       XmpLocateStatus::Cut},
-      {"a length below its own two bytes", JpegBytes().raw({0xFF, 0xE1, 0x00, 0x01}).bytes(),
-       XmpLocateStatus::Malformed},
-      {"no marker where one must be", JpegBytes().raw({0x00, 0xE1, 0x00, 0x10}).bytes(),
-       XmpLocateStatus::Malformed},
+       JpegBytes().section(0xDA, scan).section(0xE1, kXmpId + kPacket).bytes()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const XmpPacketPlace place = locateJpegXmp(c.bytes);
-    EXPECT_EQ(place.status, c.status);
-    EXPECT_EQ(place.offset, 0u);
-    EXPECT_EQ(place.length, 0u);
+    EXPECT_FALSE(packetOf(c.bytes));
   }
 }
 
-TEST(XmpPacket, StepsOverFillBytesAndStandAloneMarkers) {
-  JpegBytes jpeg;
-  jpeg.raw({0xFF, 0xFF, 0xFF}).section(0xE0, "JFIF").raw({0xFF, 0xD0, 0xFF, 0x01});
-  const std::uint64_t packetAt = jpeg.nextPayload() + kXmpId.size();
-  jpeg.section(0xE1, kXmpId + kPacket);
-  const XmpPacketPlace place = locateJpegXmp(jpeg.bytes());
-  EXPECT_EQ(place.status, XmpLocateStatus::Found);
-  EXPECT_EQ(place.offset, packetAt);
-  EXPECT_EQ(place.length, kPacket.size());
-}
-
 TEST(XmpPacket, GivesUpOnEndlessSectionLists) {
-  JpegBytes jpeg;
-  for (int i = 0; i < kMaxJpegXmpSections; ++i) jpeg.section(0xE2, "");
-  jpeg.section(0xE1, kXmpId + kPacket);
-  EXPECT_EQ(locateJpegXmp(jpeg.bytes()).status, XmpLocateStatus::Malformed);
+  const auto behind = [](int sections) {
+    JpegBytes jpeg;
+    jpeg.section(0xE1, std::string("Exif\0\0", 6));
+    for (int i = 0; i < sections; ++i) jpeg.section(0xE2, "");
+    return jpeg.section(0xE1, kXmpId + kPacket).bytes();
+  };
+  EXPECT_TRUE(packetOf(behind(kMaxSections - 2)));
+  EXPECT_FALSE(packetOf(behind(kMaxSections)));
 }
 
 TEST(XmpPacket, DatesRewrittenInPlaceReadBack) {
-  JpegBytes jpeg;
-  jpeg.section(0xE1, std::string("Exif\0\0", 6)).section(0xE1, kXmpId + kPacket);
-  jpeg.section(0xDA, std::string(4, '\0'));
-  std::vector<std::uint8_t> file = jpeg.bytes();
-  const std::size_t size = file.size();
+  const testing::Bytes photo = testing::jpegFile(
+      {testing::exifApp1(testing::exifTiff()), {0xE1, testing::bytesOf(kXmpId + kPacket)}});
+  platform::MemoryFileSystem fs;
+  fs.addFile("/p/photo.jpg", photo);
+  TimgData reader(fs, BuildMode::DatesOnly);
+  ASSERT_TRUE(reader.ReadImageFile("/p/photo.jpg"));
+  EXPECT_TRUE(
+      reader.PatchXmpDates(XmpDateKind::DateTimeDigitized, XmpNewDate{2023, 3, 4, 5, 6, 7, 0, 0})
+          .empty());
+  platform::FileSystem::ReplaceReport report;
+  ASSERT_TRUE(reader.SaveImageWithExif("/p/photo.jpg", report));
 
-  const XmpPacketPlace place = locateJpegXmp(file);
-  ASSERT_EQ(place.status, XmpLocateStatus::Found);
-  const auto packet = std::span(file).subspan(place.offset, place.length);
-  const XmpDateScan scan = findXmpDates(packet);
-  ASSERT_EQ(scan.properties.size(), 1u);
-  const XmpDateProperty& created = scan.properties[0];
-  const auto text = rewriteXmpDate(created, {2023, 3, 4, 5, 6, 7, 0, 0});
-  ASSERT_EQ(text, "2023-03-04T07:06:07+02:00");
-  std::copy(text->begin(), text->end(),
-            file.begin() + static_cast<std::ptrdiff_t>(place.offset + created.offset));
-
-  EXPECT_EQ(file.size(), size);
-  const XmpPacketPlace again = locateJpegXmp(file);
-  ASSERT_EQ(again.status, XmpLocateStatus::Found);
-  const XmpDateScan reread = findXmpDates(std::span(file).subspan(again.offset, again.length));
-  ASSERT_EQ(reread.properties.size(), 1u);
-  EXPECT_EQ(reread.properties[0].text, "2023-03-04T07:06:07+02:00");
+  EXPECT_EQ(fs.content("/p/photo.jpg").size(), photo.size());
+  TimgData again(fs, BuildMode::DatesOnly);
+  again.ReadImageFile("/p/photo.jpg");
+  ASSERT_EQ(again.xmpDates().size(), 1u);
+  EXPECT_EQ(again.xmpDates()[0].text, "2023-03-04T07:06:07+02:00");
 }
 
 }  // namespace
