@@ -20,8 +20,8 @@
 #include "JpegFixture.h"
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/PosixFileSystem.h"
 
 namespace {
@@ -84,9 +84,9 @@ void BM_ReadThreeExifDates(benchmark::State& state) {
   platform::PosixFileSystem fs;
   for (auto _ : state) {
     for (const std::string& p : photos(state)) {
-      exif::TimgData reader(fs, exif::BuildMode::All);
+      media::TimgData reader(fs, media::BuildMode::All);
       if (!reader.ReadImageFile(p)) state.SkipWithError("not read");
-      const exif::TImageInfo& info = *reader.exifInfo();
+      const media::TImageInfo& info = *reader.exifInfo();
       benchmark::DoNotOptimize(info.FetchDateTime() + info.FetchDateTimeOriginal() +
                                info.FetchDateTimeDigitized());
     }
@@ -100,7 +100,7 @@ void BM_PatchOneExifDate(benchmark::State& state) {
   for (auto _ : state) {
     value += 1.0 / 86'400;  // a new text every round
     for (const std::string& p : photos(state)) {
-      exif::TimgData reader(fs, exif::BuildMode::All);
+      media::TimgData reader(fs, media::BuildMode::All);
       if (!reader.ReadImageFile(p) || !reader.exifInfo()->PatchDateTimeOriginal(value) ||
           !reader.SaveJpegWithExif(p)) {
         state.SkipWithError("not written");
@@ -278,13 +278,13 @@ void BM_ReadDatesOfMakerNotePhotos(benchmark::State& state) {
     state.SkipWithError("sample photos not found (TAVIK_SAMPLES)");
     return;
   }
-  const auto mode = state.range(1) != 0 ? exif::BuildMode::All : exif::BuildMode::DatesOnly;
+  const auto mode = state.range(1) != 0 ? media::BuildMode::All : media::BuildMode::DatesOnly;
   platform::PosixFileSystem fs;
   for (auto _ : state) {
     for (const std::string& p : paths) {
-      exif::TimgData reader(fs, mode);
+      media::TimgData reader(fs, mode);
       if (!reader.ReadImageFile(p)) state.SkipWithError("not read");
-      const exif::TImageInfo& info = *reader.exifInfo();
+      const media::TImageInfo& info = *reader.exifInfo();
       benchmark::DoNotOptimize(info.FetchDateTime() + info.FetchDateTimeOriginal() +
                                info.FetchDateTimeDigitized());
     }

@@ -4,7 +4,7 @@
 // is encoded to anew, and an uncompressed one must take changed bytes digit for digit in place.
 //
 // The seeds in corpus/fuzz_exif_containers were written by container_seed_writer
-// (tests/exif/containers/ContainerSeedWriter.cpp).
+// (tests/media/containers/ContainerSeedWriter.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "bytes/ByteReader.h"
-#include "exif/ContainerKind.h"
-#include "exif/ExifLocator.h"
-#include "exif/PngChunks.h"
+#include "media/containers/ContainerKind.h"
+#include "media/containers/ExifLocator.h"
+#include "media/containers/PngChunks.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
 
-using namespace tavik::exif;
+using namespace tavik::media;
 using tavik::bytes::fits;
 
 void check(bool condition) {

@@ -5,22 +5,22 @@
 // it was.
 //
 // The seeds in corpus/fuzz_exif_reader were written by exif_seed_writer
-// (tests/exif/reader/SeedWriter.cpp) and container_seed_writer
-// (tests/exif/containers/ContainerSeedWriter.cpp); the files named after a finding reproduce it.
+// (tests/media/photo/SeedWriter.cpp) and container_seed_writer
+// (tests/media/containers/ContainerSeedWriter.cpp); the files named after a finding reproduce it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
-#include "exif/TagList.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TagList.h"
+#include "media/photo/TimgData.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
 
-using tavik::exif::TImageInfo;
-using tavik::exif::TimgData;
+using tavik::media::TImageInfo;
+using tavik::media::TimgData;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -29,10 +29,10 @@ void check(bool condition) {
 void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
               const std::vector<std::uint8_t>& input) {
   fs.addFile(path, input);
-  for (const auto& tag : tavik::exif::ReadTagList(fs, path, ',')) check(!tag.name.empty());
-  TimgData datesOnly(fs, tavik::exif::BuildMode::DatesOnly);
+  for (const auto& tag : tavik::media::ReadTagList(fs, path, ',')) check(!tag.name.empty());
+  TimgData datesOnly(fs, tavik::media::BuildMode::DatesOnly);
   const bool datesRead = datesOnly.ReadImageFile(path);
-  TimgData reader(fs, tavik::exif::BuildMode::All);
+  TimgData reader(fs, tavik::media::BuildMode::All);
   if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return;
   TImageInfo* info = reader.exifInfo();
   check(info != nullptr);
@@ -55,7 +55,7 @@ void exercise(tavik::platform::MemoryFileSystem& fs, const std::string& path,
   if (!report.replaced) check(after.size() == input.size());
   if (saved) {
     // What was written reads again, with the dates just written.
-    TimgData again(fs, tavik::exif::BuildMode::DatesOnly);
+    TimgData again(fs, tavik::media::BuildMode::DatesOnly);
     check(again.ReadImageFile(path) && again.exifInfo() != nullptr);
   }
 }

@@ -7,22 +7,22 @@
 // applied the same way.
 //
 // The seeds in corpus/fuzz_quicktime_reader were written by video_seed_writer
-// (tests/exif/video/SeedWriter.cpp).
+// (tests/media/video/SeedWriter.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "exif/ContainerLimits.h"
-#include "exif/QuickTimePatches.h"
-#include "exif/QuickTimeReader.h"
-#include "exif/QuickTimeXmp.h"
+#include "media/containers/ContainerLimits.h"
+#include "media/video/QuickTimePatches.h"
+#include "media/video/QuickTimeReader.h"
+#include "media/video/QuickTimeXmp.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
 
-using namespace tavik::exif;
+using namespace tavik::media;
 using tavik::platform::BytePatch;
 using tavik::platform::MemoryFileSystem;
 using tavik::platform::TimeStamp;

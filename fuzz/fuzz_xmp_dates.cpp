@@ -1,8 +1,8 @@
-// Fuzz target of the XMP date finder and rewrite. The input is a packet's text, or a JPEG file
-// whose packet the locator finds. Every property found holds its text at its offset, in packet
-// order without overlap; each date is rewritten with a few fixed new dates, and every rewrite
-// keeps the text's length and shape. Written back, the packet keeps its length and a new scan
-// finds the same properties at the same offsets with the new texts.
+// Fuzz target of the XMP date finder and rewrite. The input is a photo file whose packet the
+// reader finds, as it finds it, or else a packet's text. Every property found holds its text at its
+// offset, in packet order without overlap; each date is rewritten with a few fixed new dates, and
+// every rewrite keeps the text's length and shape. Written back, the packet keeps its length and a
+// new scan finds the same properties at the same offsets with the new texts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "exif/XmpDates.h"
-#include "exif/XmpPacket.h"
+#include "media/photo/TimgData.h"
+#include "media/xmp/XmpDates.h"
+#include "platform/MemoryFileSystem.h"
 
 namespace {
 
-using namespace tavik::exif;
+using namespace tavik::media;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -53,12 +54,13 @@ const XmpNewDate kNewDates[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> input(data, data + size);
   std::span<const std::uint8_t> packet(input);
-  const XmpPacketPlace place = locateJpegXmp(input);
-  if (place.status == XmpLocateStatus::Found) {
-    check(place.offset <= size && place.length <= size - place.offset);
-    packet = packet.subspan(place.offset, place.length);
-  } else {
-    check(place.offset == 0 && place.length == 0);
+  tavik::platform::MemoryFileSystem fs;
+  fs.addFile("/f/input", input);
+  TimgData photo(fs, BuildMode::DatesOnly);
+  photo.ReadImageFile("/f/input");
+  if (const std::optional<XmpPlace>& place = photo.xmpPlace()) {
+    check(place->fileOffset <= size && place->length <= size - place->fileOffset);
+    packet = packet.subspan(place->fileOffset, place->length);
   }
   const XmpDateScan scan = findXmpDates(packet);
   checkScan(scan, packet);

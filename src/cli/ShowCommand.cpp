@@ -9,9 +9,9 @@
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
 #include "engine/VideoDates.h"
-#include "exif/ImageData.h"
-#include "exif/QuickTimeReader.h"
-#include "exif/QuickTimeXmp.h"
+#include "media/photo/TagList.h"
+#include "media/video/QuickTimeReader.h"
+#include "media/video/QuickTimeXmp.h"
 
 namespace tavik::cli {
 namespace {
@@ -54,7 +54,7 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-std::string tagValue(const exif::TTagEntry& entry) {
+std::string tagValue(const media::TagListEntry& entry) {
   if (!entry.valueText.empty() || entry.byteCount == 0) return entry.valueText;
   std::string text = std::to_string(entry.byteCount);
   text.insert(0, 1, '(');
@@ -70,17 +70,13 @@ struct ShownTag {
   std::string value;
 };
 
-// The tag list of a photo; empty when it has no EXIF data.
+// The tag list of a photo, the copies of its dates in its XMP packet included; empty when it has
+// no EXIF data.
 std::vector<ShownTag> photoTags(engine::Engine& engine, const std::string& path) {
-  exif::TimgData data(engine.fs, exif::BuildMode::All);
-  if (!data.ReadImageFile(path) || data.exifInfo() == nullptr) return {};
   std::vector<ShownTag> tags;
-  for (const exif::TTagEntry& entry : data.exifInfo()->tagList()) {
-    tags.push_back({entry.tagNumber, std::string(entry.tagName), tagValue(entry)});
-  }
-  // The copies of the dates in the XMP packet, which photo managers read first.
-  for (const exif::XmpDateProperty& property : data.xmpDates()) {
-    tags.push_back({std::nullopt, "XMP " + property.name, property.text});
+  for (const media::TagListEntry& entry : media::ReadTagList(engine.fs, path)) {
+    const bool xmp = entry.origin == media::TagOrigin::Xmp;
+    tags.push_back({entry.tagNumber, xmp ? "XMP " + entry.name : entry.name, tagValue(entry)});
   }
   return tags;
 }
@@ -102,17 +98,17 @@ std::string utcText(const std::optional<platform::TimeStamp>& instant) {
 // The dates a video keeps, each named so they can be told apart, its make, model and software,
 // and the date properties of its XMP packets; empty when its boxes cannot be read.
 std::vector<ShownTag> videoTags(engine::Engine& engine, const std::string& path) {
-  const exif::QuickTimeDates video = exif::readQuickTimeDates(engine.fs, path);
+  const media::QuickTimeDates video = media::readQuickTimeDates(engine.fs, path);
   std::vector<ShownTag> tags;
-  if (video.status != exif::QuickTimeStatus::Ok) return tags;
-  for (const exif::QuickTimeHeaderTime& time : video.headerTimes) {
+  if (video.status != media::QuickTimeStatus::Ok) return tags;
+  for (const media::QuickTimeHeaderTime& time : video.headerTimes) {
     tags.push_back({std::nullopt, time.name(), utcText(time.instant())});
   }
-  for (const exif::QuickTimeText& text : video.texts) {
+  for (const media::QuickTimeText& text : video.texts) {
     tags.push_back({std::nullopt, text.name(), text.text});
   }
-  for (const exif::QuickTimeXmp& packet : exif::readQuickTimeXmp(engine.fs, path, video)) {
-    for (const exif::XmpDateProperty& property : packet.dates) {
+  for (const media::QuickTimeXmp& packet : media::readQuickTimeXmp(engine.fs, path, video)) {
+    for (const media::XmpDateProperty& property : packet.dates) {
       tags.push_back({std::nullopt, "XMP " + property.name, property.text});
     }
   }

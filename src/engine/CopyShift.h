@@ -9,7 +9,7 @@
 
 #include "engine/DateTimeValue.h"
 #include "engine/Engine.h"
-#include "exif/DateShift.h"
+#include "media/dates/DateShift.h"
 
 namespace tavik::engine {
 
@@ -17,6 +17,6 @@ inline bool ShiftsEachCopy(DateChange change) { return change == DateChange::Shi
 
 // The shift that takes `before` to `after`, two values on one clock; nullopt when either is no
 // date within years 1 to 9999.
-std::optional<exif::DateShift> ShiftBetween(DateTimeValue before, DateTimeValue after);
+std::optional<media::DateShift> ShiftBetween(DateTimeValue before, DateTimeValue after);
 
 }  // namespace tavik::engine

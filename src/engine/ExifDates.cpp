@@ -9,10 +9,10 @@
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "engine/VideoDates.h"
-#include "exif/DateText.h"
-#include "exif/ImageData.h"
-#include "exif/ImageInfo.h"
 #include "i18n/Tr.h"
+#include "media/dates/DateText.h"
+#include "media/photo/TImageInfo.h"
+#include "media/photo/TimgData.h"
 #include "platform/FileTime.h"
 #include "platform/TimeZone.h"
 
@@ -24,24 +24,24 @@ using i18n::tr;
 struct ExifKind {
   DateKind kind;
   std::string_view name;
-  exif::DateTag tag;
-  exif::XmpDateKind xmp;
-  double (exif::TImageInfo::*fetch)() const;
-  bool (exif::TImageInfo::*patch)(double);
+  media::DateTag tag;
+  media::XmpDateKind xmp;
+  double (media::TImageInfo::*fetch)() const;
+  bool (media::TImageInfo::*patch)(double);
 
   bool source(const OptionSet& options) const { return options.*optionsOf(kind).source; }
   bool target(const OptionSet& options) const { return options.*optionsOf(kind).target; }
 };
 
 constexpr std::array<ExifKind, 3> kExifKinds = {{
-    {DateKind::ExifDt, "DateTime", exif::DateTag::DateTime, exif::XmpDateKind::DateTime,
-     &exif::TImageInfo::FetchDateTime, &exif::TImageInfo::PatchDateTime},
-    {DateKind::ExifDto, "DateTimeOriginal", exif::DateTag::Original,
-     exif::XmpDateKind::DateTimeOriginal, &exif::TImageInfo::FetchDateTimeOriginal,
-     &exif::TImageInfo::PatchDateTimeOriginal},
-    {DateKind::ExifDtd, "DateTimeDigitized", exif::DateTag::Digitized,
-     exif::XmpDateKind::DateTimeDigitized, &exif::TImageInfo::FetchDateTimeDigitized,
-     &exif::TImageInfo::PatchDateTimeDigitized},
+    {DateKind::ExifDt, "DateTime", media::DateTag::DateTime, media::XmpDateKind::DateTime,
+     &media::TImageInfo::FetchDateTime, &media::TImageInfo::PatchDateTime},
+    {DateKind::ExifDto, "DateTimeOriginal", media::DateTag::Original,
+     media::XmpDateKind::DateTimeOriginal, &media::TImageInfo::FetchDateTimeOriginal,
+     &media::TImageInfo::PatchDateTimeOriginal},
+    {DateKind::ExifDtd, "DateTimeDigitized", media::DateTag::Digitized,
+     media::XmpDateKind::DateTimeDigitized, &media::TImageInfo::FetchDateTimeDigitized,
+     &media::TImageInfo::PatchDateTimeDigitized},
 }};
 
 constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
@@ -68,7 +68,7 @@ std::optional<DateTimeValue> localToWall(const std::string& conversion, DateTime
 
 // The clock reading of one tag: its text with the fraction of its SubSecTime tag; 0 when the text
 // is no date.
-DateTimeValue tagClock(const exif::TImageInfo& info, const ExifKind& k) {
+DateTimeValue tagClock(const media::TImageInfo& info, const ExifKind& k) {
   const DateTimeValue value = (info.*k.fetch)();
   if (value == 0) return 0;
   if (const auto ms = info.FetchSubSecMilliseconds(k.tag)) {
@@ -79,7 +79,7 @@ DateTimeValue tagClock(const exif::TImageInfo& info, const ExifKind& k) {
 
 // The date of one tag as the engine compares dates: its clock reading, and, with
 // OptExifOffsets and an offset tag, the instant it names in local time.
-DateTimeValue tagDate(const OptionSet& options, const exif::TImageInfo& info, const ExifKind& k) {
+DateTimeValue tagDate(const OptionSet& options, const media::TImageInfo& info, const ExifKind& k) {
   const DateTimeValue value = tagClock(info, k);
   if (value == 0) return 0;
   if (options.OptExifOffsets) {
@@ -97,7 +97,7 @@ struct WallTime {
   std::optional<std::int32_t> offset;
 };
 
-std::optional<WallTime> tagWallTime(const OptionSet& options, const exif::TImageInfo& info,
+std::optional<WallTime> tagWallTime(const OptionSet& options, const media::TImageInfo& info,
                                     const ExifKind& k, DateTimeValue local) {
   const std::string& conversion = options.ActiveConversion();
   if (options.OptExifOffsets) {
@@ -118,11 +118,11 @@ std::optional<WallTime> tagWallTime(const OptionSet& options, const exif::TImage
 // What a tag and its XMP copies take: the tag's new clock reading, and the change of the copies.
 struct TagChange {
   DateTimeValue clock = 0;
-  exif::XmpDateChange copies;
+  media::XmpDateChange copies;
 };
 
 std::optional<TagChange> tagChange(const OptionSet& options, DateChange dateChange,
-                                   const exif::TImageInfo& info, const ExifKind& k,
+                                   const media::TImageInfo& info, const ExifKind& k,
                                    DateTimeValue local) {
   if (ShiftsEachCopy(dateChange)) {
     // The amount the date moved where the engine compared it, put onto the tag's own clock.
@@ -141,15 +141,15 @@ std::optional<TagChange> tagChange(const OptionSet& options, DateChange dateChan
   if (!t) return std::nullopt;
   return TagChange{
       wall->value,
-      exif::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
-                       static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, wall->offset}};
+      media::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
+                        static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, wall->offset}};
 }
 
 // Writes a local date-time into one tag (its fraction into its SubSecTime tag) and into the XMP
 // copies of the date; `left` receives the XMP texts that could not take it.
-bool patchTag(const OptionSet& options, DateChange dateChange, exif::TimgData& reader,
-              const ExifKind& k, DateTimeValue local, std::vector<exif::XmpDateProperty>& left) {
-  exif::TImageInfo& info = *reader.exifInfo();
+bool patchTag(const OptionSet& options, DateChange dateChange, media::TimgData& reader,
+              const ExifKind& k, DateTimeValue local, std::vector<media::XmpDateProperty>& left) {
+  media::TImageInfo& info = *reader.exifInfo();
   const auto change = tagChange(options, dateChange, info, k, local);
   if (!change) return false;
   const std::int64_t ms = valueToMilliseconds(change->clock);
@@ -161,20 +161,20 @@ bool patchTag(const OptionSet& options, DateChange dateChange, exif::TimgData& r
 }
 
 // Why a file gave no EXIF data.
-std::string readFailure(const exif::TimgData& reader) {
+std::string readFailure(const media::TimgData& reader) {
   if (!reader.HasExifSection()) return tr("no EXIF data");
   return tr("EXIF data unreadable") + " (" + reader.errorText() + ")";
 }
 
 // Why a needed tag gave no date.
-std::string tagProblem(const exif::TImageInfo& info, const ExifKind& k) {
+std::string tagProblem(const media::TImageInfo& info, const ExifKind& k) {
   const std::string tag(k.name);
   return ReplacePlaceholder(
       info.HasDate(k.tag) ? tr("tag %s% holds no valid date") : tr("tag %s% missing"), "%s%", tag);
 }
 
 // The reader's directory object when the file has an EXIF section; null otherwise.
-exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
+media::TImageInfo* readExif(media::TimgData& reader, const std::string& path) {
   if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return nullptr;
   return reader.exifInfo();
 }
@@ -182,20 +182,20 @@ exif::TImageInfo* readExif(exif::TimgData& reader, const std::string& path) {
 }  // namespace
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
-                   std::shared_ptr<exif::TimgData>* keep, std::string* why) {
+                   std::shared_ptr<media::TimgData>* keep, std::string* why) {
   std::string ignored;
   std::string& reason = why != nullptr ? *why : ignored;
-  auto kept = std::make_shared<exif::TimgData>(engine.fs, exif::BuildMode::Checked);
-  exif::TimgData& reader = *kept;
-  exif::TImageInfo* info = readExif(reader, path);
+  auto kept = std::make_shared<media::TimgData>(engine.fs, media::BuildMode::Checked);
+  media::TimgData& reader = *kept;
+  media::TImageInfo* info = readExif(reader, path);
   // A JPEG file without EXIF data is kept too: a write may add the dates it lacks.
-  if (keep != nullptr && (info != nullptr || reader.container() == exif::ContainerKind::Jpeg)) {
+  if (keep != nullptr && (info != nullptr || reader.container() == media::ContainerKind::Jpeg)) {
     *keep = kept;
   }
   // A JPEG file lacks no target tag when the write adds those it lacks: only a tag that is
   // there and unreadable, or a source, is missing then.
   const bool adding =
-      engine.options.OptAddMissing && reader.container() == exif::ContainerKind::Jpeg;
+      engine.options.OptAddMissing && reader.container() == media::ContainerKind::Jpeg;
   if (info == nullptr) {
     const bool exifSource = std::ranges::any_of(
         kExifKinds, [&](const ExifKind& k) { return k.source(engine.options); });
@@ -239,26 +239,26 @@ void LogWrittenAnew(Engine& engine, const std::string& path,
 }
 
 ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
-                         const ItemDates& newDates, RunCounters& counters, exif::TimgData* known) {
+                         const ItemDates& newDates, RunCounters& counters, media::TimgData* known) {
   platform::FileSystem::ReplaceReport report;
-  std::vector<exif::XmpDateProperty> leftXmp;
+  std::vector<media::XmpDateProperty> leftXmp;
   std::vector<std::string_view> missing;  // the target tags the file lacks
   std::string failure;                    // why the write failed; empty when it did not
   bool video = false;
   {
     // What was read of another file is no start for this one.
     if (known != nullptr && known->sourcePath() != path) known = nullptr;
-    std::optional<exif::TimgData> fresh;
-    if (known == nullptr) fresh.emplace(engine.fs, exif::BuildMode::Checked);
-    exif::TimgData& reader = known != nullptr ? *known : *fresh;
-    exif::TImageInfo* info = known != nullptr
-                                 ? (known->HasExifSection() ? known->exifInfo() : nullptr)
-                                 : readExif(reader, path);
+    std::optional<media::TimgData> fresh;
+    if (known == nullptr) fresh.emplace(engine.fs, media::BuildMode::Checked);
+    media::TimgData& reader = known != nullptr ? *known : *fresh;
+    media::TImageInfo* info = known != nullptr
+                                  ? (known->HasExifSection() ? known->exifInfo() : nullptr)
+                                  : readExif(reader, path);
     // A JPEG file may take the dates it lacks, also without any EXIF data.
     const bool adding =
-        engine.options.OptAddMissing && reader.container() == exif::ContainerKind::Jpeg;
+        engine.options.OptAddMissing && reader.container() == media::ContainerKind::Jpeg;
     if (info != nullptr || (adding && !reader.HasExifSection())) {
-      exif::DatesToAdd add;
+      media::DatesToAdd add;
       for (const ExifKind& k : kExifKinds) {
         if (!k.target(engine.options)) continue;
         current[k.kind] = MergeDateTime(engine.options, current[k.kind], newDates[k.kind]);
@@ -270,11 +270,11 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
         } else if (current[k.kind] == 0) {
           failure = ReplacePlaceholder(tr("tag %s% holds no valid date"), "%s%", tag);
         } else if (!present) {
-          const auto text = exif::formatDateText(current[k.kind]);
+          const auto text = media::formatDateText(current[k.kind]);
           if (!text) failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
-          (k.tag == exif::DateTag::DateTime   ? add.dateTime
-           : k.tag == exif::DateTag::Original ? add.original
-                                              : add.digitized) = text;
+          (k.tag == media::DateTag::DateTime   ? add.dateTime
+           : k.tag == media::DateTag::Original ? add.original
+                                               : add.digitized) = text;
         } else if (!patchTag(engine.options, engine.change, reader, k, current[k.kind], leftXmp)) {
           failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
         }
@@ -314,7 +314,7 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
     }
   }
   if (engine.options.OptErrDetails) {
-    for (const exif::XmpDateProperty& property : leftXmp) {
+    for (const media::XmpDateProperty& property : leftXmp) {
       engine.run.log.AppendLog(ReplacePlaceholder(
           ReplacePlaceholder(tr("The date text \"%s%\" of %n% cannot take the new date in its "
                                 "form and was left as it is."),

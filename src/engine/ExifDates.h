@@ -8,9 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/ItemDates.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 class TimgData;
-}  // namespace tavik::exif
+}  // namespace tavik::media
 
 namespace tavik::engine {
 
@@ -19,7 +19,7 @@ namespace tavik::engine {
 // (when given) then says which. With `keep`, a photo's metadata as read is kept there for a
 // write of the same item.
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
-                   std::shared_ptr<exif::TimgData>* keep = nullptr, std::string* why = nullptr);
+                   std::shared_ptr<media::TimgData>* keep = nullptr, std::string* why = nullptr);
 
 enum class ExifWrite {
   InPlace,   // the date texts were written where they lie (or nothing was written)
@@ -35,7 +35,7 @@ enum class ExifWrite {
 // anew could not keep is logged.
 ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
                          const ItemDates& newDates, RunCounters& counters,
-                         exif::TimgData* known = nullptr);
+                         media::TimgData* known = nullptr);
 
 // Says in the log what a file written anew could not keep of the former one.
 void LogWrittenAnew(Engine& engine, const std::string& path,

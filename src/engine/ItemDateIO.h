@@ -9,9 +9,9 @@
 #include "engine/FileTimes.h"
 #include "engine/ItemDates.h"
 
-namespace tavik::exif {
+namespace tavik::media {
 class TimgData;
-}  // namespace tavik::exif
+}  // namespace tavik::media
 
 namespace tavik::engine {
 
@@ -26,7 +26,7 @@ struct ItemRead {
   bool exifRead = false;  // the needed EXIF dates were read (only when an EXIF kind is involved)
   // The photo's metadata as read, for the write of the item to start from; null when no EXIF
   // kind is involved or the file is no photo read.
-  std::shared_ptr<exif::TimgData> exif;
+  std::shared_ptr<media::TimgData> exif;
 };
 
 // Reads the item's dates into `read`. False, counted and logged as an access error, when its

@@ -8,10 +8,10 @@
 #include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
-#include "exif/QuickTimePatches.h"
-#include "exif/QuickTimeReader.h"
-#include "exif/QuickTimeXmp.h"
 #include "i18n/Tr.h"
+#include "media/video/QuickTimePatches.h"
+#include "media/video/QuickTimeReader.h"
+#include "media/video/QuickTimeXmp.h"
 #include "platform/FileTime.h"
 #include "platform/TimeZone.h"
 
@@ -29,7 +29,7 @@ DateTimeValue localValue(const std::string& conversion,
 }
 
 // The local date-times of the three kinds, 0 where the video has none.
-ItemDates videoDates(const std::string& conversion, const exif::QuickTimeDates& video) {
+ItemDates videoDates(const std::string& conversion, const media::QuickTimeDates& video) {
   ItemDates dates;
   dates[DateKind::ExifDt] = localValue(conversion, video.movieModificationTime());
   dates[DateKind::ExifDtd] = localValue(conversion, video.movieCreationTime());
@@ -48,10 +48,10 @@ bool needed(const OptionSet& options, DateKind kind) {
 struct VideoChange {
   platform::TimeStamp instant;
   std::int32_t localOffset = 0;
-  exif::XmpNewDate wall;
-  std::optional<exif::DateShift> shift;
+  media::XmpNewDate wall;
+  std::optional<media::DateShift> shift;
 
-  exif::XmpDateChange xmp() const {
+  media::XmpDateChange xmp() const {
     if (shift) return *shift;
     return wall;
   }
@@ -73,23 +73,23 @@ std::optional<VideoChange> videoChange(const OptionSet& options, DateChange date
                                                           : platform::currentUtcOffset());
   return VideoChange{
       instant, offset,
-      exif::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
-                       static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, offset},
+      media::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
+                        static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, offset},
       std::nullopt};
 }
 
 // The patches that change the video's creation or modification times.
-std::optional<exif::QuickTimePatchPlan> plan(const exif::QuickTimeDates& video,
-                                             const VideoChange& change, bool creation) {
-  exif::QuickTimePatchPlan result;
+std::optional<media::QuickTimePatchPlan> plan(const media::QuickTimeDates& video,
+                                              const VideoChange& change, bool creation) {
+  media::QuickTimePatchPlan result;
   if (change.shift) {
-    result = creation ? exif::shiftQuickTimeCreationTime(video, *change.shift)
-                      : exif::shiftQuickTimeModificationTime(video, *change.shift);
+    result = creation ? media::shiftQuickTimeCreationTime(video, *change.shift)
+                      : media::shiftQuickTimeModificationTime(video, *change.shift);
   } else {
-    result = creation ? exif::planQuickTimeCreationTime(video, change.instant, change.localOffset)
-                      : exif::planQuickTimeModificationTime(video, change.instant);
+    result = creation ? media::planQuickTimeCreationTime(video, change.instant, change.localOffset)
+                      : media::planQuickTimeModificationTime(video, change.instant);
   }
-  if (result.status != exif::QuickTimePlanStatus::Ok) return std::nullopt;
+  if (result.status != media::QuickTimePlanStatus::Ok) return std::nullopt;
   return result;
 }
 
@@ -108,12 +108,12 @@ bool IsVideoFile(platform::FileSystem& fs, const std::string& path) {
   std::vector<std::uint8_t> head;
   std::uint64_t size = 0;
   return fs.fileSize(path, size) && fs.readBytes(path, 0, kHeadBytes, head) &&
-         exif::looksLikeQuickTime(head, size);
+         media::looksLikeQuickTime(head, size);
 }
 
 bool ReadVideoDates(Engine& engine, const std::string& path, ItemDates& dates) {
-  const exif::QuickTimeDates video = exif::readQuickTimeDates(engine.fs, path);
-  if (video.status != exif::QuickTimeStatus::Ok) return false;
+  const media::QuickTimeDates video = media::readQuickTimeDates(engine.fs, path);
+  if (video.status != media::QuickTimeStatus::Ok) return false;
   const ItemDates found = videoDates(engine.options.ActiveConversion(), video);
   bool complete = true;
   for (DateKind kind : {DateKind::ExifDt, DateKind::ExifDto, DateKind::ExifDtd}) {
@@ -127,14 +127,15 @@ bool ReadVideoDates(Engine& engine, const std::string& path, ItemDates& dates) {
 void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current,
                      const ItemDates& newDates, RunCounters& counters) {
   const OptionSet& options = engine.options;
-  const exif::QuickTimeDates video = exif::readQuickTimeDates(engine.fs, path);
-  bool planned = video.status == exif::QuickTimeStatus::Ok;
-  const std::vector<exif::QuickTimeXmp> xmp =
-      planned ? exif::readQuickTimeXmp(engine.fs, path, video) : std::vector<exif::QuickTimeXmp>{};
+  const media::QuickTimeDates video = media::readQuickTimeDates(engine.fs, path);
+  bool planned = video.status == media::QuickTimeStatus::Ok;
+  const std::vector<media::QuickTimeXmp> xmp = planned
+                                                   ? media::readQuickTimeXmp(engine.fs, path, video)
+                                                   : std::vector<media::QuickTimeXmp>{};
   const ItemDates before = current;
   std::vector<platform::BytePatch> patches;
-  std::vector<exif::QuickTimeText> leftTexts;
-  std::vector<exif::XmpDateProperty> leftXmp;
+  std::vector<media::QuickTimeText> leftTexts;
+  std::vector<media::XmpDateProperty> leftXmp;
   // The creation times are the date taken and the date digitised at once, so all their copies
   // follow either kind.
   auto add = [&](DateKind kind, bool creation) {
@@ -148,10 +149,11 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
     leftTexts.insert(leftTexts.end(), result->leftTexts.begin(), result->leftTexts.end());
     const auto xmpPatches =
         creation
-            ? exif::planQuickTimeXmp(
-                  xmp, {exif::XmpDateKind::DateTimeOriginal, exif::XmpDateKind::DateTimeDigitized},
+            ? media::planQuickTimeXmp(
+                  xmp,
+                  {media::XmpDateKind::DateTimeOriginal, media::XmpDateKind::DateTimeDigitized},
                   change->xmp(), leftXmp)
-            : exif::planQuickTimeXmp(xmp, {exif::XmpDateKind::DateTime}, change->xmp(), leftXmp);
+            : media::planQuickTimeXmp(xmp, {media::XmpDateKind::DateTime}, change->xmp(), leftXmp);
     patches.insert(patches.end(), xmpPatches.begin(), xmpPatches.end());
   };
   if (planned) {
@@ -192,8 +194,8 @@ void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current
     return;
   }
   if (!options.OptErrDetails) return;
-  for (const exif::QuickTimeText& text : leftTexts) logLeft(engine, path, text.text);
-  for (const exif::XmpDateProperty& property : leftXmp) {
+  for (const media::QuickTimeText& text : leftTexts) logLeft(engine, path, text.text);
+  for (const media::XmpDateProperty& property : leftXmp) {
     logLeft(engine, path, property.name + "=" + property.text);
   }
 }

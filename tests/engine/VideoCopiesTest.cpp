@@ -14,7 +14,7 @@
 #include "QuickTimeFixture.h"
 #include "engine/SetDates.h"
 #include "engine/SingleItem.h"
-#include "exif/QuickTimeReader.h"
+#include "media/video/QuickTimeReader.h"
 #include "support/ScopedTimeZone.h"
 
 namespace tavik::engine {
@@ -171,7 +171,7 @@ TEST_F(VideoCopies, TheXmpPacketAppendedToASampleFollowsAShiftAndATypedDate) {
     file.insert(file.end(), packetBox.begin(), packetBox.end());
     const std::string path = "/v/" + std::string(c.sample);
     fs.addFile(path, file, times(at(2020, 1, 1)));
-    const exif::QuickTimeDates before = exif::readQuickTimeDates(fs, path);
+    const media::QuickTimeDates before = media::readQuickTimeDates(fs, path);
     ASSERT_EQ(before.xmpPackets.size(), 1u);
 
     if (c.shifted) {
@@ -186,16 +186,16 @@ TEST_F(VideoCopies, TheXmpPacketAppendedToASampleFollowsAShiftAndATypedDate) {
     const Bytes expectedBox = ::tavik::testing::xmpUuid(c.packet);
     EXPECT_TRUE(std::equal(expectedBox.begin(), expectedBox.end(),
                            after.end() - static_cast<std::ptrdiff_t>(expectedBox.size())));
-    const exif::QuickTimeDates dates = exif::readQuickTimeDates(fs, path);
+    const media::QuickTimeDates dates = media::readQuickTimeDates(fs, path);
     ASSERT_EQ(dates.headerTimes.size(), before.headerTimes.size());
     std::vector<Range> changeable;
     for (std::size_t i = 0; i < dates.headerTimes.size(); ++i) {
-      const exif::QuickTimeHeaderTime& time = before.headerTimes[i];
+      const media::QuickTimeHeaderTime& time = before.headerTimes[i];
       SCOPED_TRACE(time.name());
       EXPECT_EQ(dates.headerTimes[i].seconds, c.shifted ? time.seconds + 3600 : typed);
       changeable.push_back({time.offset, static_cast<std::uint64_t>(time.width)});
     }
-    for (const exif::QuickTimeText& text : before.texts) {
+    for (const media::QuickTimeText& text : before.texts) {
       changeable.push_back({text.offset, text.text.size()});
     }
     // Only the header times and the key's text changed in the movie itself.

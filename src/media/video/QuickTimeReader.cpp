@@ -1,0 +1,503 @@
+#include "media/video/QuickTimeReader.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "bytes/ByteReader.h"
+#include "media/containers/ContainerLimits.h"
+#include "media/video/QuickTimeBoxes.h"
+#include "media/video/QuickTimeTime.h"
+
+namespace tavik::media {
+namespace {
+
+constexpr std::uint32_t kFtyp = boxType("ftyp");
+constexpr std::uint32_t kMoov = boxType("moov");
+constexpr std::uint32_t kMvhd = boxType("mvhd");
+constexpr std::uint32_t kTrak = boxType("trak");
+constexpr std::uint32_t kTkhd = boxType("tkhd");
+constexpr std::uint32_t kMdia = boxType("mdia");
+constexpr std::uint32_t kMdhd = boxType("mdhd");
+constexpr std::uint32_t kUdta = boxType("udta");
+constexpr std::uint32_t kMeta = boxType("meta");
+constexpr std::uint32_t kHdlr = boxType("hdlr");
+constexpr std::uint32_t kKeys = boxType("keys");
+constexpr std::uint32_t kIlst = boxType("ilst");
+constexpr std::uint32_t kData = boxType("data");
+constexpr std::uint32_t kMdtaNamespace = boxType("mdta");
+constexpr std::uint32_t kXmpBox = boxType("XMP_");
+constexpr std::uint32_t kUuid = boxType("uuid");
+constexpr std::uint8_t kXmpUuid[] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                                     0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
+
+// The boxes a movie file may start with.
+constexpr std::uint32_t kFirstBoxTypes[] = {
+    kFtyp,           kMoov,           boxType("mdat"), boxType("wide"),
+    boxType("free"), boxType("skip"), boxType("pnot"),
+};
+// Major brands of still images in the same box structure: their dates live in EXIF data.
+constexpr std::uint32_t kStillImageBrands[] = {
+    boxType("heic"), boxType("heix"), boxType("heim"), boxType("heis"),
+    boxType("mif1"), boxType("avif"), boxType("crx "),
+};
+// An `ftyp` box holds its major brand and minor version, and a list of brands far below this.
+constexpr std::uint64_t kMinFileTypeBoxBytes = 16;
+constexpr std::uint64_t kMaxFileTypeBoxBytes = 4096;
+constexpr std::size_t kHeadBytes = 16;
+
+// Movie, track and media headers: version (1 byte) and flags (3), then the creation and
+// modification counts of 4 bytes (version 0) or 8 (version 1).
+constexpr std::uint64_t kCountsOffset = 4;
+constexpr std::uint64_t kVersion1HeadBytes = kCountsOffset + 2 * sizeof(std::uint64_t);
+
+// `keys`: version and flags, entry count, then entries of size (4 bytes, itself included),
+// namespace (4) and name.
+constexpr std::uint64_t kKeyListHeadBytes = 8;
+constexpr std::uint64_t kKeyEntryHeadBytes = 8;
+// An item's `data` box: type indicator (4 bytes), locale (4), value.
+constexpr std::uint64_t kDataHeadBytes = 8;
+constexpr std::uint32_t kUtf8Type = 1;
+// A user-data text: length (2 bytes), language (2), text.
+constexpr std::uint64_t kUserTextHeadBytes = 4;
+// `meta` of QuickTime starts with its `hdlr` box; that of ISO files with 4 bytes of version and
+// flags first.
+constexpr std::uint64_t kMetaHeadBytes = 12;
+constexpr std::uint64_t kFullBoxHeadBytes = 4;
+
+// The texts looked for, by user-data or item type and by Apple key. The types begin with the
+// copyright sign 0xA9 (octal 251): ©day, ©mak, ©mod, ©swr.
+struct TextTarget {
+  std::string_view appleKey;
+  std::uint32_t itemType;
+  QuickTimeTextKind kind;
+};
+constexpr TextTarget kTextTargets[] = {
+    {"com.apple.quicktime.creationdate", boxType("\251day"), QuickTimeTextKind::CreationDate},
+    {"com.apple.quicktime.make", boxType("\251mak"), QuickTimeTextKind::Make},
+    {"com.apple.quicktime.model", boxType("\251mod"), QuickTimeTextKind::Model},
+    {"com.apple.quicktime.software", boxType("\251swr"), QuickTimeTextKind::Software},
+};
+
+const TextTarget* targetForItem(std::uint32_t type) {
+  const auto* found = std::find_if(std::begin(kTextTargets), std::end(kTextTargets),
+                                   [&](const TextTarget& t) { return t.itemType == type; });
+  return found == std::end(kTextTargets) ? nullptr : found;
+}
+
+const TextTarget* targetForKey(std::string_view key) {
+  const auto* found = std::find_if(std::begin(kTextTargets), std::end(kTextTargets),
+                                   [&](const TextTarget& t) { return t.appleKey == key; });
+  return found == std::end(kTextTargets) ? nullptr : found;
+}
+
+template <typename Range, typename Value>
+bool contains(const Range& range, const Value& value) {
+  return std::find(std::begin(range), std::end(range), value) != std::end(range);
+}
+
+// Notes the packet of `length` bytes at `offset`, unless it is too large to hold.
+void addXmpPacket(QuickTimeDates& dates, QuickTimeXmpPlace place, std::uint64_t offset,
+                  std::uint64_t length, std::uint64_t boxOffset) {
+  if (length > kMaxXmpBytes) {
+    dates.problems.push_back({QuickTimeProblemKind::OversizedXmp, boxOffset});
+    return;
+  }
+  dates.xmpPackets.push_back({place, offset, length});
+}
+
+// A top-level `uuid` box that holds an XMP packet.
+void readUuidBox(QuickTimeBoxWalker& walker, const QuickTimeBox& box, QuickTimeDates& dates) {
+  if (box.type != kUuid || box.payloadSize() < sizeof kXmpUuid) return;
+  std::vector<std::uint8_t> id;
+  if (!walker.read(box.payload(), sizeof kXmpUuid, id) ||
+      !std::equal(id.begin(), id.end(), std::begin(kXmpUuid))) {
+    return;
+  }
+  addXmpPacket(dates, QuickTimeXmpPlace::Uuid, box.payload() + sizeof kXmpUuid,
+               box.payloadSize() - sizeof kXmpUuid, box.offset);
+}
+
+// The names of a `keys` box by 1-based index; names of other namespaces than `mdta` are kept
+// empty, so that they match nothing.
+using KeyNames = std::vector<std::string>;
+
+// Reads the boxes of one `moov` into the result.
+class MovieReader {
+ public:
+  MovieReader(QuickTimeBoxWalker& walker, QuickTimeDates& dates)
+      : m_walker(walker), m_dates(dates) {}
+
+  void readMovie(const QuickTimeBox& moov) {
+    bool headerSeen = false;
+    int tracks = 0;
+    m_walker.forEachBox(moov.payload(), moov.end(), [&](const QuickTimeBox& box) {
+      if (box.type == kMvhd && firstOf(headerSeen, box)) {
+        readHeaderTimes(box, QuickTimeHeaderBox::Movie, 0);
+      } else if (box.type == kTrak) {
+        readTrack(box, ++tracks);
+      } else if (box.type == kMeta) {
+        readMeta(box);
+      } else if (box.type == kUdta) {
+        readUserData(box);
+      }
+      return true;
+    });
+  }
+
+ private:
+  void note(QuickTimeProblemKind kind, std::uint64_t boxOffset) {
+    m_dates.problems.push_back({kind, boxOffset});
+  }
+
+  // True for the first box of a kind in its container; later ones are noted.
+  bool firstOf(bool& seen, const QuickTimeBox& box) {
+    if (!seen) return seen = true;
+    note(QuickTimeProblemKind::DuplicateBox, box.offset);
+    return false;
+  }
+
+  void readTrack(const QuickTimeBox& trak, int track) {
+    bool headerSeen = false;
+    bool mediaSeen = false;
+    m_walker.forEachBox(trak.payload(), trak.end(), [&](const QuickTimeBox& box) {
+      if (box.type == kTkhd && firstOf(headerSeen, box)) {
+        readHeaderTimes(box, QuickTimeHeaderBox::Track, track);
+      } else if (box.type == kMdia && firstOf(mediaSeen, box)) {
+        readMedia(box, track);
+      }
+      return true;
+    });
+  }
+
+  void readMedia(const QuickTimeBox& mdia, int track) {
+    bool headerSeen = false;
+    m_walker.forEachBox(mdia.payload(), mdia.end(), [&](const QuickTimeBox& box) {
+      if (box.type == kMdhd && firstOf(headerSeen, box)) {
+        readHeaderTimes(box, QuickTimeHeaderBox::Media, track);
+      }
+      return true;
+    });
+  }
+
+  void readHeaderTimes(const QuickTimeBox& box, QuickTimeHeaderBox which, int track) {
+    std::vector<std::uint8_t> bytes;
+    const auto count = static_cast<std::size_t>(std::min(box.payloadSize(), kVersion1HeadBytes));
+    if (!m_walker.read(box.payload(), count, bytes)) return;
+    bytes::ByteReader reader(bytes);
+    const std::uint8_t version = reader.u8(0);
+    if (version > 1) {
+      note(QuickTimeProblemKind::UnknownVersion, box.offset);
+      return;
+    }
+    const int width = version == 0 ? 4 : 8;
+    const std::uint64_t creation =
+        version == 0 ? reader.u32(kCountsOffset) : reader.u64(kCountsOffset);
+    const std::uint64_t modification =
+        version == 0 ? reader.u32(kCountsOffset + 4) : reader.u64(kCountsOffset + 8);
+    if (reader.failed()) {
+      note(QuickTimeProblemKind::ShortHeaderBox, box.offset);
+      return;
+    }
+    const std::uint64_t at = box.payload() + kCountsOffset;
+    m_dates.headerTimes.push_back({which, track, QuickTimeTimeKind::Creation, at, width, creation});
+    m_dates.headerTimes.push_back({which, track, QuickTimeTimeKind::Modification,
+                                   at + static_cast<std::uint64_t>(width), width, modification});
+  }
+
+  void readUserData(const QuickTimeBox& udta) {
+    m_walker.forEachBox(udta.payload(), udta.end(), [&](const QuickTimeBox& box) {
+      if (box.type == kMeta) {
+        readMeta(box);
+      } else if (box.type == kXmpBox) {
+        addXmpPacket(m_dates, QuickTimeXmpPlace::UserData, box.payload(), box.payloadSize(),
+                     box.offset);
+      } else if (const TextTarget* target = targetForItem(box.type)) {
+        readUserDataText(box, target->kind);
+      }
+      return true;
+    });
+  }
+
+  void readUserDataText(const QuickTimeBox& box, QuickTimeTextKind kind) {
+    std::vector<std::uint8_t> head;
+    const auto count = static_cast<std::size_t>(std::min(box.payloadSize(), kUserTextHeadBytes));
+    if (!m_walker.read(box.payload(), count, head)) return;
+    bytes::ByteReader reader(head);
+    const std::uint16_t length = reader.u16(0);
+    if (reader.failed() || box.payloadSize() - kUserTextHeadBytes < length) {
+      note(QuickTimeProblemKind::UnreadableText, box.offset);
+      return;
+    }
+    readText(kind, QuickTimeTextPlace::UserDataText, box.payload() + kUserTextHeadBytes, length,
+             box.offset);
+  }
+
+  // A `meta` box with Apple's keyed item list, or an item list of four-character types.
+  void readMeta(const QuickTimeBox& meta) {
+    std::vector<std::uint8_t> head;
+    const auto count = static_cast<std::size_t>(std::min(meta.payloadSize(), kMetaHeadBytes));
+    if (!m_walker.read(meta.payload(), count, head)) return;
+    bytes::ByteReader reader(head);
+    std::uint64_t childrenAt = meta.payload();
+    if (reader.u32(4) != kHdlr) {
+      if (reader.u32(kFullBoxHeadBytes + 4) != kHdlr) {
+        note(QuickTimeProblemKind::UnrecognisedMeta, meta.offset);
+        return;
+      }
+      childrenAt += kFullBoxHeadBytes;
+    }
+    std::optional<QuickTimeBox> keys;
+    std::optional<QuickTimeBox> items;
+    bool keysSeen = false;
+    bool itemsSeen = false;
+    m_walker.forEachBox(childrenAt, meta.end(), [&](const QuickTimeBox& box) {
+      if (box.type == kKeys && firstOf(keysSeen, box)) keys = box;
+      if (box.type == kIlst && firstOf(itemsSeen, box)) items = box;
+      return true;
+    });
+    if (!items) return;
+    if (!keys) {
+      readItems(*items, nullptr);
+    } else if (const std::optional<KeyNames> names = readKeys(*keys)) {
+      readItems(*items, &*names);
+    }
+  }
+
+  std::optional<KeyNames> readKeys(const QuickTimeBox& keys) {
+    if (keys.payloadSize() > kMaxQuickTimeKeyListBytes) {
+      note(QuickTimeProblemKind::OversizedKeyList, keys.offset);
+      return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!m_walker.read(keys.payload(), static_cast<std::size_t>(keys.payloadSize()), bytes)) {
+      return std::nullopt;
+    }
+    bytes::ByteReader reader(bytes);
+    const std::uint32_t count = reader.u32(4);
+    KeyNames names;
+    std::uint64_t at = kKeyListHeadBytes;
+    for (std::uint32_t i = 0; i < count && !reader.failed(); ++i) {
+      const std::uint32_t size = reader.u32(at);
+      const std::uint32_t space = reader.u32(at + 4);
+      if (size < kKeyEntryHeadBytes) break;
+      const auto name = reader.bytes(at + kKeyEntryHeadBytes, size - kKeyEntryHeadBytes);
+      if (reader.failed()) break;
+      names.emplace_back(space == kMdtaNamespace ? std::string(name.begin(), name.end())
+                                                 : std::string());
+      at += size;
+    }
+    // The entries that were whole keep their indices; the items of the others name no key.
+    if (reader.failed() || names.size() < count) {
+      note(QuickTimeProblemKind::BadKeyList, keys.offset);
+    }
+    return names;
+  }
+
+  // The items of an `ilst` box: by 1-based key index when `keys` is given, else by type.
+  void readItems(const QuickTimeBox& ilst, const KeyNames* keys) {
+    m_walker.forEachBox(ilst.payload(), ilst.end(), [&](const QuickTimeBox& item) {
+      const TextTarget* target = nullptr;
+      if (keys == nullptr) {
+        target = targetForItem(item.type);
+      } else if (item.type == 0 || item.type > keys->size()) {
+        note(QuickTimeProblemKind::KeyIndexOutOfRange, item.offset);
+      } else {
+        target = targetForKey((*keys)[item.type - 1]);
+      }
+      if (target != nullptr) {
+        readItemText(item, target->kind,
+                     keys == nullptr ? QuickTimeTextPlace::ItemList : QuickTimeTextPlace::AppleKey);
+      }
+      return true;
+    });
+  }
+
+  // The text of an item's first `data` box.
+  void readItemText(const QuickTimeBox& item, QuickTimeTextKind kind, QuickTimeTextPlace place) {
+    std::optional<QuickTimeBox> data;
+    m_walker.forEachBox(item.payload(), item.end(), [&](const QuickTimeBox& box) {
+      if (box.type == kData) data = box;
+      return !data;
+    });
+    if (m_walker.fault() != QuickTimeBoxFault::None) return;
+    if (!data || data->payloadSize() < kDataHeadBytes) {
+      note(QuickTimeProblemKind::UnreadableText, data ? data->offset : item.offset);
+      return;
+    }
+    std::vector<std::uint8_t> head;
+    if (!m_walker.read(data->payload(), kDataHeadBytes, head)) return;
+    if (bytes::ByteReader(head).u32(0) != kUtf8Type) {
+      note(QuickTimeProblemKind::UnreadableText, data->offset);
+      return;
+    }
+    readText(kind, place, data->payload() + kDataHeadBytes, data->payloadSize() - kDataHeadBytes,
+             data->offset);
+  }
+
+  void readText(QuickTimeTextKind kind, QuickTimeTextPlace place, std::uint64_t offset,
+                std::uint64_t length, std::uint64_t boxOffset) {
+    if (length > kMaxQuickTimeTextBytes) {
+      note(QuickTimeProblemKind::OversizedText, boxOffset);
+      return;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!m_walker.read(offset, static_cast<std::size_t>(length), bytes)) return;
+    QuickTimeText text{kind, place, offset, std::string(bytes.begin(), bytes.end()), std::nullopt};
+    if (kind == QuickTimeTextKind::CreationDate) {
+      text.date = parseQuickTimeDate(text.text);
+      // Apple's key is defined as a date; the creation day text may be any text.
+      if (!text.date && place == QuickTimeTextPlace::AppleKey) {
+        note(QuickTimeProblemKind::UnreadableDateText, boxOffset);
+      }
+    }
+    m_dates.texts.push_back(std::move(text));
+  }
+
+  QuickTimeBoxWalker& m_walker;
+  QuickTimeDates& m_dates;
+};
+
+QuickTimeStatus statusOf(QuickTimeBoxFault fault) {
+  switch (fault) {
+    case QuickTimeBoxFault::None:
+      return QuickTimeStatus::Ok;
+    case QuickTimeBoxFault::ReadFailed:
+      return QuickTimeStatus::ReadFailed;
+    case QuickTimeBoxFault::BadSize:
+      return QuickTimeStatus::BadBoxSize;
+    case QuickTimeBoxFault::TooManyBoxes:
+      return QuickTimeStatus::TooManyBoxes;
+  }
+  return QuickTimeStatus::ReadFailed;
+}
+
+QuickTimeDates failed(QuickTimeStatus status) {
+  QuickTimeDates dates;
+  dates.status = status;
+  return dates;
+}
+
+}  // namespace
+
+std::optional<platform::TimeStamp> QuickTimeHeaderTime::instant() const {
+  if (seconds == 0) return std::nullopt;
+  return timeStampFromQuickTime(seconds);
+}
+
+std::string QuickTimeHeaderTime::name() const {
+  std::string text;
+  switch (box) {
+    case QuickTimeHeaderBox::Movie:
+      text = "Movie header";
+      break;
+    case QuickTimeHeaderBox::Track:
+      text = "Track " + std::to_string(track) + " header";
+      break;
+    case QuickTimeHeaderBox::Media:
+      text = "Track " + std::to_string(track) + " media header";
+      break;
+  }
+  return text + (kind == QuickTimeTimeKind::Creation ? " creation time" : " modification time");
+}
+
+std::string QuickTimeText::name() const {
+  // By kind, then by place.
+  static constexpr std::string_view kNames[4][3] = {
+      {"Apple creation date", "Creation day text", "Creation day item"},
+      {"Apple make", "Make", "Make item"},
+      {"Apple model", "Model", "Model item"},
+      {"Apple software", "Software", "Software item"},
+  };
+  return std::string(kNames[static_cast<int>(kind)][static_cast<int>(place)]);
+}
+
+std::optional<platform::TimeStamp> QuickTimeDates::movieCreationTime() const {
+  for (const QuickTimeHeaderTime& t : headerTimes) {
+    if (t.box == QuickTimeHeaderBox::Movie && t.kind == QuickTimeTimeKind::Creation) {
+      return t.instant();
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::TimeStamp> QuickTimeDates::movieModificationTime() const {
+  for (const QuickTimeHeaderTime& t : headerTimes) {
+    if (t.box == QuickTimeHeaderBox::Movie && t.kind == QuickTimeTimeKind::Modification) {
+      return t.instant();
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QuickTimeZonedTime> QuickTimeDates::appleCreationDate() const {
+  for (const QuickTimeText& t : texts) {
+    if (t.kind != QuickTimeTextKind::CreationDate || t.place != QuickTimeTextPlace::AppleKey ||
+        !t.date) {
+      continue;
+    }
+    if (auto zoned = t.date->zonedTime()) return zoned;
+  }
+  return std::nullopt;
+}
+
+bool looksLikeQuickTime(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+  const std::optional<QuickTimeBox> first = firstQuickTimeBox(head, fileSize);
+  if (!first || !contains(kFirstBoxTypes, first->type)) return false;
+  if (first->type != kFtyp) return true;
+  bytes::ByteReader reader(head);
+  const std::uint32_t brand = reader.u32(8);
+  return !reader.failed() && first->headerSize == QuickTimeBoxWalker::kHeaderSize &&
+         first->size >= kMinFileTypeBoxBytes && first->size <= kMaxFileTypeBoxBytes &&
+         !contains(kStillImageBrands, brand);
+}
+
+QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& path) {
+  std::uint64_t size = 0;
+  if (!fs.fileSize(path, size)) return failed(QuickTimeStatus::ReadFailed);
+  const std::unique_ptr<platform::InputFile> file = fs.openForReading(path);
+  if (!file) return failed(QuickTimeStatus::ReadFailed);
+  return readQuickTimeDates(*file, size);
+}
+
+QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileSize) {
+  std::vector<std::uint8_t> head;
+  if (!file.read(0, kHeadBytes, head)) return failed(QuickTimeStatus::ReadFailed);
+  if (!looksLikeQuickTime(head, fileSize)) return failed(QuickTimeStatus::NotQuickTime);
+
+  QuickTimeDates dates;
+  dates.status = QuickTimeStatus::Ok;
+  bytes::ByteReader reader(head);
+  if (reader.u32(4) == kFtyp) {
+    const auto brand = reader.bytes(8, 4);
+    dates.majorBrand.assign(brand.begin(), brand.end());
+  }
+  QuickTimeBoxWalker walker(file, fileSize);
+  std::optional<QuickTimeBox> moov;
+  for (std::uint64_t at = 0; fileSize - at >= QuickTimeBoxWalker::kHeaderSize;) {
+    const std::optional<QuickTimeBox> box = walker.box(at, fileSize, QuickTimeBoxLevel::TopLevel);
+    if (!box) break;
+    if (box->type == kMoov) {
+      moov = box;
+      break;
+    }
+    readUuidBox(walker, *box, dates);
+    at = box->end();
+  }
+  if (moov) MovieReader(walker, dates).readMovie(*moov);
+  if (walker.fault() != QuickTimeBoxFault::None) return failed(statusOf(walker.fault()));
+  if (!moov) return failed(QuickTimeStatus::NoMovieBox);
+  // What follows the movie is not needed for its dates: a walk of its own, whose faults end it.
+  QuickTimeBoxWalker after(file, fileSize);
+  std::uint64_t at = moov->end();
+  for (int count = 0;
+       count < kMaxQuickTimeBoxesAfterMovie && fileSize - at >= QuickTimeBoxWalker::kHeaderSize;
+       ++count) {
+    const std::optional<QuickTimeBox> box = after.box(at, fileSize, QuickTimeBoxLevel::TopLevel);
+    if (!box) break;
+    readUuidBox(after, *box, dates);
+    at = box->end();
+  }
+  return dates;
+}
+
+}  // namespace tavik::media
