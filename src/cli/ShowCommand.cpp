@@ -86,7 +86,9 @@ std::string utcText(const std::optional<platform::TimeStamp>& instant) {
   if (!instant) return "none";
   const std::int64_t days = engine::floorDiv(instant->seconds, 86'400);
   const std::int64_t second = instant->seconds - days * 86'400;
-  int year = 0, month = 0, day = 0;
+  int year = 0;
+  int month = 0;
+  int day = 0;
   engine::civilFromDays(days, year, month, day);
   char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", year, month, day,
@@ -168,7 +170,7 @@ class Printer {
     object += "  {\"file\": " + jsonString(item.FileName);
     // A name that is no UTF-8 cannot travel in a JSON string; its bytes can.
     if (!isUtf8(item.FileName)) object += ", \"file_bytes\": \"" + hexBytes(item.FileName) + "\"";
-    object += std::string(", \"directory\": ") + (item.IsDir ? "true" : "false");
+    object += std::string(R"(, "directory": )") + (item.IsDir ? "true" : "false");
     for (DateKind kind : engine::kAllDateKinds) {
       object += ", \"" + std::string(engine::csvKey(kind)) + "\": " + jsonDate(item.dates[kind]);
     }

@@ -115,7 +115,7 @@ ContentChange changeFromRewrite(std::span<const std::uint8_t> former,
   const Bytes formerMiddle = former.subspan(prefix, former.size() - prefix - suffix);
   const Bytes writtenMiddle = written.subspan(prefix, written.size() - prefix - suffix);
   if (formerMiddle.empty() && writtenMiddle.empty()) return {};
-  const ContentChange whole{splice(prefix, formerMiddle, writtenMiddle)};
+  ContentChange whole{splice(prefix, formerMiddle, writtenMiddle)};
   if (formerMiddle.size() == writtenMiddle.size()) {
     return differingRuns(formerMiddle, writtenMiddle, prefix).value_or(whole);
   }

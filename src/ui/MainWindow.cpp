@@ -73,7 +73,7 @@ Control* named(QWidget* parent, const char* name) {
 template <typename Control>
 Control* captioned(QWidget* parent, const char* name, std::string_view caption,
                    DesignTexts& design) {
-  Control* control = named<Control>(parent, name);
+  auto* control = named<Control>(parent, name);
   design.add(control, "text", caption);
   return control;
 }
