@@ -46,7 +46,7 @@ enum class QuickTimeStatus {
   NoMovieBox,    // a movie file's box structure without a `moov` box
   BadBoxSize,    // a box before or inside `moov` whose size is below its header, 0 inside
                  // another box, or past the end of its container or the file (also by overflow)
-  TooManyBoxes,  // more than kMaxQuickTimeBoxes box headers
+  TooManyBoxes,  // more than kMaxBoxesRead box headers
 };
 
 // A value the read left out or could not interpret; the rest of the file is read as usual.
