@@ -9,6 +9,7 @@
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
+#include "media/containers/ContainerKind.h"
 #include "media/video/QuickTimePatches.h"
 #include "media/video/QuickTimeReader.h"
 #include "media/video/QuickTimeXmp.h"
@@ -19,8 +20,6 @@ namespace tavik::engine {
 namespace {
 
 using i18n::tr;
-
-constexpr std::size_t kHeadBytes = 16;
 
 DateTimeValue localValue(const std::string& conversion,
                          const std::optional<platform::TimeStamp>& instant) {
@@ -107,7 +106,7 @@ void logLeft(Engine& engine, const std::string& path, const std::string& text) {
 bool IsVideoFile(platform::FileSystem& fs, const std::string& path) {
   std::vector<std::uint8_t> head;
   std::uint64_t size = 0;
-  return fs.fileSize(path, size) && fs.readBytes(path, 0, kHeadBytes, head) &&
+  return fs.fileSize(path, size) && fs.readBytes(path, 0, media::kDetectBytes, head) &&
          media::looksLikeQuickTime(head, size);
 }
 

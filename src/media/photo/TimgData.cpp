@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "media/containers/ContainerLimits.h"
-#include "media/video/QuickTimeReader.h"
 
 namespace tavik::media {
 
@@ -67,7 +66,7 @@ bool TimgData::ReadImageFile(const std::string& path) {
     } else if (m_container != ContainerKind::Unknown) {
       result = readContainer(*file, path);
     } else {
-      m_isVideo = m_fs.fileSize(path, size) && looksLikeQuickTime(head, size);
+      m_isVideo = m_fs.fileSize(path, size) && classifyMedia(head, size).media == MediaKind::Video;
       result = ReadResult::NotFound;
     }
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bytes/ByteReader.h"
+#include "media/containers/ContainerKind.h"
 #include "media/containers/ContainerLimits.h"
 #include "media/iso/IsoBoxes.h"
 #include "media/video/QuickTimeTime.h"
@@ -30,20 +31,6 @@ constexpr std::uint32_t kXmpBox = fourCc("XMP_");
 constexpr std::uint32_t kUuid = fourCc("uuid");
 constexpr std::array<std::uint8_t, 16> kXmpUuid = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
                                                    0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
-
-// The boxes a movie file may start with.
-constexpr std::uint32_t kFirstBoxTypes[] = {
-    kFtyp, kMoov, fourCc("mdat"), fourCc("wide"), fourCc("free"), fourCc("skip"), fourCc("pnot"),
-};
-// Major brands of still images in the same box structure: their dates live in EXIF data.
-constexpr std::uint32_t kStillImageBrands[] = {
-    fourCc("heic"), fourCc("heix"), fourCc("heim"), fourCc("heis"),
-    fourCc("mif1"), fourCc("avif"), fourCc("crx "),
-};
-// An `ftyp` box holds its major brand and minor version, and a list of brands far below this.
-constexpr std::uint64_t kMinFileTypeBoxBytes = 16;
-constexpr std::uint64_t kMaxFileTypeBoxBytes = 4096;
-constexpr std::size_t kHeadBytes = 16;
 
 // Movie, track and media headers: version (1 byte) and flags (3), then the creation and
 // modification counts of 4 bytes (version 0) or 8 (version 1).
@@ -88,11 +75,6 @@ const TextTarget* targetForKey(std::string_view key) {
   const auto* found = std::find_if(std::begin(kTextTargets), std::end(kTextTargets),
                                    [&](const TextTarget& t) { return t.appleKey == key; });
   return found == std::end(kTextTargets) ? nullptr : found;
-}
-
-template <typename Range, typename Value>
-bool contains(const Range& range, const Value& value) {
-  return std::find(std::begin(range), std::end(range), value) != std::end(range);
 }
 
 // Notes the packet of `length` bytes at `offset`, unless it is too large to hold.
@@ -434,19 +416,7 @@ std::optional<QuickTimeZonedTime> QuickTimeDates::appleCreationDate() const {
 }
 
 bool looksLikeQuickTime(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
-  BoxHeader first;
-  if (decodeBoxHeader(head.first(std::min<std::size_t>(head.size(), kMaxBoxHeaderBytes)), 0,
-                      fileSize, fileSize, BoxLevel::Top, NestedSizeZero::Refused,
-                      first) != BoxFault::None ||
-      !contains(kFirstBoxTypes, first.type)) {
-    return false;
-  }
-  if (first.type != kFtyp) return true;
-  bytes::ByteReader reader(head);
-  const std::uint32_t brand = reader.u32(8);
-  return !reader.failed() && first.headerSize == kShortBoxHeaderBytes &&
-         first.size >= kMinFileTypeBoxBytes && first.size <= kMaxFileTypeBoxBytes &&
-         !contains(kStillImageBrands, brand);
+  return classifyMedia(head, fileSize).media == MediaKind::Video;
 }
 
 QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& path) {
@@ -459,7 +429,7 @@ QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& p
 
 QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileSize) {
   std::vector<std::uint8_t> head;
-  if (!file.read(0, kHeadBytes, head)) return failed(QuickTimeStatus::ReadFailed);
+  if (!file.read(0, kDetectBytes, head)) return failed(QuickTimeStatus::ReadFailed);
   if (!looksLikeQuickTime(head, fileSize)) return failed(QuickTimeStatus::NotQuickTime);
 
   QuickTimeDates dates;

@@ -10,9 +10,9 @@
 // - where its XMP packets lie: `XMP_` boxes of the user data (moov/udta), and top-level `uuid`
 //   boxes of the XMP UUID BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
 //
-// The file is recognised by its first box, never by its name: an `ftyp` box (whose major brand
-// is not one of a still image: HEIF, AVIF, Canon raw), or a `moov`, `mdat`, `wide`, `free`,
-// `skip` or `pnot` box, whose size fits the file. Only box headers and the few boxes holding
+// The file is recognised by its first bytes, never by its name, as classifyMedia tells a movie
+// (ContainerKind.h): its file type box names no still image, or it begins with a movie's box.
+// Only box headers (IsoBoxes.h) and the few boxes holding
 // these values are read; the media data and every other box are stepped over, so the cost does
 // not grow with the file. Past the first `moov` box only an XMP packet may follow (behind the
 // media data, where writers append one): at most kMaxQuickTimeBoxesAfterMovie box headers are read
@@ -143,8 +143,8 @@ struct QuickTimeDates {
   std::optional<QuickTimeZonedTime> appleCreationDate() const;
 };
 
-// Whether a file's first bytes (16 of them, or the whole file when it is shorter) begin a movie
-// file of `fileSize` bytes, as described at the top.
+// Whether a file's first bytes (kDetectBytes of them, or the whole file when it is shorter) begin
+// a movie file of `fileSize` bytes, as described at the top.
 bool looksLikeQuickTime(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
 // Reads the dates of the file at `path`.
