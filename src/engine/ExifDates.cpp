@@ -14,7 +14,6 @@
 #include "media/photo/TImageInfo.h"
 #include "media/photo/TimgData.h"
 #include "platform/FileTime.h"
-#include "platform/TimeZone.h"
 
 namespace tavik::engine {
 namespace {
@@ -110,9 +109,7 @@ std::optional<WallTime> tagWallTime(const OptionSet& options, const media::TImag
   const auto fileTime = ConvertToFileTime(conversion, local);
   if (!fileTime) return WallTime{local, std::nullopt};
   const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  const std::int64_t offset = usesZoneRules(conversion) ? platform::utcOffsetAt(instant.seconds)
-                                                        : platform::currentUtcOffset();
-  return WallTime{local, static_cast<std::int32_t>(offset)};
+  return WallTime{local, localOffsetAt(conversion, instant.seconds)};
 }
 
 // What a tag and its XMP copies take: the tag's new clock reading, and the change of the copies.

@@ -14,7 +14,6 @@
 #include "media/video/QuickTimeReader.h"
 #include "media/video/QuickTimeXmp.h"
 #include "platform/FileTime.h"
-#include "platform/TimeZone.h"
 
 namespace tavik::engine {
 namespace {
@@ -67,9 +66,7 @@ std::optional<VideoChange> videoChange(const OptionSet& options, DateChange date
   const auto t = decodeDateTime(after);
   if (!fileTime || !t) return std::nullopt;
   const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  const auto offset =
-      static_cast<std::int32_t>(usesZoneRules(conversion) ? platform::utcOffsetAt(instant.seconds)
-                                                          : platform::currentUtcOffset());
+  const std::int32_t offset = localOffsetAt(conversion, instant.seconds);
   return VideoChange{
       instant, offset,
       media::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,

@@ -8,6 +8,7 @@
 #include "bytes/ByteReader.h"
 #include "media/iso/Brands.h"
 #include "media/iso/IsoBoxes.h"
+#include "media/jpeg/JpegMarkers.h"
 
 namespace tavik::media {
 namespace {
@@ -74,7 +75,9 @@ bool movieFirstBox(std::span<const std::uint8_t> first, std::uint64_t fileSize) 
 // The photo container of a signature that comes before a file type box is looked for.
 ContainerKind leadingSignatureKind(std::span<const std::uint8_t> first) {
   using namespace std::string_view_literals;
-  if (hasAt(first, 0, "\xFF\xD8"sv)) return ContainerKind::Jpeg;
+  if (std::ranges::equal(bytes::ByteReader(first).upTo(0, jpeg::kStart.size()), jpeg::kStart)) {
+    return ContainerKind::Jpeg;
+  }
   if (hasAt(first, 0, "\x89PNG\r\n\x1A\n"sv)) return ContainerKind::Png;
   if (hasAt(first, 0, "FUJIFILMCCD-RAW "sv)) return ContainerKind::Raf;
   if (hasAt(first, 0, "RIFF"sv) && hasAt(first, 8, "WEBP"sv)) return ContainerKind::WebP;

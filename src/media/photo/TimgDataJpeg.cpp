@@ -7,18 +7,12 @@
 
 #include "media/jpeg/FileCursor.h"
 #include "media/jpeg/JpegCheck.h"
+#include "media/jpeg/JpegMarkers.h"
 #include "media/photo/PatchApply.h"
 #include "media/photo/TimgData.h"
 
 namespace tavik::media {
 namespace {
-
-constexpr int kMarkerEoi = 0xD9;
-constexpr int kMarkerSos = 0xDA;
-constexpr int kMarkerApp0 = 0xE0;
-constexpr int kMarkerApp1 = 0xE1;
-constexpr int kMarkerApp13 = 0xED;
-constexpr int kMarkerCom = 0xFE;
 
 // An APP1 section found later than this slot is dropped.
 constexpr int kLastExifSlot = 5;
@@ -63,14 +57,14 @@ TimgData::ReadResult TimgData::scanJpeg(std::shared_ptr<platform::InputFile> fil
   std::uint8_t soi[2] = {};
   const bool complete = in.next(soi[0]) && in.next(soi[1]);
   if (in.failed()) return ReadResult::CannotOpen;
-  if (!complete || soi[0] != 0xFF || soi[1] != 0xD8) return ReadResult::NotFound;
+  if (!complete || soi[0] != jpeg::kPrefix || soi[1] != jpeg::kSoi) return ReadResult::NotFound;
 
   m_sectionCount = 0;
   while (m_sectionCount < kMaxSections) {
     // Any number of fill bytes, none included, may precede the marker code. The end of the
     // file before a whole marker and length ends the section list.
-    std::uint8_t marker = 0xFF;
-    while (marker == 0xFF) {
+    std::uint8_t marker = jpeg::kPrefix;
+    while (marker == jpeg::kPrefix) {
       if (!in.next(marker)) return metadataResult();
     }
     std::uint8_t hi = 0, lo = 0;
@@ -89,20 +83,20 @@ TimgData::ReadResult TimgData::scanJpeg(std::shared_ptr<platform::InputFile> fil
 
     if (m_sectionCount == kGiveUpSlot && !HasMetadata()) return ReadResult::NotFound;
     switch (marker) {
-      case kMarkerEoi:
-      case kMarkerSos:
+      case jpeg::kEoi:
+      case jpeg::kSos:
         return metadataResult();
-      case kMarkerApp0:
+      case jpeg::kApp0:
         m_app0Section = m_sectionCount;
         break;
-      case kMarkerApp1:
+      case jpeg::kApp1:
         // A failure in the first directory ends the scan; later sections are not read.
         if (!takeApp1Section()) return ReadResult::NotFound;
         break;
-      case kMarkerApp13:
+      case jpeg::kApp13:
         if (m_iptcSection == 0) m_iptcSection = m_sectionCount;
         break;
-      case kMarkerCom:
+      case jpeg::kCom:
         m_commentSection = m_sectionCount;
         break;
       default:
