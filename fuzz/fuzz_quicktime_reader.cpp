@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<XmpDateProperty> left;
     const std::vector<BytePatch> xmp = planQuickTimeXmp(
-        readQuickTimeXmp(fs, kPath, readQuickTimeDates(fs, kPath)),
+        readQuickTimeXmp(*fs.openForReading(kPath), readQuickTimeDates(fs, kPath)),
         {XmpDateKind::DateTime, XmpDateKind::DateTimeOriginal, XmpDateKind::DateTimeDigitized},
         shift, left);
     checkPatches(xmp, fs.content(kPath));

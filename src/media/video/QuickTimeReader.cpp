@@ -431,14 +431,12 @@ QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileS
   std::vector<std::uint8_t> head;
   if (!file.read(0, kDetectBytes, head)) return failed(QuickTimeStatus::ReadFailed);
   if (!looksLikeQuickTime(head, fileSize)) return failed(QuickTimeStatus::NotQuickTime);
+  return readMovieDates(file, fileSize);
+}
 
+QuickTimeDates readMovieDates(platform::InputFile& file, std::uint64_t fileSize) {
   QuickTimeDates dates;
   dates.status = QuickTimeStatus::Ok;
-  bytes::ByteReader reader(head);
-  if (reader.u32(4) == kFtyp) {
-    const auto brand = reader.bytes(8, 4);
-    dates.majorBrand.assign(brand.begin(), brand.end());
-  }
   ContainerFile movieFile(file, fileSize);
   BoxWalker boxes(movieFile, NestedSizeZero::Refused);
   std::optional<BoxHeader> moov;
@@ -447,11 +445,19 @@ QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileS
       moov = box;
       return false;
     }
+    std::vector<std::uint8_t> brand;
+    if (box.offset == 0 && box.type == kFtyp && movieFile.read(box.payload(), 4, brand)) {
+      dates.majorBrand.assign(brand.begin(), brand.end());
+    }
     readUuidBox(box, dates);
     return true;
   });
   if (moov) MovieReader(boxes, dates).readMovie(*moov);
-  if (movieFile.failed()) return failed(statusOf(movieFile));
+  if (movieFile.failed()) {
+    QuickTimeDates failure = failed(statusOf(movieFile));
+    failure.failureOffset = std::min(movieFile.where(), fileSize);
+    return failure;
+  }
   if (!moov) return failed(QuickTimeStatus::NoMovieBox);
   // What follows the movie is not needed for its dates: a walk of its own, whose faults end it.
   ContainerFile afterFile(file, fileSize);

@@ -135,6 +135,8 @@ struct QuickTimeDates {
   std::vector<QuickTimeText> texts;              // in file order
   std::vector<QuickTimeXmpPacket> xmpPackets;    // in file order
   std::vector<QuickTimeProblem> problems;        // in file order
+  // BadBoxSize, TooManyBoxes: the file offset of the box at fault (at most the file's size).
+  std::uint64_t failureOffset = 0;
 
   // The movie header's times; nullopt when there is none or it holds no date.
   std::optional<platform::TimeStamp> movieCreationTime() const;
@@ -151,5 +153,7 @@ bool looksLikeQuickTime(std::span<const std::uint8_t> head, std::uint64_t fileSi
 QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& path);
 // The same for a file already open, of `fileSize` bytes.
 QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileSize);
+// The same for a file already told to be a movie (classifyMedia).
+QuickTimeDates readMovieDates(platform::InputFile& file, std::uint64_t fileSize);
 
 }  // namespace tavik::media
