@@ -18,6 +18,7 @@ MediaResult MediaDates::read(const std::string& path, const DateNeeds& needs) {
   m_size = 0;
   m_class = {};
   m_photo.reset();
+  m_exif = nullptr;
   m_video.reset();
   m_dates = {};
   m_fs.clearFailure();
@@ -31,10 +32,12 @@ MediaResult MediaDates::read(const std::string& path, const DateNeeds& needs) {
   switch (m_class.media) {
     case MediaKind::Photo: {
       m_photo = std::make_unique<TimgData>(m_fs, BuildMode::Checked);
-      static_cast<void>(m_photo->readOpened(path, m_file, m_size, m_class.container));
-      m_fileResult = m_photo->outcome();
-      m_dates = photoDates(*m_photo);
-      return photoNeedsMet(*m_photo, m_dates, needs);
+      const PhotoRead read =
+          photoRead(*m_photo, m_photo->readOpened(path, m_file, m_size, m_class.container));
+      m_exif = read.exif;
+      m_fileResult = read.failure;
+      m_dates = photoDates(read);
+      return photoNeedsMet(*m_photo, read, m_dates, needs);
     }
     case MediaKind::Video: {
       m_video = std::make_unique<QuickTimeDates>(readMovieDates(*m_file, m_size));
@@ -53,7 +56,7 @@ MediaResult MediaDates::read(const std::string& path, const DateNeeds& needs) {
 MediaResult MediaDates::write(const DateTargets& targets, WriteOutcome& outcome) {
   outcome = {};
   m_fs.clearFailure();
-  if (m_photo) return writePhotoDates(*m_photo, m_path, targets, outcome);
+  if (m_photo) return writePhotoDates(*m_photo, {m_exif, m_fileResult}, m_path, targets, outcome);
   if (m_video && m_fileResult.ok()) {
     return writeMovieDates(m_fs, m_path, *m_file, *m_video, targets, outcome);
   }

@@ -20,6 +20,7 @@
 namespace tavik::media {
 
 class TimgData;
+class TImageInfo;
 struct QuickTimeDates;
 
 class MediaDates {
@@ -58,6 +59,7 @@ class MediaDates {
   MediaClass m_class;
   MediaResult m_fileResult;  // why the file gave no dates at all
   std::unique_ptr<TimgData> m_photo;
+  TImageInfo* m_exif = nullptr;  // the photo's EXIF data, when the read found it
   std::unique_ptr<QuickTimeDates> m_video;
   StoredDates m_dates;
 };

@@ -26,11 +26,6 @@ constexpr std::array<TagAccess, kDateTagCount> kTags = {{
      &TImageInfo::PatchDateTimeDigitized, &DatesToAdd::digitized},
 }};
 
-// The present reader's directory object; null without EXIF data.
-TImageInfo* infoOf(const TimgData& reader) {
-  return reader.HasExifSection() ? reader.exifInfo() : nullptr;
-}
-
 bool adds(const TimgData& reader, bool addMissing) {
   return addMissing && reader.container() == ContainerKind::Jpeg;
 }
@@ -49,9 +44,14 @@ bool patchTag(TimgData& reader, const TagAccess& k, const DateChange& change,
 
 }  // namespace
 
-StoredDates photoDates(const TimgData& reader) {
+PhotoRead photoRead(const TimgData& reader, bool found) {
+  if (found && reader.HasExifSection()) return {reader.exifInfo(), {}};
+  return {nullptr, reader.outcome().ok() ? mediaProblem(MediaProblem::NoExif) : reader.outcome()};
+}
+
+StoredDates photoDates(const PhotoRead& read) {
   StoredDates dates;
-  const TImageInfo* info = infoOf(reader);
+  const TImageInfo* info = read.exif;
   if (info == nullptr) return dates;
   for (const TagAccess& k : kTags) {
     StoredDate& date = dates[indexOf(k.tag)];
@@ -63,14 +63,14 @@ StoredDates photoDates(const TimgData& reader) {
   return dates;
 }
 
-MediaResult photoNeedsMet(const TimgData& reader, const StoredDates& dates,
+MediaResult photoNeedsMet(const TimgData& reader, const PhotoRead& read, const StoredDates& dates,
                           const DateNeeds& needs) {
   const bool adding = adds(reader, needs.addMissing);
-  if (infoOf(reader) == nullptr) {
+  if (read.exif == nullptr) {
     if (adding && std::ranges::none_of(needs.source, [](bool source) { return source; })) {
       return {};
     }
-    return reader.outcome().ok() ? mediaProblem(MediaProblem::NoExif) : reader.outcome();
+    return read.failure;
   }
   for (const TagAccess& k : kTags) {
     const std::size_t i = indexOf(k.tag);
@@ -83,14 +83,12 @@ MediaResult photoNeedsMet(const TimgData& reader, const StoredDates& dates,
   return {};
 }
 
-MediaResult writePhotoDates(TimgData& reader, const std::string& path, const DateTargets& targets,
-                            WriteOutcome& outcome) {
-  const TImageInfo* info = infoOf(reader);
+MediaResult writePhotoDates(TimgData& reader, const PhotoRead& read, const std::string& path,
+                            const DateTargets& targets, WriteOutcome& outcome) {
+  const TImageInfo* info = read.exif;
   // A JPEG file may take the dates it lacks, also without any EXIF data.
   const bool adding = adds(reader, targets.addMissing);
-  if (info == nullptr && (!adding || reader.HasExifSection())) {
-    return reader.outcome().ok() ? mediaProblem(MediaProblem::NoExif) : reader.outcome();
-  }
+  if (info == nullptr && (!adding || reader.HasExifSection())) return read.failure;
   MediaResult failure;
   DatesToAdd add;
   for (const TagAccess& k : kTags) {
