@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
 // No place on earth keeps a clock further from UTC.
-constexpr std::int64_t kMaxUtcOffset = 14 * 3600;
+constexpr std::int64_t kMaxUtcOffset = std::int64_t{14} * 3600;
 
 void appendQuoted(std::string& out, std::string_view text) {
   out += '"';

@@ -100,12 +100,11 @@ MediaResult writePhotoDates(TimgData& reader, const PhotoRead& read, const std::
       outcome.missing.push_back(k.tag);
     } else if (target->value == TargetValue::NoDate) {
       failure = tagProblem(MediaProblem::NoValidDate, k.tag);
-    } else if (target->value == TargetValue::Unshowable) {
-      failure = tagProblem(MediaProblem::CannotShow, k.tag);
-    } else if (!present) {
+    } else if (!present && target->value == TargetValue::Date) {
       add.*k.add = formatDateText(target->change.clock);
       if (!(add.*k.add)) failure = tagProblem(MediaProblem::CannotShow, k.tag);
-    } else if (!patchTag(reader, k, target->change, outcome.left)) {
+    } else if (target->value != TargetValue::Date ||
+               !patchTag(reader, k, target->change, outcome.left)) {
       failure = tagProblem(MediaProblem::CannotShow, k.tag);
     }
   }
