@@ -11,7 +11,7 @@
 #include "CliFixture.h"
 #include "ContainerFixture.h"
 #include "JpegFixture.h"
-#include "media/iso/Brands.h"
+#include "media/containers/Brands.h"
 
 namespace tavik::testing {
 namespace {

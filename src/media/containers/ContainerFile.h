@@ -5,20 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "media/containers/ContainerLocation.h"
+#include "media/containers/FourCc.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::media {
-
-// The four characters of a box or chunk type as one big-endian number.
-constexpr std::uint32_t fourCc(std::string_view text) {
-  std::uint32_t value = 0;
-  for (const char c : text) value = value << 8 | static_cast<std::uint8_t>(c);
-  return value;
-}
 
 class ContainerFile {
  public:

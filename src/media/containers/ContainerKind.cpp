@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "bytes/ByteReader.h"
-#include "media/iso/Brands.h"
-#include "media/iso/IsoBoxes.h"
+#include "media/containers/BoxHeader.h"
+#include "media/containers/Brands.h"
+#include "media/containers/FourCc.h"
 #include "media/jpeg/JpegMarkers.h"
 
 namespace tavik::media {

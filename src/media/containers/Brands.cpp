@@ -1,4 +1,4 @@
-#include "media/iso/Brands.h"
+#include "media/containers/Brands.h"
 
 #include <algorithm>
 
