@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "media/containers/ContainerKind.h"
 #include "media/containers/ContainerLimits.h"
 #include "media/video/QuickTimePatches.h"
 #include "media/video/QuickTimeReader.h"
@@ -121,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.addFile(kPath, input);
   const QuickTimeDates dates = readQuickTimeDates(fs, kPath);
   const std::vector<std::uint8_t> head(
-      input.begin(), input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(16, size)));
+      input.begin(),
+      input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(kDetectBytes, size)));
   check(looksLikeQuickTime(head, size) == (dates.status != QuickTimeStatus::NotQuickTime));
   checkDates(dates, input);
 
@@ -168,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<XmpDateProperty> left;
     const std::vector<BytePatch> xmp = planQuickTimeXmp(
-        readQuickTimeXmp(fs, kPath, readQuickTimeDates(fs, kPath)),
+        readQuickTimeXmp(*fs.openForReading(kPath), readQuickTimeDates(fs, kPath)),
         {XmpDateKind::DateTime, XmpDateKind::DateTimeOriginal, XmpDateKind::DateTimeDigitized},
         shift, left);
     checkPatches(xmp, fs.content(kPath));

@@ -8,10 +8,7 @@
 #include "engine/CsvFormat.h"
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
-#include "engine/VideoDates.h"
-#include "media/photo/TagList.h"
-#include "media/video/QuickTimeReader.h"
-#include "media/video/QuickTimeXmp.h"
+#include "media/MediaDates.h"
 
 namespace tavik::cli {
 namespace {
@@ -70,49 +67,14 @@ struct ShownTag {
   std::string value;
 };
 
-// The tag list of a photo, the copies of its dates in its XMP packet included; empty when it has
-// no EXIF data.
-std::vector<ShownTag> photoTags(engine::Engine& engine, const std::string& path) {
+// The tags of the file that `read` read: a photo's tag list with the copies of its dates in its
+// XMP packet, a video's dates, names and XMP copies; empty when it has none.
+std::vector<ShownTag> shownTags(const engine::ItemRead& read) {
   std::vector<ShownTag> tags;
-  for (const media::TagListEntry& entry : media::ReadTagList(engine.fs, path)) {
+  if (read.exif == nullptr) return tags;
+  for (const media::TagListEntry& entry : read.exif->tags('.')) {
     const bool xmp = entry.origin == media::TagOrigin::Xmp;
     tags.push_back({entry.tagNumber, xmp ? "XMP " + entry.name : entry.name, tagValue(entry)});
-  }
-  return tags;
-}
-
-// "2017-02-22 08:20:28 UTC": header times are kept in UTC.
-std::string utcText(const std::optional<platform::TimeStamp>& instant) {
-  if (!instant) return "none";
-  const std::int64_t days = engine::floorDiv(instant->seconds, 86'400);
-  const std::int64_t second = instant->seconds - days * 86'400;
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  engine::civilFromDays(days, year, month, day);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", year, month, day,
-                static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                static_cast<int>(second % 60));
-  return text;
-}
-
-// The dates a video keeps, each named so they can be told apart, its make, model and software,
-// and the date properties of its XMP packets; empty when its boxes cannot be read.
-std::vector<ShownTag> videoTags(engine::Engine& engine, const std::string& path) {
-  const media::QuickTimeDates video = media::readQuickTimeDates(engine.fs, path);
-  std::vector<ShownTag> tags;
-  if (video.status != media::QuickTimeStatus::Ok) return tags;
-  for (const media::QuickTimeHeaderTime& time : video.headerTimes) {
-    tags.push_back({std::nullopt, time.name(), utcText(time.instant())});
-  }
-  for (const media::QuickTimeText& text : video.texts) {
-    tags.push_back({std::nullopt, text.name(), text.text});
-  }
-  for (const media::QuickTimeXmp& packet : media::readQuickTimeXmp(engine.fs, path, video)) {
-    for (const media::XmpDateProperty& property : packet.dates) {
-      tags.push_back({std::nullopt, "XMP " + property.name, property.text});
-    }
   }
   return tags;
 }
@@ -222,8 +184,7 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
                           engine::ExactTimes::of(read.fileTimes.stamps),
                           {}};
     if (request.exif && !isDir) {
-      const auto tags =
-          engine::IsVideoFile(engine.fs, path) ? videoTags(engine, path) : photoTags(engine, path);
+      const auto tags = shownTags(read);
       printer.item(item, &tags);
     } else {
       printer.item(item, nullptr);

@@ -18,11 +18,15 @@ bool usesZoneRules(std::string_view activeConversion) {
   return activeConversion == kSystemTimeToTzSpecificLocalTime;
 }
 
+std::int32_t localOffsetAt(std::string_view activeConversion, std::int64_t utcSeconds) {
+  return static_cast<std::int32_t>(usesZoneRules(activeConversion)
+                                       ? platform::utcOffsetAt(utcSeconds)
+                                       : platform::currentUtcOffset());
+}
+
 DateTimeValue ConvertFromFileTime(std::string_view activeConversion, FileTime fileTime) {
   const std::int64_t utcMs = static_cast<std::int64_t>(fileTime / kTicksPerMs) - kMsFrom1601To1970;
-  const std::int64_t offset = usesZoneRules(activeConversion)
-                                  ? platform::utcOffsetAt(floorDiv(utcMs, 1000))
-                                  : platform::currentUtcOffset();
+  const std::int64_t offset = localOffsetAt(activeConversion, floorDiv(utcMs, 1000));
   return millisecondsToValue(utcMs + offset * 1000 + kMsFrom1899To1970);
 }
 

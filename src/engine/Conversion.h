@@ -17,6 +17,11 @@ using platform::FileTime;
 
 bool usesZoneRules(std::string_view activeConversion);
 
+// The offset from UTC (seconds east) of the local clock that shows the instant `utcSeconds`
+// (seconds since 1970), as the conversion reads local time: by the zone's rules at that instant,
+// or the offset in force now. A text without a zone shows an instant on this clock.
+std::int32_t localOffsetAt(std::string_view activeConversion, std::int64_t utcSeconds);
+
 // Parts below one millisecond are dropped.
 DateTimeValue ConvertFromFileTime(std::string_view activeConversion, FileTime fileTime);
 // The value is rounded to the millisecond first. Nullopt for a value outside the range of

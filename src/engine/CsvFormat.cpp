@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/Conversion.h"
-#include "platform/TimeZone.h"
 
 namespace tavik::engine {
 namespace {
@@ -90,9 +89,7 @@ std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes time
 
 std::string formatExactCsvTime(std::string_view activeConversion,
                                const platform::TimeStamp& instant) {
-  const std::int64_t offset = usesZoneRules(activeConversion)
-                                  ? platform::utcOffsetAt(instant.seconds)
-                                  : platform::currentUtcOffset();
+  const std::int64_t offset = localOffsetAt(activeConversion, instant.seconds);
   const std::int64_t wall = instant.seconds + offset;
   const std::int64_t days = floorDiv(wall, kSecondsPerDay);
   const std::int64_t second = wall - days * kSecondsPerDay;

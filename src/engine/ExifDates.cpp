@@ -1,20 +1,15 @@
 #include "engine/ExifDates.h"
 
-#include <algorithm>
 #include <array>
+#include <optional>
 
-#include "engine/Conversion.h"
-#include "engine/CopyShift.h"
 #include "engine/FailureText.h"
 #include "engine/ItemDateIO.h"
+#include "engine/PhotoDates.h"
 #include "engine/Placeholder.h"
 #include "engine/VideoDates.h"
 #include "i18n/Tr.h"
-#include "media/dates/DateText.h"
-#include "media/photo/TImageInfo.h"
-#include "media/photo/TimgData.h"
-#include "platform/FileTime.h"
-#include "platform/TimeZone.h"
+#include "media/MediaDates.h"
 
 namespace tavik::engine {
 namespace {
@@ -23,203 +18,61 @@ using i18n::tr;
 
 struct ExifKind {
   DateKind kind;
-  std::string_view name;
   media::DateTag tag;
-  media::XmpDateKind xmp;
-  double (media::TImageInfo::*fetch)() const;
-  bool (media::TImageInfo::*patch)(double);
 
   bool source(const OptionSet& options) const { return options.*optionsOf(kind).source; }
   bool target(const OptionSet& options) const { return options.*optionsOf(kind).target; }
 };
 
-constexpr std::array<ExifKind, 3> kExifKinds = {{
-    {DateKind::ExifDt, "DateTime", media::DateTag::DateTime, media::XmpDateKind::DateTime,
-     &media::TImageInfo::FetchDateTime, &media::TImageInfo::PatchDateTime},
-    {DateKind::ExifDto, "DateTimeOriginal", media::DateTag::Original,
-     media::XmpDateKind::DateTimeOriginal, &media::TImageInfo::FetchDateTimeOriginal,
-     &media::TImageInfo::PatchDateTimeOriginal},
-    {DateKind::ExifDtd, "DateTimeDigitized", media::DateTag::Digitized,
-     media::XmpDateKind::DateTimeDigitized, &media::TImageInfo::FetchDateTimeDigitized,
-     &media::TImageInfo::PatchDateTimeDigitized},
+constexpr std::array<ExifKind, media::kDateTagCount> kExifKinds = {{
+    {DateKind::ExifDt, media::DateTag::DateTime},
+    {DateKind::ExifDto, media::DateTag::Original},
+    {DateKind::ExifDtd, media::DateTag::Digitized},
 }};
 
-constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
-
-// A wall time in the offset `offset` (seconds east of UTC) as the local date-time the options'
-// conversion gives its instant, and back. The milliseconds stay.
-DateTimeValue wallToLocal(const std::string& conversion, DateTimeValue wall, std::int32_t offset) {
-  const std::int64_t utcMs = valueToMilliseconds(wall) - kMsFrom1899To1970 - offset * 1000LL;
-  const std::int64_t seconds = floorDiv(utcMs, 1000);
-  const platform::TimeStamp instant{
-      seconds, static_cast<std::uint32_t>(utcMs - seconds * 1000) * 1'000'000u};
-  return ConvertFromFileTime(conversion, platform::fileTimeFromStamp(instant));
-}
-
-std::optional<DateTimeValue> localToWall(const std::string& conversion, DateTimeValue local,
-                                         std::int32_t offset) {
-  const auto fileTime = ConvertToFileTime(conversion, local);
-  if (!fileTime) return std::nullopt;
-  const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  const std::int64_t wallMs = instant.seconds * 1000 + instant.nanoseconds / 1'000'000 +
-                              offset * 1000LL + kMsFrom1899To1970;
-  return millisecondsToValue(wallMs);
-}
-
-// The clock reading of one tag: its text with the fraction of its SubSecTime tag; 0 when the text
-// is no date.
-DateTimeValue tagClock(const media::TImageInfo& info, const ExifKind& k) {
-  const DateTimeValue value = (info.*k.fetch)();
-  if (value == 0) return 0;
-  if (const auto ms = info.FetchSubSecMilliseconds(k.tag)) {
-    return millisecondsToValue(valueToMilliseconds(value) + *ms);
+media::DateNeeds needsOf(const OptionSet& options) {
+  media::DateNeeds needs;
+  for (const ExifKind& k : kExifKinds) {
+    needs.source[media::indexOf(k.tag)] = k.source(options);
+    needs.target[media::indexOf(k.tag)] = k.target(options);
   }
-  return value;
+  needs.addMissing = options.OptAddMissing;
+  return needs;
 }
 
-// The date of one tag as the engine compares dates: its clock reading, and, with
-// OptExifOffsets and an offset tag, the instant it names in local time.
-DateTimeValue tagDate(const OptionSet& options, const media::TImageInfo& info, const ExifKind& k) {
-  const DateTimeValue value = tagClock(info, k);
-  if (value == 0) return 0;
-  if (options.OptExifOffsets) {
-    if (const auto offset = info.FetchOffset(k.tag)) {
-      return wallToLocal(options.ActiveConversion(), value, *offset);
-    }
-  }
-  return value;
+bool isVideo(const media::MediaDates& file) { return file.kind() == media::MediaKind::Video; }
+
+DateTimeValue localDate(const OptionSet& options, const media::MediaDates& file,
+                        media::DateTag tag) {
+  return isVideo(file) ? VideoLocalDate(options, file.date(tag))
+                       : PhotoLocalDate(options, file.date(tag));
 }
 
-// A local date-time as the wall time the tag shows it in, and that wall time's offset from UTC:
-// the tag's own offset where it has one (and OptExifOffsets is on), else the local one.
-struct WallTime {
-  DateTimeValue value = 0;
-  std::optional<std::int32_t> offset;
-};
-
-std::optional<WallTime> tagWallTime(const OptionSet& options, const media::TImageInfo& info,
-                                    const ExifKind& k, DateTimeValue local) {
-  const std::string& conversion = options.ActiveConversion();
-  if (options.OptExifOffsets) {
-    if (const auto offset = info.FetchOffset(k.tag)) {
-      const auto shown = localToWall(conversion, local, *offset);
-      if (!shown) return std::nullopt;
-      return WallTime{*shown, *offset};
-    }
-  }
-  const auto fileTime = ConvertToFileTime(conversion, local);
-  if (!fileTime) return WallTime{local, std::nullopt};
-  const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  const std::int64_t offset = usesZoneRules(conversion) ? platform::utcOffsetAt(instant.seconds)
-                                                        : platform::currentUtcOffset();
-  return WallTime{local, static_cast<std::int32_t>(offset)};
-}
-
-// What a tag and its XMP copies take: the tag's new clock reading, and the change of the copies.
-struct TagChange {
-  DateTimeValue clock = 0;
-  media::XmpDateChange copies;
-};
-
-std::optional<TagChange> tagChange(const OptionSet& options, DateChange dateChange,
-                                   const media::TImageInfo& info, const ExifKind& k,
-                                   DateTimeValue local) {
-  if (ShiftsEachCopy(dateChange)) {
-    // The amount the date moved where the engine compared it, put onto the tag's own clock.
-    if (const auto amount = ShiftBetween(tagDate(options, info, k), local)) {
-      const DateTimeValue clock = tagClock(info, k);
-      const DateTimeValue moved =
-          millisecondsToValue(valueToMilliseconds(clock) + amount->milliseconds);
-      // The copies without a time follow the days the tag's own text moved.
-      if (const auto shift = ShiftBetween(clock, moved)) return TagChange{moved, *shift};
-      return std::nullopt;
-    }
-  }
-  const auto wall = tagWallTime(options, info, k, local);
-  if (!wall) return std::nullopt;
-  const auto t = decodeDateTime(wall->value);
-  if (!t) return std::nullopt;
-  return TagChange{
-      wall->value,
-      media::XmpNewDate{t->year, t->month, t->day, t->hour, t->minute, t->second,
-                        static_cast<std::uint32_t>(t->millisecond) * 1'000'000u, wall->offset}};
-}
-
-// Writes a local date-time into one tag (its fraction into its SubSecTime tag) and into the XMP
-// copies of the date; `left` receives the XMP texts that could not take it.
-bool patchTag(const OptionSet& options, DateChange dateChange, media::TimgData& reader,
-              const ExifKind& k, DateTimeValue local, std::vector<media::XmpDateProperty>& left) {
-  media::TImageInfo& info = *reader.exifInfo();
-  const auto change = tagChange(options, dateChange, info, k, local);
-  if (!change) return false;
-  const std::int64_t ms = valueToMilliseconds(change->clock);
-  const int millisecond = static_cast<int>(ms - floorDiv(ms, 1000) * 1000);
-  if (!(info.*k.patch)(change->clock) || !info.PatchSubSec(k.tag, millisecond)) return false;
-  const auto notTaken = reader.PatchXmpDates(k.xmp, change->copies);
-  left.insert(left.end(), notTaken.begin(), notTaken.end());
-  return true;
-}
-
-// Why a file gave no EXIF data.
-std::string readFailure(const media::TimgData& reader) {
-  if (!reader.HasExifSection()) return tr("no EXIF data");
-  return tr("EXIF data unreadable") + " (" + reader.errorText() + ")";
-}
-
-// Why a needed tag gave no date.
-std::string tagProblem(const media::TImageInfo& info, const ExifKind& k) {
-  const std::string tag(k.name);
-  return ReplacePlaceholder(
-      info.HasDate(k.tag) ? tr("tag %s% holds no valid date") : tr("tag %s% missing"), "%s%", tag);
-}
-
-// The reader's directory object when the file has an EXIF section; null otherwise.
-media::TImageInfo* readExif(media::TimgData& reader, const std::string& path) {
-  if (!reader.ReadImageFile(path) || !reader.HasExifSection()) return nullptr;
-  return reader.exifInfo();
+// Logs a date text the new date could not go into.
+void logLeft(Engine& engine, const std::string& path, const std::string& text) {
+  engine.run.log.AppendLog(ReplacePlaceholder(
+      ReplacePlaceholder(tr("The date text \"%s%\" of %n% cannot take the new date in its "
+                            "form and was left as it is."),
+                         "%s%", text),
+      "%n%", path));
 }
 
 }  // namespace
 
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
-                   std::shared_ptr<media::TimgData>* keep, std::string* why) {
-  std::string ignored;
-  std::string& reason = why != nullptr ? *why : ignored;
-  auto kept = std::make_shared<media::TimgData>(engine.fs, media::BuildMode::Checked);
-  media::TimgData& reader = *kept;
-  media::TImageInfo* info = readExif(reader, path);
-  // A JPEG file without EXIF data is kept too: a write may add the dates it lacks.
-  if (keep != nullptr && (info != nullptr || reader.container() == media::ContainerKind::Jpeg)) {
-    *keep = kept;
-  }
-  // A JPEG file lacks no target tag when the write adds those it lacks: only a tag that is
-  // there and unreadable, or a source, is missing then.
-  const bool adding =
-      engine.options.OptAddMissing && reader.container() == media::ContainerKind::Jpeg;
-  if (info == nullptr) {
-    const bool exifSource = std::ranges::any_of(
-        kExifKinds, [&](const ExifKind& k) { return k.source(engine.options); });
-    if (adding && !exifSource) return true;
-    if (reader.isVideo()) {
-      if (ReadVideoDates(engine, path, dates)) return true;
-      reason = tr("the video holds no such date");
-      return false;
-    }
-    reason = readFailure(reader);
-    return false;
-  }
-  bool complete = true;
+                   std::shared_ptr<media::MediaDates>* keep, std::string* why) {
+  auto file = std::make_shared<media::MediaDates>(engine.fs);
+  const media::DateNeeds needs = needsOf(engine.options);
+  const media::MediaResult result = file->read(path, needs);
   for (const ExifKind& k : kExifKinds) {
-    const bool source = k.source(engine.options);
-    if (!source && !k.target(engine.options)) continue;
     // Every needed kind is fetched, also after one of them was missing.
-    dates[k.kind] = tagDate(engine.options, *info, k);
-    if (dates[k.kind] == 0 && (source || !adding || info->HasDate(k.tag))) {
-      if (complete) reason = tagProblem(*info, k);
-      complete = false;
+    if (k.source(engine.options) || k.target(engine.options)) {
+      dates[k.kind] = localDate(engine.options, *file, k.tag);
     }
   }
-  return complete;
+  if (keep != nullptr) *keep = file;
+  if (!result.ok() && why != nullptr) *why = MediaFailureText(result);
+  return result.ok();
 }
 
 void LogWrittenAnew(Engine& engine, const std::string& path,
@@ -239,87 +92,51 @@ void LogWrittenAnew(Engine& engine, const std::string& path,
 }
 
 ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& current,
-                         const ItemDates& newDates, RunCounters& counters, media::TimgData* known) {
-  platform::FileSystem::ReplaceReport report;
-  std::vector<media::XmpDateProperty> leftXmp;
-  std::vector<std::string_view> missing;  // the target tags the file lacks
-  std::string failure;                    // why the write failed; empty when it did not
-  bool video = false;
-  {
-    // What was read of another file is no start for this one.
-    if (known != nullptr && known->sourcePath() != path) known = nullptr;
-    std::optional<media::TimgData> fresh;
-    if (known == nullptr) fresh.emplace(engine.fs, media::BuildMode::Checked);
-    media::TimgData& reader = known != nullptr ? *known : *fresh;
-    media::TImageInfo* info = known != nullptr
-                                  ? (known->HasExifSection() ? known->exifInfo() : nullptr)
-                                  : readExif(reader, path);
-    // A JPEG file may take the dates it lacks, also without any EXIF data.
-    const bool adding =
-        engine.options.OptAddMissing && reader.container() == media::ContainerKind::Jpeg;
-    if (info != nullptr || (adding && !reader.HasExifSection())) {
-      media::DatesToAdd add;
-      for (const ExifKind& k : kExifKinds) {
-        if (!k.target(engine.options)) continue;
-        current[k.kind] = MergeDateTime(engine.options, current[k.kind], newDates[k.kind]);
-        const bool present = info != nullptr && info->HasDate(k.tag);
-        const std::string tag(k.name);
-        if (!present && (!adding || current[k.kind] == 0)) {
-          // The tags the file has are still written; this one is reported on its own.
-          missing.push_back(k.name);
-        } else if (current[k.kind] == 0) {
-          failure = ReplacePlaceholder(tr("tag %s% holds no valid date"), "%s%", tag);
-        } else if (!present) {
-          const auto text = media::formatDateText(current[k.kind]);
-          if (!text) failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
-          (k.tag == media::DateTag::DateTime   ? add.dateTime
-           : k.tag == media::DateTag::Original ? add.original
-                                               : add.digitized) = text;
-        } else if (!patchTag(engine.options, engine.change, reader, k, current[k.kind], leftXmp)) {
-          failure = ReplacePlaceholder(tr("tag %s% cannot show this date"), "%s%", tag);
-        }
-      }
-      // The texts are written also when one tag was left alone, so the others change.
-      engine.fs.clearFailure();
-      const bool saved = add.empty() ? reader.SaveImageWithExif(path, report)
-                                     : reader.SaveJpegWithAddedDates(path, add, report);
-      if (!saved) {
-        const platform::FsFailure why = engine.fs.lastFailure();
-        failure = why.error != platform::FsError::None
-                      ? FailureText(why)
-                      : tr("the file's metadata cannot be changed safely");
-      }
-    } else if (reader.isVideo()) {
-      video = true;
-    } else {
-      failure = readFailure(reader);
-    }
+                         const ItemDates& newDates, RunCounters& counters,
+                         media::MediaDates* known) {
+  const OptionSet& options = engine.options;
+  // What was read of another file is no start for this one.
+  if (known != nullptr && known->path() != path) known = nullptr;
+  std::optional<media::MediaDates> fresh;
+  if (known == nullptr) {
+    // A file that cannot be read says why through the write.
+    static_cast<void>(fresh.emplace(engine.fs).read(path, needsOf(options)));
   }
-  if (video) {
-    WriteVideoDates(engine, path, current, newDates, counters);
-    return ExifWrite::InPlace;
+  media::MediaDates& file = known != nullptr ? *known : *fresh;
+
+  const ItemDates before = current;
+  for (const ExifKind& k : kExifKinds) {
+    if (k.target(options))
+      current[k.kind] = MergeDateTime(options, current[k.kind], newDates[k.kind]);
   }
-  if (!failure.empty()) {
-    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path, failure);
-    return ExifWrite::Failed;
+  if (isVideo(file)) FollowDateTaken(engine, before, current);
+  media::DateTargets targets;
+  targets.addMissing = options.OptAddMissing;
+  for (const ExifKind& k : kExifKinds) {
+    if (!k.target(options)) continue;
+    targets.dates[media::indexOf(k.tag)] =
+        isVideo(file) ? VideoTarget(options, engine.change, before[k.kind], current[k.kind])
+                      : PhotoTarget(options, engine.change, file.date(k.tag), current[k.kind]);
   }
-  if (!missing.empty()) {
-    ++counters.MissingTargetTags;
-    for (std::string_view tag : missing) {
+
+  media::WriteOutcome outcome;
+  const media::MediaResult result = file.write(targets, outcome);
+  const platform::FileSystem::ReplaceReport& report = outcome.replaced;
+  if (!result.ok()) {
+    engine.countItemError(&RunCounters::ExifWriteErrors, counters, kErrExifWrite, path,
+                          MediaFailureText(result));
+    if (!report.replaced) return ExifWrite::Failed;
+  } else {
+    if (!outcome.missing.empty()) ++counters.MissingTargetTags;
+    for (const media::DateTag tag : outcome.missing) {
       engine.logItemError(
           kErrExifWrite, path,
           ReplacePlaceholder(tr("tag %s% missing (\"add missing EXIF dates\" adds it to JPEG "
                                 "files)"),
-                             "%s%", std::string(tag)));
+                             "%s%", std::string(DateTagName(tag))));
     }
-  }
-  if (engine.options.OptErrDetails) {
-    for (const media::XmpDateProperty& property : leftXmp) {
-      engine.run.log.AppendLog(ReplacePlaceholder(
-          ReplacePlaceholder(tr("The date text \"%s%\" of %n% cannot take the new date in its "
-                                "form and was left as it is."),
-                             "%s%", property.name + "=" + property.text),
-          "%n%", path));
+    if (options.OptErrDetails) {
+      for (const std::string& text : outcome.left) logLeft(engine, path, text);
     }
   }
   const bool replaced = report.creationTimeLost || report.groupLost ||

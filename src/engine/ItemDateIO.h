@@ -10,7 +10,7 @@
 #include "engine/ItemDates.h"
 
 namespace tavik::media {
-class TimgData;
+class MediaDates;
 }  // namespace tavik::media
 
 namespace tavik::engine {
@@ -24,9 +24,9 @@ struct ItemRead {
   ItemDates dates;
   FileTimesSnapshot fileTimes;
   bool exifRead = false;  // the needed EXIF dates were read (only when an EXIF kind is involved)
-  // The photo's metadata as read, for the write of the item to start from; null when no EXIF
-  // kind is involved or the file is no photo read.
-  std::shared_ptr<media::TimgData> exif;
+  // What was read of the dates inside the file (a photo's or a video's), for the write of the
+  // item to start from; null when no EXIF kind is involved.
+  std::shared_ptr<media::MediaDates> exif;
 };
 
 // Reads the item's dates into `read`. False, counted and logged as an access error, when its

@@ -1,34 +1,33 @@
-// The three EXIF date kinds of a video (MP4, MOV, 3GP and the like, known by their content):
+// The three EXIF date kinds of a video (MP4, MOV, 3GP and the like, known by their content) as the
+// engine compares and changes them:
 // - exifdt (DateTime): the movie's modification time;
 // - exifdtd (DateTimeDigitized): the movie's creation time;
 // - exifdto (DateTimeOriginal, "date taken"): Apple's capture-date key when the file has it,
 //   else the movie's creation time.
 // Header times are UTC by the format's definition; they are shown and compared in local time
-// through the options' conversion, like file times. Writing a creation kind sets every creation
-// time the file keeps (header times, Apple's key, creation day texts, and the XMP copies of the
-// date taken and the date digitised), writing exifdt every modification time (header times, the
-// XMP copies of DateTime), all in place, each in its own form (see CopyShift.h for a shift).
+// through the options' conversion, like file times. A new date goes into every copy the file
+// keeps (media/video/MovieDates.h), a text without a zone showing it on the local clock; a shift
+// moves each copy (CopyShift.h).
 #pragma once
 
-#include <string>
-
+#include "engine/DateTimeValue.h"
 #include "engine/Engine.h"
 #include "engine/ItemDates.h"
+#include "media/FileDates.h"
 
 namespace tavik::engine {
 
-// Whether the file's first bytes begin a movie file.
-bool IsVideoFile(platform::FileSystem& fs, const std::string& path);
+// The local date-time of one of the video's dates as read; 0 when it holds none.
+DateTimeValue VideoLocalDate(const OptionSet& options, const media::StoredDate& date);
 
-// Fills the needed EXIF kinds of `dates` from the video. False when the file's boxes cannot be
-// read or a needed date is missing.
-bool ReadVideoDates(Engine& engine, const std::string& path, ItemDates& dates);
+// What every copy of one of the video's dates takes when it goes from `before` to `after` (local
+// date-times) by `change`.
+media::DateTarget VideoTarget(const OptionSet& options, DateChange change, DateTimeValue before,
+                              DateTimeValue after);
 
-// Merges the EXIF targets of `newDates` into `current` and writes them into the video in place.
-// When both creation kinds are targets the file's creation times follow exifdto, and exifdtd
-// ends as they then read. Failures are counted in `counters` as ExifWriteErrors and logged; a
-// date text the file's form cannot hold is left as it is and logged.
-void WriteVideoDates(Engine& engine, const std::string& path, ItemDates& current,
-                     const ItemDates& newDates, RunCounters& counters);
+// Both creation kinds are the same times of the file, which follow the date taken when both are
+// targets: the date digitised in `current` then ends as the file will read, moved as far as the
+// date taken by a shift, else the date taken's value. `before` holds the dates as read.
+void FollowDateTaken(const Engine& engine, const ItemDates& before, ItemDates& current);
 
 }  // namespace tavik::engine

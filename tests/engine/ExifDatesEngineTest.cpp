@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "ContainerFixture.h"
 #include "JpegFixture.h"
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
@@ -32,6 +33,52 @@ std::string textNow(const Bytes& before, const Bytes& after, const std::string& 
   if (offset == std::string::npos || offset + 19 > after.size()) return {};
   return std::string(after.begin() + static_cast<std::ptrdiff_t>(offset),
                      after.begin() + static_cast<std::ptrdiff_t>(offset + 19));
+}
+
+Bytes bigEndian32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+          static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+// `bytes` with `with` written over them at `at`.
+Bytes patched(Bytes bytes, std::size_t at, const Bytes& with) {
+  std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
+}
+
+// The offset of the size field of the first box or chunk of type `type`.
+std::size_t boxAt(const Bytes& bytes, const std::string& type) {
+  return testing::find(bytes, type) - 4;
+}
+
+// A HEIF photo whose `meta` box states a size below its own header.
+Bytes damagedHeic() {
+  const Bytes file = testing::heifFile(testing::exifTiff()).bytes;
+  return patched(file, boxAt(file, "meta"), bigEndian32(4));
+}
+
+// A movie whose track reaches past the end of its movie box.
+Bytes damagedMovie() {
+  const Bytes header = testing::box("mvhd", Bytes(100, 0));
+  const Bytes file =
+      testing::concat({testing::ftyp("qt  ", {"qt  "}),
+                       testing::box("moov", testing::concat({header, testing::box("trak", {})}))});
+  return patched(file, boxAt(file, "trak"), bigEndian32(500));
+}
+
+// A JPEG photo whose header does not decode: a quantisation table of a precision that is none.
+Bytes brokenJpeg() {
+  Bytes file = testing::exifJpeg();
+  file[testing::find(file, "\xFF\xDB") + 4] = 0x07;
+  return file;
+}
+
+// A PNG photo whose EXIF chunk does not match its CRC.
+Bytes pngWithBadCrc() {
+  const Bytes tiff = testing::exifTiff();
+  Bytes file = testing::pngFile({testing::pngChunk("eXIf", tiff)});
+  file[boxAt(file, "eXIf") + 8 + tiff.size()] ^= 0xFF;
+  return file;
 }
 
 class ExifDatesOfOneItem : public ::testing::Test {
@@ -157,6 +204,8 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
       {"/p/png-named.jpg", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, 0, "no EXIF data"},
       {"/p/no-exif.jpg", testing::jpegFile({testing::app0Jfif()}), 0, "no EXIF data"},
       {"/p/locked.jpg", testing::exifJpeg(), platform::kAttrReadOnly, "read-only"},
+      {"/p/broken.jpg", brokenJpeg(), 0, "its JPEG header does not decode"},
+      {"/p/bad-crc.png", pngWithBadCrc(), 0, "a PNG chunk does not match its checksum"},
   };
   targets({false, true, false, true, false, false});
   for (const Case& c : cases) {
@@ -174,6 +223,36 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
     if (c.attributes == 0) {
       EXPECT_NE(fs.times(c.path).modified, kTimes.modified);
     }
+  }
+}
+
+TEST_F(ExifDatesOfOneItem, AFileWithoutReadableDatesSaysWhy) {
+  testing::TiffBuilder refused(false);
+  refused.add(refused.addDirectory(), {0x9209, 3, 2, Bytes{24, 0, 25, 0}});
+  struct Case {
+    const char* path;
+    Bytes content;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"/p/damaged.heic", damagedHeic(),
+       "its container is damaged at byte " + std::to_string(boxAt(damagedHeic(), "meta"))},
+      {"/p/damaged.mov", damagedMovie(),
+       "its container is damaged at byte " + std::to_string(boxAt(damagedMovie(), "trak"))},
+      {"/p/big.tif", testing::bytesOf(std::string("II+\0\x08\0\0\0\0\0\0\0\x10\0\0\0", 16)),
+       "a layout of its container that is not supported"},
+      {"/p/refused.jpg", testing::jpegFile({testing::exifApp1(refused.build())}),
+       "EXIF data unreadable (a value of its first directory does not decode)"},
+  };
+  source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    put(c.content, c.path);
+    engine.run.log.clear();
+    DateTimeValue value = 0;
+    EXPECT_FALSE(ReadFileSourceDate(engine, c.path, true, value));
+    EXPECT_EQ(engine.run.log.lines(),
+              std::vector<std::string>{std::string("ERR:EXIFREAD ") + c.path + ": " + c.why});
   }
 }
 

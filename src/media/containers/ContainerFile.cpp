@@ -9,6 +9,7 @@ namespace tavik::media {
 
 bool ContainerFile::read(std::uint64_t offset, std::uint64_t count,
                          std::vector<std::uint8_t>& bytes) {
+  if (m_failed) return false;
   if (!bytes::fits(m_size, offset, count)) return fail(LocateStatus::Truncated, offset);
   if (!m_file.read(offset, static_cast<std::size_t>(count), bytes) || bytes.size() != count) {
     return fail(LocateStatus::ReadFailed, offset);
@@ -17,6 +18,7 @@ bool ContainerFile::read(std::uint64_t offset, std::uint64_t count,
 }
 
 bool ContainerFile::countHeader(std::uint64_t where, std::uint64_t limit) {
+  if (m_failed) return false;
   if (++m_headers > limit) return fail(LocateStatus::TooManyBoxes, where);
   return true;
 }

@@ -1,23 +1,17 @@
-// The file a container locator walks: exact reads of small ranges through the platform file
-// system, a count of the headers read against a limit, and the first failure met, kept sticky so
-// that the walk can stop with `return file.fail(...)` and report once.
+// The file a container walk reads (a photo's locator, a movie's reader): exact reads of small
+// ranges through the platform file system, a count of the headers read against a limit, and the
+// first failure met, kept sticky so that the walk can stop with `return file.fail(...)` and
+// report once; after it every read and count fails at once.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "media/containers/ContainerLocation.h"
+#include "media/containers/FourCc.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::media {
-
-// The four characters of a box or chunk type as one big-endian number.
-constexpr std::uint32_t fourCc(std::string_view text) {
-  std::uint32_t value = 0;
-  for (const char c : text) value = value << 8 | static_cast<std::uint8_t>(c);
-  return value;
-}
 
 class ContainerFile {
  public:
@@ -27,14 +21,18 @@ class ContainerFile {
 
   // Reads exactly `count` bytes from `offset` into `bytes`. False when they do not all lie in
   // the file (Truncated) or the file system fails (ReadFailed).
-  bool read(std::uint64_t offset, std::uint64_t count, std::vector<std::uint8_t>& bytes);
+  [[nodiscard]] bool read(std::uint64_t offset, std::uint64_t count,
+                          std::vector<std::uint8_t>& bytes);
 
   // Counts one header read at `where`; false (TooManyBoxes) when more than `limit` were read.
-  bool countHeader(std::uint64_t where, std::uint64_t limit);
+  [[nodiscard]] bool countHeader(std::uint64_t where, std::uint64_t limit);
 
   // Records a failure at file offset `where`, unless one is recorded already. Always false.
   bool fail(LocateStatus status, std::uint64_t where);
   bool failed() const { return m_failed; }
+  // The first failure and the file offset at fault; ReadFailed and 0 before any.
+  LocateStatus status() const { return m_status; }
+  std::uint64_t where() const { return m_where; }
 
   // The location of a walk that failed: kind, status and offset of the first failure.
   ExifLocation failure(ContainerKind kind) const;

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "bytes/ByteReader.h"
+#include "media/containers/BoxHeader.h"
+#include "media/containers/Brands.h"
+#include "media/containers/FourCc.h"
+#include "media/jpeg/JpegMarkers.h"
 
 namespace tavik::media {
 namespace {
@@ -16,31 +21,17 @@ bool hasAt(std::span<const std::uint8_t> bytes, std::uint64_t offset, std::strin
          });
 }
 
-struct BrandKind {
-  std::string_view brand;
-  ContainerKind kind;
-};
+// The boxes a movie file may begin with besides its file type box.
+constexpr std::array kMovieFirstBoxes = {fourCc("moov"), fourCc("mdat"), fourCc("wide"),
+                                         fourCc("free"), fourCc("skip"), fourCc("pnot")};
+// A movie's file type box holds its major brand and minor version, and a list of brands far below
+// the maximum.
+constexpr std::uint64_t kMinMovieFileTypeBytes = 16;
+constexpr std::uint64_t kMaxMovieFileTypeBytes = 4096;
 
-// Specific brands before the general image brands, which say no more than "an image in HEIF
-// boxes".
-constexpr std::array kBrands = {
-    BrandKind{"crx ", ContainerKind::Cr3},  BrandKind{"avif", ContainerKind::Avif},
-    BrandKind{"avis", ContainerKind::Avif}, BrandKind{"heic", ContainerKind::Heic},
-    BrandKind{"heix", ContainerKind::Heic}, BrandKind{"heim", ContainerKind::Heic},
-    BrandKind{"heis", ContainerKind::Heic}, BrandKind{"hevc", ContainerKind::Heic},
-    BrandKind{"hevx", ContainerKind::Heic}, BrandKind{"hevm", ContainerKind::Heic},
-    BrandKind{"hevs", ContainerKind::Heic}, BrandKind{"mif1", ContainerKind::Heif},
-    BrandKind{"mif2", ContainerKind::Heif}, BrandKind{"msf1", ContainerKind::Heif},
-};
-
-ContainerKind brandKind(std::span<const std::uint8_t> brand) {
-  const auto it =
-      std::ranges::find_if(kBrands, [&](const BrandKind& b) { return hasAt(brand, 0, b.brand); });
-  return it == kBrands.end() ? ContainerKind::Unknown : it->kind;
-}
-
-// The file type box: size, "ftyp", major brand, minor version, compatible brands to its end.
-ContainerKind fileTypeKind(std::span<const std::uint8_t> first) {
+// What a file type box says the file holds: the container of a still image, Unknown for a movie,
+// nullopt when the box is too short for a brand.
+std::optional<ContainerKind> fileTypeKind(std::span<const std::uint8_t> first) {
   bytes::ByteReader r(first);
   std::uint64_t size = r.u32(0);
   std::uint64_t major = 8;
@@ -50,27 +41,53 @@ ContainerKind fileTypeKind(std::span<const std::uint8_t> first) {
   } else if (size == 0) {
     size = first.size();
   }
-  if (r.failed() || size < major + 8) return ContainerKind::Unknown;
-  const std::uint64_t end = std::min<std::uint64_t>(size, first.size());
-  const ContainerKind majorKind = brandKind(bytes::ByteReader(first).upTo(major, 4));
+  if (r.failed() || size < major + 8) return std::nullopt;
+  const Brand* majorBrand = findBrand(bytes::ByteReader(first).upTo(major, 4));
+  if (majorBrand != nullptr && majorBrand->holds == BrandHolds::Movie)
+    return ContainerKind::Unknown;
+  const ContainerKind majorKind =
+      majorBrand != nullptr ? majorBrand->container : ContainerKind::Unknown;
   if (majorKind != ContainerKind::Unknown && majorKind != ContainerKind::Heif) return majorKind;
-  for (const BrandKind& b : kBrands) {
+  const std::uint64_t end = std::min<std::uint64_t>(size, first.size());
+  for (const Brand& brand : kBrands) {
+    if (brand.holds != BrandHolds::StillImage) continue;
     for (std::uint64_t at = major + 8; bytes::fits(end, at, 4); at += 4) {
-      if (hasAt(first, at, b.brand)) return b.kind;
+      if (hasAt(first, at, brand.name)) return brand.container;
     }
   }
   return majorKind;
 }
 
-}  // namespace
+// Whether the first box is one a movie file of `fileSize` bytes may begin with.
+bool movieFirstBox(std::span<const std::uint8_t> first, std::uint64_t fileSize) {
+  BoxHeader box;
+  const auto head = first.first(std::min<std::size_t>(first.size(), kMaxBoxHeaderBytes));
+  if (decodeBoxHeader(head, 0, fileSize, fileSize, BoxLevel::Top, NestedSizeZero::Refused, box) !=
+      BoxFault::None) {
+    return false;
+  }
+  if (box.type == fourCc("ftyp")) {
+    return box.headerSize == kShortBoxHeaderBytes && box.size >= kMinMovieFileTypeBytes &&
+           box.size <= kMaxMovieFileTypeBytes;
+  }
+  return std::ranges::find(kMovieFirstBoxes, box.type) != kMovieFirstBoxes.end();
+}
 
-ContainerKind detectContainer(std::span<const std::uint8_t> first) {
+// The photo container of a signature that comes before a file type box is looked for.
+ContainerKind leadingSignatureKind(std::span<const std::uint8_t> first) {
   using namespace std::string_view_literals;
-  if (hasAt(first, 0, "\xFF\xD8"sv)) return ContainerKind::Jpeg;
+  if (std::ranges::equal(bytes::ByteReader(first).upTo(0, jpeg::kStart.size()), jpeg::kStart)) {
+    return ContainerKind::Jpeg;
+  }
   if (hasAt(first, 0, "\x89PNG\r\n\x1A\n"sv)) return ContainerKind::Png;
   if (hasAt(first, 0, "FUJIFILMCCD-RAW "sv)) return ContainerKind::Raf;
   if (hasAt(first, 0, "RIFF"sv) && hasAt(first, 8, "WEBP"sv)) return ContainerKind::WebP;
-  if (hasAt(first, 4, "ftyp"sv)) return fileTypeKind(first);
+  return ContainerKind::Unknown;
+}
+
+// The photo container of a TIFF-like signature.
+ContainerKind tiffSignatureKind(std::span<const std::uint8_t> first) {
+  using namespace std::string_view_literals;
   if (hasAt(first, 0, "II*\0"sv) || hasAt(first, 0, "MM\0*"sv)) return ContainerKind::Tiff;
   if (hasAt(first, 0, "II+\0"sv) || hasAt(first, 0, "MM\0+"sv)) return ContainerKind::BigTiff;
   if (hasAt(first, 0, "IIRO"sv) || hasAt(first, 0, "IIRS"sv) || hasAt(first, 0, "MMOR"sv)) {
@@ -78,6 +95,32 @@ ContainerKind detectContainer(std::span<const std::uint8_t> first) {
   }
   if (hasAt(first, 0, "IIU\0"sv)) return ContainerKind::Rw2;
   return ContainerKind::Unknown;
+}
+
+constexpr MediaClass photo(ContainerKind kind) { return {MediaKind::Photo, kind}; }
+constexpr MediaClass kMovie{MediaKind::Video, ContainerKind::Unknown};
+
+}  // namespace
+
+MediaClass classifyMedia(std::span<const std::uint8_t> first, std::uint64_t fileSize) {
+  using namespace std::string_view_literals;
+  if (const ContainerKind kind = leadingSignatureKind(first); kind != ContainerKind::Unknown) {
+    return photo(kind);
+  }
+  if (hasAt(first, 4, "ftyp"sv)) {
+    const std::optional<ContainerKind> kind = fileTypeKind(first);
+    if (kind && *kind != ContainerKind::Unknown) return photo(*kind);
+    return kind && movieFirstBox(first, fileSize) ? kMovie : MediaClass{};
+  }
+  if (const ContainerKind kind = tiffSignatureKind(first); kind != ContainerKind::Unknown) {
+    return photo(kind);
+  }
+  return movieFirstBox(first, fileSize) ? kMovie : MediaClass{};
+}
+
+ContainerKind detectContainer(std::span<const std::uint8_t> first) {
+  // A movie's first box must fit its file; of a photo's signature nothing depends on the size.
+  return classifyMedia(first, UINT64_MAX).container;
 }
 
 }  // namespace tavik::media

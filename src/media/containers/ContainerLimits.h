@@ -6,8 +6,9 @@
 
 namespace tavik::media {
 
-// Box headers read from the file (HEIF, AVIF, CR3), all levels together.
-inline constexpr std::uint64_t kMaxBoxesRead = 4096;
+// Box headers read from one file of ISO boxes (HEIF, AVIF, CR3, QuickTime and MP4 movies), all
+// levels together; real movies need a few hundred.
+inline constexpr std::uint64_t kMaxBoxesRead = 10'000;
 // Chunk headers read from the file (PNG, WebP). PNG writers cut the image data into chunks of
 // 8 KiB and more, so this still walks PNG files of several hundred megabytes.
 inline constexpr std::uint64_t kMaxChunks = 100'000;

@@ -13,7 +13,11 @@ ExifLocation locateExif(platform::InputFile& input, std::uint64_t fileSize) {
   if (!file.read(0, std::min<std::uint64_t>(kDetectBytes, fileSize), first)) {
     return file.failure(ContainerKind::Unknown);
   }
-  const ContainerKind kind = detectContainer(first);
+  return locateExif(input, fileSize, detectContainer(first));
+}
+
+ExifLocation locateExif(platform::InputFile& input, std::uint64_t fileSize, ContainerKind kind) {
+  ContainerFile file(input, fileSize);
   switch (kind) {
     case ContainerKind::Jpeg: {
       ExifLocation location = locationWith(kind, LocateStatus::ScanAsJpeg);

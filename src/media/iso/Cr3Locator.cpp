@@ -1,5 +1,6 @@
 // The TIFF structures of Canon's CR3 raw files: in `moov`, a `uuid` box with Canon's identifier
 // holds `CMT1` to `CMT4`, each a whole TIFF structure whose offsets count from its own header.
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -29,33 +30,32 @@ constexpr std::array kCmtBoxes = {
 
 ExifLocation locateInCr3(ContainerFile& file) {
   constexpr ContainerKind kind = ContainerKind::Cr3;
+  BoxWalker boxes(file, NestedSizeZero::ReachesParentEnd);
   std::optional<BoxHeader> moov;
   std::optional<BoxHeader> canon;
-  if (!findBox(
-          file, 0, file.size(), [](const BoxHeader& b) { return b.type == fourCc("moov"); },
-          moov)) {
-    return file.failure(kind);
-  }
+  const auto isMovie = [](const BoxHeader& b) { return b.type == fourCc("moov"); };
+  if (!boxes.find(0, file.size(), BoxLevel::Top, isMovie, moov)) return file.failure(kind);
   if (!moov) return locationWith(kind, LocateStatus::NoExif);
   const auto isCanon = [](const BoxHeader& b) {
     return b.type == fourCc("uuid") && b.uuid == kCanonMetadataUuid;
   };
-  if (!findBox(file, moov->payload(), moov->end(), isCanon, canon)) return file.failure(kind);
+  if (!boxes.find(moov->payload(), moov->end(), BoxLevel::Nested, isCanon, canon)) {
+    return file.failure(kind);
+  }
   if (!canon) return locationWith(kind, LocateStatus::NoExif);
 
   ExifLocation location = locationWith(kind, LocateStatus::Found);
-  for (std::uint64_t at = canon->payload(); at < canon->end();) {
-    BoxHeader box;
-    if (!readBoxHeader(file, at, canon->end(), box)) return file.failure(kind);
-    for (const CmtBox& cmt : kCmtBoxes) {
-      if (box.type != cmt.type) continue;
-      TiffBlock block;
-      if (!locateTiffBlock(file, box.payload(), box.end(), block)) return file.failure(kind);
-      block.piece = cmt.piece;
-      location.blocks.push_back(block);
-    }
-    at = box.end();
-  }
+  const bool walked =
+      boxes.forEach(canon->payload(), canon->end(), BoxLevel::Nested, [&](const BoxHeader& box) {
+        const auto* cmt = std::ranges::find(kCmtBoxes, box.type, &CmtBox::type);
+        if (cmt == kCmtBoxes.end()) return true;
+        TiffBlock block;
+        if (!locateTiffBlock(file, box.payload(), box.end(), block)) return false;
+        block.piece = cmt->piece;
+        location.blocks.push_back(block);
+        return true;
+      });
+  if (!walked) return file.failure(kind);
   if (location.blocks.empty()) location.status = LocateStatus::NoExif;
   return location;
 }

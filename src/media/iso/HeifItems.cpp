@@ -6,7 +6,6 @@
 
 #include "bytes/ByteReader.h"
 #include "media/containers/ContainerLimits.h"
-#include "media/iso/IsoBoxes.h"
 
 namespace tavik::media {
 namespace {
@@ -50,11 +49,12 @@ bool isXmpPacket(const bytes::ByteReader& e, std::uint64_t at) {
 
 }  // namespace
 
-bool findMetaItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+bool findMetaItems(BoxWalker& boxes, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
                    MetaItems& items) {
+  ContainerFile& file = boxes.file();
   BoxHeader iinf;
   const std::uint64_t end = boxOffset + box.size();
-  if (!parseBoxHeader(file, box, boxOffset, end, iinf)) return false;
+  if (!boxes.parse(box, boxOffset, end, iinf)) return false;
   bytes::ByteReader r(box);
   const std::uint8_t version = r.u8(iinf.headerSize);
   const std::uint64_t entryCount = version == 0 ? r.u16(iinf.headerSize + kFullBoxFields)
@@ -64,7 +64,7 @@ bool findMetaItems(ContainerFile& file, std::span<const std::uint8_t> box, std::
 
   for (std::uint64_t entry = 0; entry < entryCount && at < box.size(); ++entry) {
     BoxHeader infe;
-    if (!parseBoxHeader(file, r.upTo(at, kMaxBoxHeaderBytes), boxOffset + at, end, infe)) {
+    if (!boxes.parse(r.upTo(at, kMaxBoxHeaderBytes), boxOffset + at, end, infe)) {
       return false;
     }
     if (infe.type == fourCc("infe")) {
@@ -90,12 +90,12 @@ bool findMetaItems(ContainerFile& file, std::span<const std::uint8_t> box, std::
   return true;
 }
 
-bool findItemLocation(ContainerFile& file, std::span<const std::uint8_t> box,
-                      std::uint64_t boxOffset, std::uint32_t itemId,
-                      std::optional<ItemLocation>& location) {
+bool findItemLocation(BoxWalker& boxes, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+                      std::uint32_t itemId, std::optional<ItemLocation>& location) {
+  ContainerFile& file = boxes.file();
   location.reset();
   BoxHeader iloc;
-  if (!parseBoxHeader(file, box, boxOffset, boxOffset + box.size(), iloc)) return false;
+  if (!boxes.parse(box, boxOffset, boxOffset + box.size(), iloc)) return false;
   bytes::ByteReader r(box);
   std::uint64_t at = iloc.headerSize;
   const std::uint8_t version = r.u8(at);

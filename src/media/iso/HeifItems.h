@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "media/containers/ContainerFile.h"
+#include "media/iso/IsoBoxes.h"
 
 namespace tavik::media {
 
@@ -40,19 +40,18 @@ struct MetaItems {
 };
 
 // The metadata items `iinf` lists. `box` holds the whole `iinf` box, which lies at file offset
-// `boxOffset`. False, with the failure recorded in `file`, when the box or the fixed fields of
-// one of its entries are malformed; a `mime` entry whose texts lack their terminating zero is
-// only no XMP item.
-bool findMetaItems(ContainerFile& file, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+// `boxOffset`. False, with the failure recorded in the walker's file, when the box or the fixed
+// fields of one of its entries are malformed; a `mime` entry whose texts lack their terminating
+// zero is only no XMP item.
+bool findMetaItems(BoxWalker& boxes, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
                    MetaItems& items);
 
 // The first location `iloc` gives for `itemId`; nullopt in `location` when it gives none. `box`
 // holds the whole `iloc` box, which lies at file offset `boxOffset`. False, with the failure
-// recorded in `file`: BadSize when the box ends inside an entry, Unsupported for a version above
-// 2 or field sizes other than 0, 4 and 8, SplitExif when the item has more than kMaxItemExtents
-// extents.
-bool findItemLocation(ContainerFile& file, std::span<const std::uint8_t> box,
-                      std::uint64_t boxOffset, std::uint32_t itemId,
-                      std::optional<ItemLocation>& location);
+// recorded in the walker's file: BadSize when the box ends inside an entry, Unsupported for a
+// version above 2 or field sizes other than 0, 4 and 8, SplitExif when the item has more than
+// kMaxItemExtents extents.
+bool findItemLocation(BoxWalker& boxes, std::span<const std::uint8_t> box, std::uint64_t boxOffset,
+                      std::uint32_t itemId, std::optional<ItemLocation>& location);
 
 }  // namespace tavik::media

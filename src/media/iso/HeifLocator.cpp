@@ -9,7 +9,6 @@
 #include "media/containers/ContainerLimits.h"
 #include "media/containers/ContainerLocators.h"
 #include "media/iso/HeifItems.h"
-#include "media/iso/IsoBoxes.h"
 
 namespace tavik::media {
 namespace {
@@ -22,17 +21,17 @@ struct MetaChildren {
 };
 
 // The first `iinf`, `iloc` and `idat` among the children of `meta`, from their headers alone.
-bool findMetaChildren(ContainerFile& file, const BoxHeader& meta, MetaChildren& children) {
-  if (meta.payloadSize() < kFullBoxFields) return file.fail(LocateStatus::BadSize, meta.offset);
-  for (std::uint64_t at = meta.payload() + kFullBoxFields; at < meta.end();) {
-    BoxHeader box;
-    if (!readBoxHeader(file, at, meta.end(), box)) return false;
-    if (box.type == fourCc("iinf") && !children.iinf) children.iinf = box;
-    if (box.type == fourCc("iloc") && !children.iloc) children.iloc = box;
-    if (box.type == fourCc("idat") && !children.idat) children.idat = box;
-    at = box.end();
+bool findMetaChildren(BoxWalker& boxes, const BoxHeader& meta, MetaChildren& children) {
+  if (meta.payloadSize() < kFullBoxFields) {
+    return boxes.file().fail(LocateStatus::BadSize, meta.offset);
   }
-  return true;
+  return boxes.forEach(meta.payload() + kFullBoxFields, meta.end(), BoxLevel::Nested,
+                       [&](const BoxHeader& box) {
+                         if (box.type == fourCc("iinf") && !children.iinf) children.iinf = box;
+                         if (box.type == fourCc("iloc") && !children.iloc) children.iloc = box;
+                         if (box.type == fourCc("idat") && !children.idat) children.idat = box;
+                         return true;
+                       });
 }
 
 bool readWholeBox(ContainerFile& file, const BoxHeader& box, std::vector<std::uint8_t>& bytes) {
@@ -97,12 +96,13 @@ bool itemBlock(ContainerFile& file, const FileRange& item, TiffBlock& block) {
 // The XMP item as one range of the file; nullopt when `iloc` places it nowhere or not in one
 // range. A fault found here is recorded in `file` too, but comes after the EXIF data was found,
 // which the caller returns as it is.
-std::optional<XmpRange> xmpItemRange(ContainerFile& file, std::span<const std::uint8_t> iloc,
+std::optional<XmpRange> xmpItemRange(BoxWalker& boxes, std::span<const std::uint8_t> iloc,
                                      const MetaChildren& meta, std::uint32_t itemId) {
+  ContainerFile& file = boxes.file();
   std::optional<ItemLocation> item;
   FileRange range;
   std::vector<LocateNote> notes;  // the notes tell about the EXIF item only
-  if (!findItemLocation(file, iloc, meta.iloc->offset, itemId, item) || !item ||
+  if (!findItemLocation(boxes, iloc, meta.iloc->offset, itemId, item) || !item ||
       !itemRange(file, *item, meta, meta.iloc->offset, range, notes) || range.length == 0) {
     return std::nullopt;
   }
@@ -112,18 +112,19 @@ std::optional<XmpRange> xmpItemRange(ContainerFile& file, std::span<const std::u
 }  // namespace
 
 ExifLocation locateInHeif(ContainerFile& file, ContainerKind kind) {
+  BoxWalker boxes(file, NestedSizeZero::ReachesParentEnd);
   std::optional<BoxHeader> meta;
   const auto isMeta = [](const BoxHeader& b) { return b.type == fourCc("meta"); };
-  if (!findBox(file, 0, file.size(), isMeta, meta)) return file.failure(kind);
+  if (!boxes.find(0, file.size(), BoxLevel::Top, isMeta, meta)) return file.failure(kind);
   if (!meta) return locationWith(kind, LocateStatus::NoExif);
 
   MetaChildren children;
-  if (!findMetaChildren(file, *meta, children)) return file.failure(kind);
+  if (!findMetaChildren(boxes, *meta, children)) return file.failure(kind);
   if (!children.iinf) return locationWith(kind, LocateStatus::NoExif);
   std::vector<std::uint8_t> bytes;
   MetaItems items;
   if (!readWholeBox(file, *children.iinf, bytes) ||
-      !findMetaItems(file, bytes, children.iinf->offset, items)) {
+      !findMetaItems(boxes, bytes, children.iinf->offset, items)) {
     return file.failure(kind);
   }
   if (items.exif.empty()) return locationWith(kind, LocateStatus::NoExif);
@@ -133,7 +134,7 @@ ExifLocation locateInHeif(ContainerFile& file, ContainerKind kind) {
   if (items.exif.size() > 1) location.notes.push_back(LocateNote::FirstOfSeveralExifItems);
   std::optional<ItemLocation> item;
   if (!readWholeBox(file, *children.iloc, bytes) ||
-      !findItemLocation(file, bytes, children.iloc->offset, items.exif.front(), item)) {
+      !findItemLocation(boxes, bytes, children.iloc->offset, items.exif.front(), item)) {
     return file.failure(kind);
   }
   if (!item) return file.failure(kind, LocateStatus::MissingItemData, children.iloc->offset);
@@ -146,7 +147,7 @@ ExifLocation locateInHeif(ContainerFile& file, ContainerKind kind) {
   block.piece = ExifPiece::HeifExifItem;
   block.itemId = item->itemId;
   location.blocks.push_back(block);
-  if (items.xmp) location.xmp = xmpItemRange(file, bytes, children, *items.xmp);
+  if (items.xmp) location.xmp = xmpItemRange(boxes, bytes, children, *items.xmp);
   return location;
 }
 

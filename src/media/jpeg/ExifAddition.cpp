@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bytes/ByteReader.h"
+#include "media/jpeg/JpegMarkers.h"
 #include "media/tiff/IfdWalk.h"
 #include "media/tiff/Tags.h"
 
@@ -206,14 +207,15 @@ std::optional<std::vector<std::uint8_t>> withExifSection(std::span<const std::ui
   } else {
     bytes::ByteReader in(jpeg, bytes::ByteOrder::Big);
     const auto jfif = in.upTo(6, 5);
-    if (in.u16(2) == 0xFFE0 && std::ranges::equal(jfif, std::string_view("JFIF\0", 5))) {
+    if (in.u8(2) == jpeg::kPrefix && in.u8(3) == jpeg::kApp0 &&
+        std::ranges::equal(jfif, std::string_view("JFIF\0", 5))) {
       const std::uint64_t end = 4 + std::uint64_t{in.u16(4)};
       if (!in.failed() && end <= jpeg.size()) from = to = end;
     }
   }
   const std::size_t length = payload.size() + 2;
   std::vector<std::uint8_t> result(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(from));
-  result.insert(result.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+  result.insert(result.end(), {jpeg::kPrefix, jpeg::kApp1, static_cast<std::uint8_t>(length >> 8),
                                static_cast<std::uint8_t>(length & 0xFF)});
   result.insert(result.end(), payload.begin(), payload.end());
   result.insert(result.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(to), jpeg.end());

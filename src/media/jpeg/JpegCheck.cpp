@@ -10,13 +10,10 @@
 // clang-format on
 
 #include "media/jpeg/FileCursor.h"
+#include "media/jpeg/JpegMarkers.h"
 
 namespace tavik::media {
 namespace {
-
-constexpr std::uint8_t kMarkerSoi = 0xD8;
-constexpr std::uint8_t kMarkerSos = 0xDA;
-constexpr std::uint8_t kMarkerEoi = 0xD9;
 
 // libjpeg reports fatal errors through error_exit, which must not return: jump back out of the
 // decoding instead of letting the library end the process.
@@ -51,18 +48,18 @@ bool readHeader(FileCursor in, std::uint64_t offset, std::vector<std::uint8_t>& 
   while (in.offset() - offset < kMaxJpegHeaderBytes && in.next(byte)) {
     header.push_back(byte);
     if (header.size() == 2) {
-      if (header[0] != 0xFF || header[1] != kMarkerSoi) return false;
+      if (header[0] != jpeg::kPrefix || header[1] != jpeg::kSoi) return false;
       continue;
     }
-    if (header.size() < 2 || byte != 0xFF) continue;
+    if (header.size() < 2 || byte != jpeg::kPrefix) continue;
     // A marker: fill bytes, then its code, then (except for the standalone ones) a length.
-    std::uint8_t code = 0xFF;
-    while (code == 0xFF) {
+    std::uint8_t code = jpeg::kPrefix;
+    while (code == jpeg::kPrefix) {
       if (!in.next(code)) return false;
       header.push_back(code);
     }
-    if (code == kMarkerEoi) return false;
-    if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;
+    if (code == jpeg::kEoi) return false;
+    if (jpeg::standsAlone(code)) continue;
     std::uint8_t hi = 0, lo = 0;
     if (!in.next(hi) || !in.next(lo)) return false;
     header.push_back(hi);
@@ -71,7 +68,7 @@ bool readHeader(FileCursor in, std::uint64_t offset, std::vector<std::uint8_t>& 
     if (length < 2) return false;
     const std::size_t before = header.size();
     if (!in.append(length - 2, header) || header.size() - before != length - 2) return false;
-    if (code == kMarkerSos) return true;
+    if (code == jpeg::kSos) return true;
   }
   return false;
 }

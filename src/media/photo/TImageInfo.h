@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bytes/ByteReader.h"
+#include "media/dates/DateTag.h"
 #include "media/dates/DateText.h"
 #include "media/tags/TagEntry.h"
 #include "media/tags/TagTables.h"
@@ -42,10 +43,6 @@ enum class BuildMode : std::uint8_t {
   List,  // the decoded entries are kept in a list, maker-note entries included
   All,   // both
 };
-
-// The three date tags, for what belongs to each: its offset from UTC and its fraction of a second.
-enum class DateTag : std::uint8_t { DateTime, Original, Digitized };
-inline constexpr std::size_t kDateTagCount = 3;
 
 // A run of a TIFF structure's bytes in the owner's EXIF data: TIFF offsets from `tiffOffset` on
 // lie at positions from `start` on, `length` bytes of them.

@@ -1,14 +1,17 @@
 #include "media/photo/TagList.h"
 
 #include "media/photo/TImageInfo.h"
-#include "media/photo/TimgData.h"
 
 namespace tavik::media {
 
 std::vector<TagListEntry> ReadTagList(platform::FileSystem& fs, const std::string& path,
                                       char decimalSeparator) {
   TimgData reader(fs, BuildMode::All, decimalSeparator);
-  if (!reader.ReadImageFile(path) || reader.exifInfo() == nullptr) return {};
+  return reader.ReadImageFile(path) ? tagListOf(reader) : std::vector<TagListEntry>{};
+}
+
+std::vector<TagListEntry> tagListOf(TimgData& reader) {
+  if (reader.exifInfo() == nullptr) return {};
   const std::vector<TTagEntry>& kept = reader.exifInfo()->tagList();
   const std::vector<XmpDateProperty>& xmp = reader.xmpDates();
   std::vector<TagListEntry> list;

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "media/containers/ContainerLimits.h"
-#include "media/video/QuickTimeReader.h"
 
 namespace tavik::media {
 
@@ -30,7 +29,7 @@ void TimgData::Reset() {
   m_patched.clear();
   m_saveRefused = false;
   m_container = ContainerKind::Unknown;
-  m_isVideo = false;
+  m_outcome = {};
   m_jpegOffset = 0;
   m_location.reset();
   m_segments.clear();
@@ -48,32 +47,65 @@ std::span<const std::uint8_t> TimgData::exifBytes() const {
   return section(m_exifSection).bytes;
 }
 
+bool TimgData::fail(MediaProblem problem) {
+  m_outcome = mediaProblem(problem);
+  return false;
+}
+
+bool TimgData::failInFileSystem() {
+  m_outcome = fileSystemProblem(m_fs.lastFailure());
+  return false;
+}
+
+bool TimgData::failChanged() {
+  m_outcome = fileSystemProblem({platform::FsError::ContentChanged, 0});
+  return false;
+}
+
 bool TimgData::ReadImageFile(const std::string& path) {
   Reset();
-  if (!m_fs.exists(path)) return false;
+  if (!m_fs.exists(path)) {
+    m_outcome = fileSystemProblem({platform::FsError::NotFound, 0});
+    return false;
+  }
+  std::shared_ptr<platform::InputFile> file = m_fs.openForReading(path);
+  std::vector<std::uint8_t> head;
+  std::uint64_t size = 0;
+  if (!file || !file->read(0, kDetectBytes, head) || !m_fs.fileSize(path, size)) {
+    m_sourcePath = path;
+    m_errorText = kTextIllegalConstruction;
+    // Kept open: the save's checks read the same head again.
+    m_file = std::move(file);
+    return failInFileSystem();
+  }
+  return readOpened(path, std::move(file), size, detectContainer(head));
+}
+
+bool TimgData::readOpened(const std::string& path, std::shared_ptr<platform::InputFile> file,
+                          std::uint64_t size, ContainerKind container) {
+  Reset();
   m_sourcePath = path;
   m_errorText = kTextNotExif;
-  std::shared_ptr<platform::InputFile> file = m_fs.openForReading(path);
   // Kept open: the save's checks read the same head again.
-  m_file = file;
-  std::vector<std::uint8_t> head;
-  ReadResult result = ReadResult::CannotOpen;
-  if (file && file->read(0, kDetectBytes, head)) {
-    m_container = detectContainer(head);
-    std::uint64_t size = 0;
-    if (m_container == ContainerKind::Jpeg) {
-      result = scanJpeg(file, 0);
-      m_fromJpeg = result == ReadResult::Found;
-    } else if (m_container != ContainerKind::Unknown) {
-      result = readContainer(*file, path);
-    } else {
-      m_isVideo = m_fs.fileSize(path, size) && looksLikeQuickTime(head, size);
-      result = ReadResult::NotFound;
-    }
+  m_file = std::move(file);
+  m_container = container;
+  ReadResult result = ReadResult::NotFound;
+  if (m_container == ContainerKind::Jpeg) {
+    result = scanJpeg(m_file, 0);
+    m_fromJpeg = result == ReadResult::Found;
+  } else if (m_container != ContainerKind::Unknown) {
+    result = readContainer(size);
   }
   if (result == ReadResult::CannotOpen) m_errorText = kTextIllegalConstruction;
-  if (result != ReadResult::Found) return false;
+  if (result != ReadResult::Found) {
+    // Where the read did not say more, it found no EXIF data or could not read the file.
+    if (m_outcome.ok()) {
+      return result == ReadResult::CannotOpen ? failInFileSystem() : fail(MediaProblem::NoExif);
+    }
+    return false;
+  }
   m_errorText = kTextNone;
+  m_outcome = {};
   return true;
 }
 
@@ -148,8 +180,11 @@ std::vector<platform::BytePatch> TimgData::plannedPatches(std::vector<std::size_
 bool TimgData::SaveImageWithExif(const std::string& path,
                                  platform::FileSystem::ReplaceReport& report) {
   report = {};
+  m_outcome = {};
   if (m_fromJpeg) return SaveJpegWithExif(path);
-  if (path != m_sourcePath || m_saveRefused || m_segments.empty()) return false;
+  if (path != m_sourcePath || m_saveRefused || m_segments.empty()) {
+    return fail(MediaProblem::NotSafe);
+  }
   std::vector<std::size_t> encoded;
   std::vector<platform::BytePatch> patches = plannedPatches(&encoded);
   for (const platform::BytePatch& patch : patches) {
@@ -160,7 +195,8 @@ bool TimgData::SaveImageWithExif(const std::string& path,
         segment = &s;
       }
     }
-    if (segment == nullptr || segment->writeMode == WriteMode::NotWritable) return false;
+    if (segment == nullptr) return fail(MediaProblem::NotSafe);
+    if (segment->writeMode == WriteMode::NotWritable) return fail(MediaProblem::CrcMismatch);
   }
   // The segments decoded from a PNG text chunk: an uncompressed one takes the new digits where
   // its old ones lie, a compressed one is encoded anew.
@@ -170,21 +206,23 @@ bool TimgData::SaveImageWithExif(const std::string& path,
       rewritten.push_back(index);
       continue;
     }
-    if (m_segments[index].writeMode != WriteMode::InPlaceWithCrc) return false;
+    if (m_segments[index].writeMode != WriteMode::InPlaceWithCrc) {
+      return fail(MediaProblem::CrcMismatch);
+    }
     const auto digits = profileDigitPatches(index);
     if (!digits) return false;
     patches.insert(patches.end(), digits->begin(), digits->end());
   }
   // The packet's patches lie in its place, which PatchXmpDates left alone when not writable.
   const std::vector<platform::BytePatch> xmp = xmpPatches();
-  if (!xmp.empty() && !xmpWritable()) return false;
+  if (!xmp.empty() && !xmpWritable()) return fail(MediaProblem::CrcMismatch);
   patches.insert(patches.end(), xmp.begin(), xmp.end());
   const auto crcs = crcPatches(patches);
   if (!crcs) return false;
   patches.insert(patches.end(), crcs->begin(), crcs->end());
   std::ranges::sort(patches, {}, &platform::BytePatch::offset);
   if (!rewritten.empty()) return rewriteWithChunks(path, patches, rewritten, report);
-  return m_fs.patchFile(path, patches);
+  return m_fs.patchFile(path, patches) || failInFileSystem();
 }
 
 const std::vector<XmpDateProperty>& TimgData::xmpDates() {

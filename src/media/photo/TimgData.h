@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/MediaResult.h"
 #include "media/containers/ContainerLocation.h"
 #include "media/jpeg/ExifAddition.h"
 #include "media/photo/TImageInfo.h"
@@ -82,8 +83,12 @@ class TimgData {
   // Reads the metadata of the file; true when some was found. Missing and unreadable files, files
   // of no photo container and containers without EXIF data give false; so does a file whose
   // first directory holds a value that cannot be decoded (see TImageInfo::WalkDirectory);
-  // HasExifSection stays true then. errorText tells the outcome; isVideo tells a video.
+  // HasExifSection stays true then. errorText tells the outcome, outcome() why a read failed.
   bool ReadImageFile(const std::string& path);
+  // The same for the file at `path` that the caller has opened as `file`, of `size` bytes, and
+  // told to be a photo in `container` (classifyMedia).
+  bool readOpened(const std::string& path, std::shared_ptr<platform::InputFile> file,
+                  std::uint64_t size, ContainerKind container);
   // An EXIF section was found (also when its header then proved invalid).
   bool HasExifSection() const { return m_exifSection != 0; }
   // An EXIF, comment or IPTC section was found.
@@ -127,8 +132,8 @@ class TimgData {
 
   // The container the file's first bytes named.
   ContainerKind container() const { return m_container; }
-  // The file is a video (MP4, MOV and the like): its dates are not EXIF data.
-  bool isVideo() const { return m_isVideo; }
+  // Why the last read or save failed; ok after one that succeeded.
+  const MediaResult& outcome() const { return m_outcome; }
   const std::vector<ExifSegment>& segments() const { return m_segments; }
 
   BuildMode buildMode() const { return m_buildMode; }
@@ -158,14 +163,19 @@ class TimgData {
   enum class ReadResult { Found, NotFound, CannotOpen };
 
   ReadResult scanJpeg(std::shared_ptr<platform::InputFile> file, std::uint64_t offset);
-  ReadResult readContainer(platform::InputFile& file, const std::string& path);
+  ReadResult readContainer(std::uint64_t size);
+  // Records why a read or save fails: `problem`, the file system's last failure, or a file that
+  // no longer holds what was read. Always false.
+  bool fail(MediaProblem problem);
+  bool failInFileSystem();
+  bool failChanged();
   // The new CRCs of the PNG chunks the patches change; nullopt when a chunk cannot be read.
   std::optional<std::vector<platform::BytePatch>> crcPatches(
       const std::vector<platform::BytePatch>& patches);
   // The patches that write the changed bytes of segment `index`, decoded from an uncompressed
   // PNG text chunk, into the chunk's hex digits; nullopt when the chunk cannot be read or no
   // longer holds the profile read.
-  std::optional<std::vector<platform::BytePatch>> profileDigitPatches(std::size_t index) const;
+  std::optional<std::vector<platform::BytePatch>> profileDigitPatches(std::size_t index);
   // Writes the file anew with the in-place patches applied and each PNG text chunk of the
   // segments `encoded` encoded anew from their patched bytes.
   bool rewriteWithChunks(const std::string& path, const std::vector<platform::BytePatch>& patches,
@@ -222,7 +232,7 @@ class TimgData {
   bool m_xmpRead = false;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_xmpPatched;  // packet offsets
   ContainerKind m_container = ContainerKind::Unknown;
-  bool m_isVideo = false;
+  MediaResult m_outcome;
   std::uint64_t m_jpegOffset = 0;  // of the JPEG stream scanned (a RAF file's preview)
   std::optional<ExifLocation> m_location;
   std::vector<ExifSegment> m_segments;

@@ -114,19 +114,34 @@ void putBigEndian32(std::uint32_t value, std::vector<std::uint8_t>& out) {
     out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// Why a locator that neither found EXIF data nor failed to read the file found none.
+MediaResult locateProblem(const ExifLocation& location) {
+  switch (location.status) {
+    case LocateStatus::NoExif:
+    case LocateStatus::UnknownContainer:
+      return mediaProblem(MediaProblem::NoExif);
+    case LocateStatus::Unsupported:
+      return mediaProblem(MediaProblem::Unsupported);
+    default:
+      return {MediaProblem::Damaged, {}, {}, location.failureOffset};
+  }
+}
+
 }  // namespace
 
-TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const std::string& path) {
-  std::uint64_t size = 0;
-  if (!m_fs.fileSize(path, size)) return ReadResult::CannotOpen;
-  ExifLocation location = locateExif(file, size);
+TimgData::ReadResult TimgData::readContainer(std::uint64_t size) {
+  platform::InputFile& file = *m_file;
+  ExifLocation location = locateExif(file, size, m_container);
   if (location.status == LocateStatus::ReadFailed) return ReadResult::CannotOpen;
   if (location.status == LocateStatus::ScanAsJpeg && location.jpeg) {
-    const ReadResult result = scanJpeg(m_fs.openForReading(path), location.jpeg->offset);
+    const ReadResult result = scanJpeg(m_file, location.jpeg->offset);
     m_fromJpeg = result == ReadResult::Found;
     return result;
   }
-  if (location.status != LocateStatus::Found) return ReadResult::NotFound;
+  if (location.status != LocateStatus::Found) {
+    m_outcome = locateProblem(location);
+    return ReadResult::NotFound;
+  }
 
   Gathered gathered;
   for (std::size_t i = 0; i < location.blocks.size(); ++i) {
@@ -152,7 +167,10 @@ TimgData::ReadResult TimgData::readContainer(platform::InputFile& file, const st
     const WalkOutcome outcome =
         m_exifInfo->WalkStructure(walk.pieces, walk.order, walk.firstDirectory, walk.dirType);
     // As in a JPEG file, a value of the first directory that cannot be decoded fails the read.
-    if (i == 0 && outcome == WalkOutcome::ValueRefused) return ReadResult::NotFound;
+    if (i == 0 && outcome == WalkOutcome::ValueRefused) {
+      fail(MediaProblem::UnreadableDirectory);
+      return ReadResult::NotFound;
+    }
   }
   m_exifInfo->AddFocalLength35();
   // The XMP packet of a TIFF structure lies at its offset in the file's own coordinates.
@@ -182,7 +200,10 @@ std::optional<std::vector<platform::BytePatch>> TimgData::crcPatches(
   for (const ExifSegment& segment : m_segments) {
     if (segment.writeMode != WriteMode::InPlaceWithCrc || !segment.block || !m_location) continue;
     const std::optional<PngChunkRef>& chunk = m_location->blocks[*segment.block].pngChunk;
-    if (!chunk) return std::nullopt;
+    if (!chunk) {
+      fail(MediaProblem::NotSafe);
+      return std::nullopt;
+    }
     chunks.push_back(*chunk);
   }
   if (m_xmpPlace && m_xmpPlace->pngChunk) chunks.push_back(*m_xmpPlace->pngChunk);
@@ -198,9 +219,13 @@ std::optional<std::vector<platform::BytePatch>> TimgData::crcPatches(
     std::vector<std::uint8_t> stored;
     const std::uint64_t from = chunk.offset + 4;
     if (!m_fs.readBytes(m_sourcePath, from, 4 + std::size_t{chunk.dataLength}, covered) ||
-        covered.size() != 4 + std::size_t{chunk.dataLength} ||
-        !m_fs.readBytes(m_sourcePath, chunk.crcOffset(), 4, stored) || stored.size() != 4 ||
+        !m_fs.readBytes(m_sourcePath, chunk.crcOffset(), 4, stored)) {
+      failInFileSystem();
+      return std::nullopt;
+    }
+    if (covered.size() != 4 + std::size_t{chunk.dataLength} || stored.size() != 4 ||
         !applyPatches(patches, from, covered)) {
+      failChanged();
       return std::nullopt;
     }
     std::vector<std::uint8_t> crc;
@@ -210,35 +235,39 @@ std::optional<std::vector<platform::BytePatch>> TimgData::crcPatches(
   return crcs;
 }
 
-std::optional<std::vector<platform::BytePatch>> TimgData::profileDigitPatches(
-    std::size_t index) const {
+std::optional<std::vector<platform::BytePatch>> TimgData::profileDigitPatches(std::size_t index) {
   const ExifSegment& segment = m_segments[index];
-  if (!m_location || !segment.block) return std::nullopt;
+  if (!m_location || !segment.block || !m_location->blocks[*segment.block].pngChunk) {
+    fail(MediaProblem::NotSafe);
+    return std::nullopt;
+  }
   const TiffBlock& block = m_location->blocks[*segment.block];
-  if (!block.pngChunk) return std::nullopt;
   const PngChunkRef& chunk = *block.pngChunk;
   std::vector<std::uint8_t> bytes;
-  if (!m_fs.readBytes(m_sourcePath, chunk.offset, static_cast<std::size_t>(chunk.size()), bytes) ||
-      bytes.size() != chunk.size()) {
+  if (!m_fs.readBytes(m_sourcePath, chunk.offset, static_cast<std::size_t>(chunk.size()), bytes)) {
+    failInFileSystem();
     return std::nullopt;
   }
   RawProfile profile = decodeRawProfileChunk(bytes);
-  if (profile.status != RawProfileStatus::Decoded ||
-      !bytes::fits(profile.bytes.size(), block.offset, segment.length) ||
-      !bytes::fits(m_exifAsRead.size(), segment.start, segment.length)) {
-    return std::nullopt;
-  }
-  const auto tiff = profile.bytes.begin() + static_cast<std::ptrdiff_t>(block.offset);
   const auto from = static_cast<std::ptrdiff_t>(segment.start);
   const auto to = static_cast<std::ptrdiff_t>(segment.start + segment.length);
   // A chunk that no longer holds the profile read is left alone.
-  if (!std::equal(m_exifAsRead.begin() + from, m_exifAsRead.begin() + to, tiff)) {
+  if (bytes.size() != chunk.size() || profile.status != RawProfileStatus::Decoded ||
+      !bytes::fits(profile.bytes.size(), block.offset, segment.length) ||
+      !bytes::fits(m_exifAsRead.size(), segment.start, segment.length) ||
+      !std::equal(m_exifAsRead.begin() + from, m_exifAsRead.begin() + to,
+                  profile.bytes.begin() + static_cast<std::ptrdiff_t>(block.offset))) {
+    failChanged();
     return std::nullopt;
   }
+  const auto tiff = profile.bytes.begin() + static_cast<std::ptrdiff_t>(block.offset);
   const std::span<const std::uint8_t> now = exifBytes();
   std::copy(now.begin() + from, now.begin() + to, tiff);
   const auto edits = rawProfileDigitEdits(bytes, profile.bytes);
-  if (!edits) return std::nullopt;
+  if (!edits) {
+    fail(MediaProblem::NotSafe);
+    return std::nullopt;
+  }
   std::vector<platform::BytePatch> patches;
   for (const ChunkEdit& edit : *edits) {
     patches.push_back({chunk.offset + edit.offset, edit.expected, edit.replacement});
@@ -252,11 +281,11 @@ bool TimgData::rewriteWithChunks(const std::string& path,
                                  platform::FileSystem::ReplaceReport& report) {
   std::uint64_t size = 0;
   std::vector<std::uint8_t> content;
-  if (!m_location || !m_fs.fileSize(path, size) || size > kMaxRewrittenFileBytes ||
-      !m_fs.readBytes(path, 0, static_cast<std::size_t>(size), content) || content.size() != size ||
-      !applyPatches(patches, 0, content)) {
-    return false;
-  }
+  if (!m_location) return fail(MediaProblem::NotSafe);
+  if (!m_fs.fileSize(path, size)) return failInFileSystem();
+  if (size > kMaxRewrittenFileBytes) return fail(MediaProblem::TooLarge);
+  if (!m_fs.readBytes(path, 0, static_cast<std::size_t>(size), content)) return failInFileSystem();
+  if (content.size() != size || !applyPatches(patches, 0, content)) return failChanged();
   // From the last chunk to the first, so that the offsets of those before stay right.
   std::vector<std::size_t> order = encoded;
   std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
@@ -268,24 +297,24 @@ bool TimgData::rewriteWithChunks(const std::string& path,
     const ExifSegment& segment = m_segments[index];
     const TiffBlock& block = m_location->blocks[*segment.block];
     const PngChunkRef& chunk = *block.pngChunk;
-    if (!bytes::fits(content.size(), chunk.offset, chunk.size())) return false;
+    if (!bytes::fits(content.size(), chunk.offset, chunk.size())) return failChanged();
     const auto begin = content.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
     const auto end = begin + static_cast<std::ptrdiff_t>(chunk.size());
     RawProfile profile =
         decodeRawProfileChunk(std::span<const std::uint8_t>(&*begin, chunk.size()));
     if (profile.status != RawProfileStatus::Decoded ||
         !bytes::fits(profile.bytes.size(), block.offset, segment.length)) {
-      return false;
+      return failChanged();
     }
     const auto changed = now.subspan(static_cast<std::size_t>(segment.start),
                                      static_cast<std::size_t>(segment.length));
     std::ranges::copy(changed, profile.bytes.begin() + static_cast<std::ptrdiff_t>(block.offset));
     const std::vector<std::uint8_t> written = encodeRawProfileChunk(profile.layout, profile.bytes);
-    if (written.empty()) return false;
+    if (written.empty()) return fail(MediaProblem::NotSafe);
     const auto at = content.erase(begin, end);
     content.insert(at, written.begin(), written.end());
   }
-  return m_fs.replaceFile(path, content, report);
+  return m_fs.replaceFile(path, content, report) || failInFileSystem();
 }
 
 }  // namespace tavik::media

@@ -7,18 +7,12 @@
 
 #include "media/jpeg/FileCursor.h"
 #include "media/jpeg/JpegCheck.h"
+#include "media/jpeg/JpegMarkers.h"
 #include "media/photo/PatchApply.h"
 #include "media/photo/TimgData.h"
 
 namespace tavik::media {
 namespace {
-
-constexpr int kMarkerEoi = 0xD9;
-constexpr int kMarkerSos = 0xDA;
-constexpr int kMarkerApp0 = 0xE0;
-constexpr int kMarkerApp1 = 0xE1;
-constexpr int kMarkerApp13 = 0xED;
-constexpr int kMarkerCom = 0xFE;
 
 // An APP1 section found later than this slot is dropped.
 constexpr int kLastExifSlot = 5;
@@ -63,14 +57,14 @@ TimgData::ReadResult TimgData::scanJpeg(std::shared_ptr<platform::InputFile> fil
   std::uint8_t soi[2] = {};
   const bool complete = in.next(soi[0]) && in.next(soi[1]);
   if (in.failed()) return ReadResult::CannotOpen;
-  if (!complete || soi[0] != 0xFF || soi[1] != 0xD8) return ReadResult::NotFound;
+  if (!complete || soi[0] != jpeg::kPrefix || soi[1] != jpeg::kSoi) return ReadResult::NotFound;
 
   m_sectionCount = 0;
   while (m_sectionCount < kMaxSections) {
     // Any number of fill bytes, none included, may precede the marker code. The end of the
     // file before a whole marker and length ends the section list.
-    std::uint8_t marker = 0xFF;
-    while (marker == 0xFF) {
+    std::uint8_t marker = jpeg::kPrefix;
+    while (marker == jpeg::kPrefix) {
       if (!in.next(marker)) return metadataResult();
     }
     std::uint8_t hi = 0, lo = 0;
@@ -89,20 +83,23 @@ TimgData::ReadResult TimgData::scanJpeg(std::shared_ptr<platform::InputFile> fil
 
     if (m_sectionCount == kGiveUpSlot && !HasMetadata()) return ReadResult::NotFound;
     switch (marker) {
-      case kMarkerEoi:
-      case kMarkerSos:
+      case jpeg::kEoi:
+      case jpeg::kSos:
         return metadataResult();
-      case kMarkerApp0:
+      case jpeg::kApp0:
         m_app0Section = m_sectionCount;
         break;
-      case kMarkerApp1:
+      case jpeg::kApp1:
         // A failure in the first directory ends the scan; later sections are not read.
-        if (!takeApp1Section()) return ReadResult::NotFound;
+        if (!takeApp1Section()) {
+          fail(MediaProblem::UnreadableDirectory);
+          return ReadResult::NotFound;
+        }
         break;
-      case kMarkerApp13:
+      case jpeg::kApp13:
         if (m_iptcSection == 0) m_iptcSection = m_sectionCount;
         break;
-      case kMarkerCom:
+      case jpeg::kCom:
         m_commentSection = m_sectionCount;
         break;
       default:
@@ -162,33 +159,39 @@ bool TimgData::runExifHeaderStep(std::span<const std::uint8_t> section) {
 }
 
 bool TimgData::SaveJpegWithExif(const std::string& path) {
-  if (!m_fromJpeg || path != m_sourcePath || m_saveRefused) return false;
+  m_outcome = {};
+  if (!m_fromJpeg || path != m_sourcePath || m_saveRefused) return fail(MediaProblem::NotSafe);
+  m_fs.clearFailure();
   if (!(m_file ? jpegHeaderDecodes(m_file, m_jpegOffset)
                : jpegHeaderDecodes(m_fs, path, m_jpegOffset))) {
-    return false;
+    // The check reads the header: a failing read is the file system's.
+    if (m_fs.lastFailure().error != platform::FsError::None) return failInFileSystem();
+    return fail(MediaProblem::JpegHeaderBroken);
   }
   std::vector<platform::BytePatch> patches = plannedPatches();
   const std::vector<platform::BytePatch> xmp = xmpPatches();
   patches.insert(patches.end(), xmp.begin(), xmp.end());
   std::ranges::sort(patches, {}, &platform::BytePatch::offset);
-  return m_fs.patchFile(path, patches);
+  return m_fs.patchFile(path, patches) || failInFileSystem();
 }
 
 bool TimgData::SaveJpegWithAddedDates(const std::string& path, const DatesToAdd& add,
                                       platform::FileSystem::ReplaceReport& report) {
   report = {};
+  m_outcome = {};
   // A raw file's preview is not the file: only a JPEG file of its own takes new sections.
-  if (m_container != ContainerKind::Jpeg || path != m_sourcePath || m_saveRefused) return false;
+  if (m_container != ContainerKind::Jpeg || path != m_sourcePath || m_saveRefused) {
+    return fail(MediaProblem::NotSafe);
+  }
   std::uint64_t size = 0;
   std::vector<std::uint8_t> content;
-  if (!m_fs.fileSize(path, size) || size > kMaxRewrittenFileBytes ||
-      !m_fs.readBytes(path, 0, static_cast<std::size_t>(size), content) || content.size() != size) {
-    return false;
-  }
+  if (!m_fs.fileSize(path, size)) return failInFileSystem();
+  if (size > kMaxRewrittenFileBytes) return fail(MediaProblem::TooLarge);
+  if (!m_fs.readBytes(path, 0, static_cast<std::size_t>(size), content)) return failInFileSystem();
   std::vector<platform::BytePatch> patches = plannedPatches();
   const std::vector<platform::BytePatch> xmp = xmpPatches();
   patches.insert(patches.end(), xmp.begin(), xmp.end());
-  if (!applyPatches(patches, 0, content)) return false;
+  if (content.size() != size || !applyPatches(patches, 0, content)) return failChanged();
 
   std::optional<SectionPlace> existing;
   std::optional<std::vector<std::uint8_t>> payload;
@@ -203,10 +206,11 @@ bool TimgData::SaveJpegWithAddedDates(const std::string& path, const DatesToAdd&
     // An APP1 section of another kind (a maker's own data) stays as it is, beside the new one.
     payload = newExifPayload(add);
   }
-  if (!payload) return false;
+  if (!payload) return fail(MediaProblem::CannotAddDates);
   const auto rewritten = withExifSection(content, existing, *payload);
-  if (!rewritten || !jpegHeaderDecodes(*rewritten)) return false;
-  return m_fs.replaceFile(path, *rewritten, report);
+  if (!rewritten) return fail(MediaProblem::CannotAddDates);
+  if (!jpegHeaderDecodes(*rewritten)) return fail(MediaProblem::JpegHeaderBroken);
+  return m_fs.replaceFile(path, *rewritten, report) || failInFileSystem();
 }
 
 }  // namespace tavik::media

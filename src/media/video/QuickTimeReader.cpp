@@ -1,49 +1,36 @@
 #include "media/video/QuickTimeReader.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "bytes/ByteReader.h"
+#include "media/containers/ContainerKind.h"
 #include "media/containers/ContainerLimits.h"
-#include "media/video/QuickTimeBoxes.h"
+#include "media/iso/IsoBoxes.h"
 #include "media/video/QuickTimeTime.h"
 
 namespace tavik::media {
 namespace {
 
-constexpr std::uint32_t kFtyp = boxType("ftyp");
-constexpr std::uint32_t kMoov = boxType("moov");
-constexpr std::uint32_t kMvhd = boxType("mvhd");
-constexpr std::uint32_t kTrak = boxType("trak");
-constexpr std::uint32_t kTkhd = boxType("tkhd");
-constexpr std::uint32_t kMdia = boxType("mdia");
-constexpr std::uint32_t kMdhd = boxType("mdhd");
-constexpr std::uint32_t kUdta = boxType("udta");
-constexpr std::uint32_t kMeta = boxType("meta");
-constexpr std::uint32_t kHdlr = boxType("hdlr");
-constexpr std::uint32_t kKeys = boxType("keys");
-constexpr std::uint32_t kIlst = boxType("ilst");
-constexpr std::uint32_t kData = boxType("data");
-constexpr std::uint32_t kMdtaNamespace = boxType("mdta");
-constexpr std::uint32_t kXmpBox = boxType("XMP_");
-constexpr std::uint32_t kUuid = boxType("uuid");
-constexpr std::uint8_t kXmpUuid[] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
-                                     0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
-
-// The boxes a movie file may start with.
-constexpr std::uint32_t kFirstBoxTypes[] = {
-    kFtyp,           kMoov,           boxType("mdat"), boxType("wide"),
-    boxType("free"), boxType("skip"), boxType("pnot"),
-};
-// Major brands of still images in the same box structure: their dates live in EXIF data.
-constexpr std::uint32_t kStillImageBrands[] = {
-    boxType("heic"), boxType("heix"), boxType("heim"), boxType("heis"),
-    boxType("mif1"), boxType("avif"), boxType("crx "),
-};
-// An `ftyp` box holds its major brand and minor version, and a list of brands far below this.
-constexpr std::uint64_t kMinFileTypeBoxBytes = 16;
-constexpr std::uint64_t kMaxFileTypeBoxBytes = 4096;
-constexpr std::size_t kHeadBytes = 16;
+constexpr std::uint32_t kFtyp = fourCc("ftyp");
+constexpr std::uint32_t kMoov = fourCc("moov");
+constexpr std::uint32_t kMvhd = fourCc("mvhd");
+constexpr std::uint32_t kTrak = fourCc("trak");
+constexpr std::uint32_t kTkhd = fourCc("tkhd");
+constexpr std::uint32_t kMdia = fourCc("mdia");
+constexpr std::uint32_t kMdhd = fourCc("mdhd");
+constexpr std::uint32_t kUdta = fourCc("udta");
+constexpr std::uint32_t kMeta = fourCc("meta");
+constexpr std::uint32_t kHdlr = fourCc("hdlr");
+constexpr std::uint32_t kKeys = fourCc("keys");
+constexpr std::uint32_t kIlst = fourCc("ilst");
+constexpr std::uint32_t kData = fourCc("data");
+constexpr std::uint32_t kMdtaNamespace = fourCc("mdta");
+constexpr std::uint32_t kXmpBox = fourCc("XMP_");
+constexpr std::uint32_t kUuid = fourCc("uuid");
+constexpr std::array<std::uint8_t, 16> kXmpUuid = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
+                                                   0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
 
 // Movie, track and media headers: version (1 byte) and flags (3), then the creation and
 // modification counts of 4 bytes (version 0) or 8 (version 1).
@@ -72,10 +59,10 @@ struct TextTarget {
   QuickTimeTextKind kind;
 };
 constexpr TextTarget kTextTargets[] = {
-    {"com.apple.quicktime.creationdate", boxType("\251day"), QuickTimeTextKind::CreationDate},
-    {"com.apple.quicktime.make", boxType("\251mak"), QuickTimeTextKind::Make},
-    {"com.apple.quicktime.model", boxType("\251mod"), QuickTimeTextKind::Model},
-    {"com.apple.quicktime.software", boxType("\251swr"), QuickTimeTextKind::Software},
+    {"com.apple.quicktime.creationdate", fourCc("\251day"), QuickTimeTextKind::CreationDate},
+    {"com.apple.quicktime.make", fourCc("\251mak"), QuickTimeTextKind::Make},
+    {"com.apple.quicktime.model", fourCc("\251mod"), QuickTimeTextKind::Model},
+    {"com.apple.quicktime.software", fourCc("\251swr"), QuickTimeTextKind::Software},
 };
 
 const TextTarget* targetForItem(std::uint32_t type) {
@@ -90,11 +77,6 @@ const TextTarget* targetForKey(std::string_view key) {
   return found == std::end(kTextTargets) ? nullptr : found;
 }
 
-template <typename Range, typename Value>
-bool contains(const Range& range, const Value& value) {
-  return std::find(std::begin(range), std::end(range), value) != std::end(range);
-}
-
 // Notes the packet of `length` bytes at `offset`, unless it is too large to hold.
 void addXmpPacket(QuickTimeDates& dates, QuickTimeXmpPlace place, std::uint64_t offset,
                   std::uint64_t length, std::uint64_t boxOffset) {
@@ -106,15 +88,9 @@ void addXmpPacket(QuickTimeDates& dates, QuickTimeXmpPlace place, std::uint64_t 
 }
 
 // A top-level `uuid` box that holds an XMP packet.
-void readUuidBox(QuickTimeBoxWalker& walker, const QuickTimeBox& box, QuickTimeDates& dates) {
-  if (box.type != kUuid || box.payloadSize() < sizeof kXmpUuid) return;
-  std::vector<std::uint8_t> id;
-  if (!walker.read(box.payload(), sizeof kXmpUuid, id) ||
-      !std::equal(id.begin(), id.end(), std::begin(kXmpUuid))) {
-    return;
-  }
-  addXmpPacket(dates, QuickTimeXmpPlace::Uuid, box.payload() + sizeof kXmpUuid,
-               box.payloadSize() - sizeof kXmpUuid, box.offset);
+void readUuidBox(const BoxHeader& box, QuickTimeDates& dates) {
+  if (box.type != kUuid || box.uuid != kXmpUuid) return;
+  addXmpPacket(dates, QuickTimeXmpPlace::Uuid, box.payload(), box.payloadSize(), box.offset);
 }
 
 // The names of a `keys` box by 1-based index; names of other namespaces than `mdta` are kept
@@ -124,13 +100,12 @@ using KeyNames = std::vector<std::string>;
 // Reads the boxes of one `moov` into the result.
 class MovieReader {
  public:
-  MovieReader(QuickTimeBoxWalker& walker, QuickTimeDates& dates)
-      : m_walker(walker), m_dates(dates) {}
+  MovieReader(BoxWalker& boxes, QuickTimeDates& dates) : m_boxes(boxes), m_dates(dates) {}
 
-  void readMovie(const QuickTimeBox& moov) {
+  void readMovie(const BoxHeader& moov) {
     bool headerSeen = false;
     int tracks = 0;
-    m_walker.forEachBox(moov.payload(), moov.end(), [&](const QuickTimeBox& box) {
+    m_boxes.forEach(moov.payload(), moov.end(), BoxLevel::Nested, [&](const BoxHeader& box) {
       if (box.type == kMvhd && firstOf(headerSeen, box)) {
         readHeaderTimes(box, QuickTimeHeaderBox::Movie, 0);
       } else if (box.type == kTrak) {
@@ -150,16 +125,16 @@ class MovieReader {
   }
 
   // True for the first box of a kind in its container; later ones are noted.
-  bool firstOf(bool& seen, const QuickTimeBox& box) {
+  bool firstOf(bool& seen, const BoxHeader& box) {
     if (!seen) return seen = true;
     note(QuickTimeProblemKind::DuplicateBox, box.offset);
     return false;
   }
 
-  void readTrack(const QuickTimeBox& trak, int track) {
+  void readTrack(const BoxHeader& trak, int track) {
     bool headerSeen = false;
     bool mediaSeen = false;
-    m_walker.forEachBox(trak.payload(), trak.end(), [&](const QuickTimeBox& box) {
+    m_boxes.forEach(trak.payload(), trak.end(), BoxLevel::Nested, [&](const BoxHeader& box) {
       if (box.type == kTkhd && firstOf(headerSeen, box)) {
         readHeaderTimes(box, QuickTimeHeaderBox::Track, track);
       } else if (box.type == kMdia && firstOf(mediaSeen, box)) {
@@ -169,9 +144,9 @@ class MovieReader {
     });
   }
 
-  void readMedia(const QuickTimeBox& mdia, int track) {
+  void readMedia(const BoxHeader& mdia, int track) {
     bool headerSeen = false;
-    m_walker.forEachBox(mdia.payload(), mdia.end(), [&](const QuickTimeBox& box) {
+    m_boxes.forEach(mdia.payload(), mdia.end(), BoxLevel::Nested, [&](const BoxHeader& box) {
       if (box.type == kMdhd && firstOf(headerSeen, box)) {
         readHeaderTimes(box, QuickTimeHeaderBox::Media, track);
       }
@@ -179,10 +154,10 @@ class MovieReader {
     });
   }
 
-  void readHeaderTimes(const QuickTimeBox& box, QuickTimeHeaderBox which, int track) {
+  void readHeaderTimes(const BoxHeader& box, QuickTimeHeaderBox which, int track) {
     std::vector<std::uint8_t> bytes;
     const auto count = static_cast<std::size_t>(std::min(box.payloadSize(), kVersion1HeadBytes));
-    if (!m_walker.read(box.payload(), count, bytes)) return;
+    if (!m_boxes.file().read(box.payload(), count, bytes)) return;
     bytes::ByteReader reader(bytes);
     const std::uint8_t version = reader.u8(0);
     if (version > 1) {
@@ -204,8 +179,8 @@ class MovieReader {
                                    at + static_cast<std::uint64_t>(width), width, modification});
   }
 
-  void readUserData(const QuickTimeBox& udta) {
-    m_walker.forEachBox(udta.payload(), udta.end(), [&](const QuickTimeBox& box) {
+  void readUserData(const BoxHeader& udta) {
+    m_boxes.forEach(udta.payload(), udta.end(), BoxLevel::Nested, [&](const BoxHeader& box) {
       if (box.type == kMeta) {
         readMeta(box);
       } else if (box.type == kXmpBox) {
@@ -218,10 +193,10 @@ class MovieReader {
     });
   }
 
-  void readUserDataText(const QuickTimeBox& box, QuickTimeTextKind kind) {
+  void readUserDataText(const BoxHeader& box, QuickTimeTextKind kind) {
     std::vector<std::uint8_t> head;
     const auto count = static_cast<std::size_t>(std::min(box.payloadSize(), kUserTextHeadBytes));
-    if (!m_walker.read(box.payload(), count, head)) return;
+    if (!m_boxes.file().read(box.payload(), count, head)) return;
     bytes::ByteReader reader(head);
     const std::uint16_t length = reader.u16(0);
     if (reader.failed() || box.payloadSize() - kUserTextHeadBytes < length) {
@@ -233,10 +208,10 @@ class MovieReader {
   }
 
   // A `meta` box with Apple's keyed item list, or an item list of four-character types.
-  void readMeta(const QuickTimeBox& meta) {
+  void readMeta(const BoxHeader& meta) {
     std::vector<std::uint8_t> head;
     const auto count = static_cast<std::size_t>(std::min(meta.payloadSize(), kMetaHeadBytes));
-    if (!m_walker.read(meta.payload(), count, head)) return;
+    if (!m_boxes.file().read(meta.payload(), count, head)) return;
     bytes::ByteReader reader(head);
     std::uint64_t childrenAt = meta.payload();
     if (reader.u32(4) != kHdlr) {
@@ -246,11 +221,11 @@ class MovieReader {
       }
       childrenAt += kFullBoxHeadBytes;
     }
-    std::optional<QuickTimeBox> keys;
-    std::optional<QuickTimeBox> items;
+    std::optional<BoxHeader> keys;
+    std::optional<BoxHeader> items;
     bool keysSeen = false;
     bool itemsSeen = false;
-    m_walker.forEachBox(childrenAt, meta.end(), [&](const QuickTimeBox& box) {
+    m_boxes.forEach(childrenAt, meta.end(), BoxLevel::Nested, [&](const BoxHeader& box) {
       if (box.type == kKeys && firstOf(keysSeen, box)) keys = box;
       if (box.type == kIlst && firstOf(itemsSeen, box)) items = box;
       return true;
@@ -263,13 +238,13 @@ class MovieReader {
     }
   }
 
-  std::optional<KeyNames> readKeys(const QuickTimeBox& keys) {
+  std::optional<KeyNames> readKeys(const BoxHeader& keys) {
     if (keys.payloadSize() > kMaxQuickTimeKeyListBytes) {
       note(QuickTimeProblemKind::OversizedKeyList, keys.offset);
       return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    if (!m_walker.read(keys.payload(), static_cast<std::size_t>(keys.payloadSize()), bytes)) {
+    if (!m_boxes.file().read(keys.payload(), static_cast<std::size_t>(keys.payloadSize()), bytes)) {
       return std::nullopt;
     }
     bytes::ByteReader reader(bytes);
@@ -294,8 +269,8 @@ class MovieReader {
   }
 
   // The items of an `ilst` box: by 1-based key index when `keys` is given, else by type.
-  void readItems(const QuickTimeBox& ilst, const KeyNames* keys) {
-    m_walker.forEachBox(ilst.payload(), ilst.end(), [&](const QuickTimeBox& item) {
+  void readItems(const BoxHeader& ilst, const KeyNames* keys) {
+    m_boxes.forEach(ilst.payload(), ilst.end(), BoxLevel::Nested, [&](const BoxHeader& item) {
       const TextTarget* target = nullptr;
       if (keys == nullptr) {
         target = targetForItem(item.type);
@@ -313,19 +288,19 @@ class MovieReader {
   }
 
   // The text of an item's first `data` box.
-  void readItemText(const QuickTimeBox& item, QuickTimeTextKind kind, QuickTimeTextPlace place) {
-    std::optional<QuickTimeBox> data;
-    m_walker.forEachBox(item.payload(), item.end(), [&](const QuickTimeBox& box) {
+  void readItemText(const BoxHeader& item, QuickTimeTextKind kind, QuickTimeTextPlace place) {
+    std::optional<BoxHeader> data;
+    m_boxes.forEach(item.payload(), item.end(), BoxLevel::Nested, [&](const BoxHeader& box) {
       if (box.type == kData) data = box;
       return !data;
     });
-    if (m_walker.fault() != QuickTimeBoxFault::None) return;
+    if (m_boxes.file().failed()) return;
     if (!data || data->payloadSize() < kDataHeadBytes) {
       note(QuickTimeProblemKind::UnreadableText, data ? data->offset : item.offset);
       return;
     }
     std::vector<std::uint8_t> head;
-    if (!m_walker.read(data->payload(), kDataHeadBytes, head)) return;
+    if (!m_boxes.file().read(data->payload(), kDataHeadBytes, head)) return;
     if (bytes::ByteReader(head).u32(0) != kUtf8Type) {
       note(QuickTimeProblemKind::UnreadableText, data->offset);
       return;
@@ -341,7 +316,7 @@ class MovieReader {
       return;
     }
     std::vector<std::uint8_t> bytes;
-    if (!m_walker.read(offset, static_cast<std::size_t>(length), bytes)) return;
+    if (!m_boxes.file().read(offset, static_cast<std::size_t>(length), bytes)) return;
     QuickTimeText text{kind, place, offset, std::string(bytes.begin(), bytes.end()), std::nullopt};
     if (kind == QuickTimeTextKind::CreationDate) {
       text.date = parseQuickTimeDate(text.text);
@@ -353,22 +328,22 @@ class MovieReader {
     m_dates.texts.push_back(std::move(text));
   }
 
-  QuickTimeBoxWalker& m_walker;
+  BoxWalker& m_boxes;
   QuickTimeDates& m_dates;
 };
 
-QuickTimeStatus statusOf(QuickTimeBoxFault fault) {
-  switch (fault) {
-    case QuickTimeBoxFault::None:
-      return QuickTimeStatus::Ok;
-    case QuickTimeBoxFault::ReadFailed:
-      return QuickTimeStatus::ReadFailed;
-    case QuickTimeBoxFault::BadSize:
-      return QuickTimeStatus::BadBoxSize;
-    case QuickTimeBoxFault::TooManyBoxes:
+// How a walk of the boxes that failed ends the read: a box past the end of the file is as
+// damaged as one past its parent.
+QuickTimeStatus statusOf(const ContainerFile& file) {
+  switch (file.status()) {
+    case LocateStatus::TooManyBoxes:
       return QuickTimeStatus::TooManyBoxes;
+    case LocateStatus::Truncated:
+    case LocateStatus::BadSize:
+      return QuickTimeStatus::BadBoxSize;
+    default:
+      return QuickTimeStatus::ReadFailed;
   }
-  return QuickTimeStatus::ReadFailed;
 }
 
 QuickTimeDates failed(QuickTimeStatus status) {
@@ -441,14 +416,7 @@ std::optional<QuickTimeZonedTime> QuickTimeDates::appleCreationDate() const {
 }
 
 bool looksLikeQuickTime(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
-  const std::optional<QuickTimeBox> first = firstQuickTimeBox(head, fileSize);
-  if (!first || !contains(kFirstBoxTypes, first->type)) return false;
-  if (first->type != kFtyp) return true;
-  bytes::ByteReader reader(head);
-  const std::uint32_t brand = reader.u32(8);
-  return !reader.failed() && first->headerSize == QuickTimeBoxWalker::kHeaderSize &&
-         first->size >= kMinFileTypeBoxBytes && first->size <= kMaxFileTypeBoxBytes &&
-         !contains(kStillImageBrands, brand);
+  return classifyMedia(head, fileSize).media == MediaKind::Video;
 }
 
 QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& path) {
@@ -461,42 +429,44 @@ QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& p
 
 QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileSize) {
   std::vector<std::uint8_t> head;
-  if (!file.read(0, kHeadBytes, head)) return failed(QuickTimeStatus::ReadFailed);
+  if (!file.read(0, kDetectBytes, head)) return failed(QuickTimeStatus::ReadFailed);
   if (!looksLikeQuickTime(head, fileSize)) return failed(QuickTimeStatus::NotQuickTime);
+  return readMovieDates(file, fileSize);
+}
 
+QuickTimeDates readMovieDates(platform::InputFile& file, std::uint64_t fileSize) {
   QuickTimeDates dates;
   dates.status = QuickTimeStatus::Ok;
-  bytes::ByteReader reader(head);
-  if (reader.u32(4) == kFtyp) {
-    const auto brand = reader.bytes(8, 4);
-    dates.majorBrand.assign(brand.begin(), brand.end());
-  }
-  QuickTimeBoxWalker walker(file, fileSize);
-  std::optional<QuickTimeBox> moov;
-  for (std::uint64_t at = 0; fileSize - at >= QuickTimeBoxWalker::kHeaderSize;) {
-    const std::optional<QuickTimeBox> box = walker.box(at, fileSize, QuickTimeBoxLevel::TopLevel);
-    if (!box) break;
-    if (box->type == kMoov) {
+  ContainerFile movieFile(file, fileSize);
+  BoxWalker boxes(movieFile, NestedSizeZero::Refused);
+  std::optional<BoxHeader> moov;
+  boxes.forEach(0, fileSize, BoxLevel::Top, [&](const BoxHeader& box) {
+    if (box.type == kMoov) {
       moov = box;
-      break;
+      return false;
     }
-    readUuidBox(walker, *box, dates);
-    at = box->end();
+    std::vector<std::uint8_t> brand;
+    if (box.offset == 0 && box.type == kFtyp && movieFile.read(box.payload(), 4, brand)) {
+      dates.majorBrand.assign(brand.begin(), brand.end());
+    }
+    readUuidBox(box, dates);
+    return true;
+  });
+  if (moov) MovieReader(boxes, dates).readMovie(*moov);
+  if (movieFile.failed()) {
+    QuickTimeDates failure = failed(statusOf(movieFile));
+    failure.failureOffset = std::min(movieFile.where(), fileSize);
+    return failure;
   }
-  if (moov) MovieReader(walker, dates).readMovie(*moov);
-  if (walker.fault() != QuickTimeBoxFault::None) return failed(statusOf(walker.fault()));
   if (!moov) return failed(QuickTimeStatus::NoMovieBox);
   // What follows the movie is not needed for its dates: a walk of its own, whose faults end it.
-  QuickTimeBoxWalker after(file, fileSize);
-  std::uint64_t at = moov->end();
-  for (int count = 0;
-       count < kMaxQuickTimeBoxesAfterMovie && fileSize - at >= QuickTimeBoxWalker::kHeaderSize;
-       ++count) {
-    const std::optional<QuickTimeBox> box = after.box(at, fileSize, QuickTimeBoxLevel::TopLevel);
-    if (!box) break;
-    readUuidBox(after, *box, dates);
-    at = box->end();
-  }
+  ContainerFile afterFile(file, fileSize);
+  BoxWalker after(afterFile, NestedSizeZero::Refused);
+  int count = 0;
+  after.forEach(moov->end(), fileSize, BoxLevel::Top, [&](const BoxHeader& box) {
+    readUuidBox(box, dates);
+    return ++count < kMaxQuickTimeBoxesAfterMovie;
+  });
   return dates;
 }
 

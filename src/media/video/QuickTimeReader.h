@@ -10,9 +10,9 @@
 // - where its XMP packets lie: `XMP_` boxes of the user data (moov/udta), and top-level `uuid`
 //   boxes of the XMP UUID BE7ACFCB-97A9-42E8-9C71-999491E3AFAC.
 //
-// The file is recognised by its first box, never by its name: an `ftyp` box (whose major brand
-// is not one of a still image: HEIF, AVIF, Canon raw), or a `moov`, `mdat`, `wide`, `free`,
-// `skip` or `pnot` box, whose size fits the file. Only box headers and the few boxes holding
+// The file is recognised by its first bytes, never by its name, as classifyMedia tells a movie
+// (ContainerKind.h): its file type box names no still image, or it begins with a movie's box.
+// Only box headers (IsoBoxes.h) and the few boxes holding
 // these values are read; the media data and every other box are stepped over, so the cost does
 // not grow with the file. Past the first `moov` box only an XMP packet may follow (behind the
 // media data, where writers append one): at most kMaxQuickTimeBoxesAfterMovie box headers are read
@@ -46,7 +46,7 @@ enum class QuickTimeStatus {
   NoMovieBox,    // a movie file's box structure without a `moov` box
   BadBoxSize,    // a box before or inside `moov` whose size is below its header, 0 inside
                  // another box, or past the end of its container or the file (also by overflow)
-  TooManyBoxes,  // more than kMaxQuickTimeBoxes box headers
+  TooManyBoxes,  // more than kMaxBoxesRead box headers
 };
 
 // A value the read left out or could not interpret; the rest of the file is read as usual.
@@ -135,6 +135,8 @@ struct QuickTimeDates {
   std::vector<QuickTimeText> texts;              // in file order
   std::vector<QuickTimeXmpPacket> xmpPackets;    // in file order
   std::vector<QuickTimeProblem> problems;        // in file order
+  // BadBoxSize, TooManyBoxes: the file offset of the box at fault (at most the file's size).
+  std::uint64_t failureOffset = 0;
 
   // The movie header's times; nullopt when there is none or it holds no date.
   std::optional<platform::TimeStamp> movieCreationTime() const;
@@ -143,13 +145,15 @@ struct QuickTimeDates {
   std::optional<QuickTimeZonedTime> appleCreationDate() const;
 };
 
-// Whether a file's first bytes (16 of them, or the whole file when it is shorter) begin a movie
-// file of `fileSize` bytes, as described at the top.
+// Whether a file's first bytes (kDetectBytes of them, or the whole file when it is shorter) begin
+// a movie file of `fileSize` bytes, as described at the top.
 bool looksLikeQuickTime(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
 // Reads the dates of the file at `path`.
 QuickTimeDates readQuickTimeDates(platform::FileSystem& fs, const std::string& path);
 // The same for a file already open, of `fileSize` bytes.
 QuickTimeDates readQuickTimeDates(platform::InputFile& file, std::uint64_t fileSize);
+// The same for a file already told to be a movie (classifyMedia).
+QuickTimeDates readMovieDates(platform::InputFile& file, std::uint64_t fileSize);
 
 }  // namespace tavik::media

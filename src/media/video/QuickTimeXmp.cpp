@@ -4,13 +4,12 @@
 
 namespace tavik::media {
 
-std::vector<QuickTimeXmp> readQuickTimeXmp(platform::FileSystem& fs, const std::string& path,
-                                           const QuickTimeDates& dates) {
+std::vector<QuickTimeXmp> readQuickTimeXmp(platform::InputFile& file, const QuickTimeDates& dates) {
   std::vector<QuickTimeXmp> packets;
   for (const QuickTimeXmpPacket& packet : dates.xmpPackets) {
     QuickTimeXmp read{packet, {}};
     std::vector<std::uint8_t> bytes;
-    if (fs.readBytes(path, packet.offset, static_cast<std::size_t>(packet.length), bytes) &&
+    if (file.read(packet.offset, static_cast<std::size_t>(packet.length), bytes) &&
         bytes.size() == packet.length) {
       read.dates = findXmpDates(bytes).properties;
     }

@@ -21,9 +21,9 @@ struct QuickTimeXmp {
   std::vector<XmpDateProperty> dates;
 };
 
-// The date properties of each of the video's packets, in the order of `dates.xmpPackets`.
-std::vector<QuickTimeXmp> readQuickTimeXmp(platform::FileSystem& fs, const std::string& path,
-                                           const QuickTimeDates& dates);
+// The date properties of each of the video's packets, in the order of `dates.xmpPackets`, read
+// from the open video file.
+std::vector<QuickTimeXmp> readQuickTimeXmp(platform::InputFile& file, const QuickTimeDates& dates);
 
 // The patches that put `change` into every property of `kinds` in the packets, in file order;
 // a property already holding its new text gets none. Properties that cannot take the change (a
