@@ -200,6 +200,7 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
   // Unreadable items are named here; the engine's other findings (no EXIF data) are not
   // errors of showing.
   options.OptErrDetails = false;
+  engine.StartRun();
 
   Printer printer(out, request.format);
   printer.begin();
@@ -208,7 +209,9 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
     const bool isDir = engine.fs.isDirectory(path);
     engine::RunCounters counters;
     engine::ItemRead read;
-    if (!engine::ReadItemDates(engine, path, isDir, counters, read)) {
+    if (!engine::ReadItemDates(engine, path,
+                               isDir ? engine::ItemKind::Directory : engine::ItemKind::File,
+                               counters, read)) {
       std::fprintf(err, "%s%s\n", isDir ? engine::kErrDirAccess : engine::kErrFileAccess,
                    printable(path).c_str());
       ++unreadable;

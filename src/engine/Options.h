@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ItemKind.h"
+
 namespace tavik::engine {
 
 // The six dates of an item, in their fixed order. Every per-kind flag and value set stands in
@@ -119,7 +121,7 @@ class OptionSet {
 
   // The first kind whose source flag is set; for a directory only the file-system kinds count.
   // None with OptSource_EachTarget, with the file-name source or no flag set.
-  std::optional<DateKind> SourceKind(bool isDir) const;
+  std::optional<DateKind> SourceKind(ItemKind item) const;
   // The source is the date in each item's name (OptSource_FileName without
   // OptSource_EachTarget).
   bool NameSource() const { return OptSource_FileName && !OptSource_EachTarget; }

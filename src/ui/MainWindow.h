@@ -18,6 +18,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/DateTimeValue.h"
+#include "engine/DirDates.h"
 #include "engine/Engine.h"
 #include "engine/OptionTable.h"
 #include "engine/ResultSummary.h"
@@ -368,7 +369,7 @@ class MainWindow : public QMainWindow {
   void runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation);
   // Starts a new list of remembered dates and fills it with `collect`.
   void rememberDates(const std::function<engine::RunCounters()>& collect);
-  void setDirDatesFromFiles(bool newest);
+  void setDirDatesFromFiles(engine::DirDateFrom from);
 
   // Handler parts.
   void invertAndCommit(QAction* item);

@@ -152,7 +152,7 @@ void MainWindow::RememberDatesRecursiveClick() {
   const std::string folder =
       chooseFolder(trNoop("Which directory's dates shall be remembered recursively?"));
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::RememberTree))) return;
-  rememberDates([&] { return engine::RememberTree(m_engine, folder, true); });
+  rememberDates([&] { return engine::RememberTree(m_engine, folder); });
 }
 
 void MainWindow::SaveDatesClick() {
@@ -182,7 +182,7 @@ void MainWindow::SetDatesClick() {
   const std::vector<std::string> paths = pathList(files);
   const auto counters = runEngine(ProgressStart::Show, [&] {
     engine::DateTimeValue base = GetInputFields();
-    return engine::SetDatesForFiles(m_engine, paths, m_engine.options.GetIncreaseAmounts(), base);
+    return engine::SetDatesForFiles(m_engine, paths, base);
   });
   if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
@@ -218,7 +218,7 @@ void MainWindow::ExportCSVClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void MainWindow::setDirDatesFromFiles(bool newest) {
+void MainWindow::setDirDatesFromFiles(engine::DirDateFrom from) {
   if (!isEnabled()) return;
   if (const auto refusal = engine::DirDatesRefusal(m_engine.options)) {
     m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), qtText(i18n::tr(*refusal)),
@@ -228,19 +228,23 @@ void MainWindow::setDirDatesFromFiles(bool newest) {
   const std::string folder = chooseFolder(kSetTreePrompt);
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::DirDatesFromFiles))) return;
   const auto counters = runEngine(ProgressStart::Show, [&] {
-    return engine::SetDirDatesFromFiles(m_engine, folder, newest, GetInputFields(), true).counters;
+    return engine::SetDirDatesFromFiles(m_engine, folder, from, GetInputFields()).counters;
   });
   if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
 
-void MainWindow::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }
-void MainWindow::SetDirDatesOldestFileClick() { setDirDatesFromFiles(false); }
+void MainWindow::SetDirDatesNewestFileClick() {
+  setDirDatesFromFiles(engine::DirDateFrom::NewestFile);
+}
+void MainWindow::SetDirDatesOldestFileClick() {
+  setDirDatesFromFiles(engine::DirDateFrom::OldestFile);
+}
 
 void MainWindow::CopyDatesClick() {
   copyDates(trNoop("Which directory's file dates shall be copied recursively?"),
             QuestionBefore(BatchCommand::CopyDatesByPath),
             [this](const std::string& source, const std::string& target) {
-              return engine::CopyDatesByPath(m_engine, source, source, target, true);
+              return engine::CopyDatesByPath(m_engine, source, target);
             });
 }
 

@@ -23,8 +23,9 @@ namespace {
 // The item's source date, read as a run of its own.
 bool readSourceDate(engine::Engine& engine, const std::string& path, engine::ItemKind kind,
                     engine::SourceDate& date) {
-  return kind == engine::ItemKind::File ? engine::ReadFileSourceDate(engine, path, true, date)
-                                        : engine::ReadDirSourceDate(engine, path, true, date);
+  constexpr engine::RunScope kOwnRun = engine::RunScope::OwnRun;
+  return kind == engine::ItemKind::File ? engine::ReadFileSourceDate(engine, path, kOwnRun, date)
+                                        : engine::ReadDirSourceDate(engine, path, kOwnRun, date);
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ void MainWindow::OpenDirDateNow(const QString& path) {
   if (openItem(path, engine::ItemKind::Directory)) return;
 
   const engine::OptionSet& o = m_engine.options;
-  const auto source = o.SourceKind(false);
+  const auto source = o.SourceKind(engine::ItemKind::File);
   const bool exifSource = source && engine::isExifKind(*source);
   if (o.OptSource_EachTarget) {
     showNoSingleSourceMessage();

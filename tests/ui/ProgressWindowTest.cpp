@@ -70,8 +70,7 @@ class ProgressWindowTest : public QObject {
       form.close();
       form.show();
       engine::DateTimeValue base = *engine::encodeDateTime(2020, 5, 17, 12, 0, 0);
-      const engine::RunCounters counters =
-          engine::SetDatesForFiles(engine, files, engine::IncreaseAmounts{}, base);
+      const engine::RunCounters counters = engine::SetDatesForFiles(engine, files, base);
       form.Finish();
       return counters;
     }
