@@ -83,6 +83,33 @@ TEST_F(ExifBatch, ShiftingEveryExifDateByAnHourChangesOnlyTheirTexts) {
   EXPECT_EQ(shown("/d/a.jpg"), "01.01.2000 00:00:00");
 }
 
+// The times that reading a photo's content may touch are put back by the one write of its times.
+TEST_F(ExifBatch, APhotoWhoseContentIsReadHasItsTimesWrittenOnce) {
+  const KindFlags kCaptureTime = {false, false, false, false, true, false};
+  const KindFlags cases[] = {kModifiedOnly, kCaptureTime};
+  source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
+  engine.options.OptOriginalTime = true;
+  engine.options.OptWriteProtected = true;
+  engine.options.SetIncreaseAmounts(0, 0, 1, 0, 0);
+  int timeWrites = 0;
+  for (const KindFlags& targetKinds : cases) {
+    SCOPED_TRACE(targetKinds == kModifiedOnly ? "into modified" : "into the capture time");
+    ExifSpec layout;
+    layout.original = "2004:01:02 03:04:05";
+    fs.addFile("/d/a.jpg", exifJpeg(layout), times(at(2000, 1, 1)), platform::kAttrReadOnly);
+    targets(targetKinds);
+    timeWrites = 0;
+    for (int i = 0; i < 2; ++i) {
+      fs.beforeStep(platform::MemoryFileSystem::Step::WriteTimes, "/d/a.jpg",
+                    [&] { ++timeWrites; });
+    }
+    DateTimeValue base = 0;
+    EXPECT_EQ(SetDatesDepthFirst(engine, "/d", base).errorTotal(), 0);
+    EXPECT_EQ(timeWrites, 1);
+    EXPECT_EQ(fs.attributeBits("/d/a.jpg"), platform::kAttrReadOnly);
+  }
+}
+
 TEST_F(ExifBatch, CsvCarriesExifCellsAndAnEmptyCellLeavesTheTagAlone) {
   photo("/d/a.jpg", "2004:01:02 03:04:05");
   photo("/d/tagless.jpg", "2004:01:02 03:04:05", std::nullopt);
