@@ -34,7 +34,7 @@ class HeapWatch final : public engine::UserInterface {
     if ((++m_pumps & 1023) == 0) m_peak = std::max(m_peak, platform::heapBytesInUse());
   }
   bool ask(const std::string&, engine::QuestionKind) override { return true; }
-  void showMessage(const std::string&, bool) override {}
+  void showMessage(const std::string&, engine::MessageKind) override {}
   void showProgress() override {}
   std::uint64_t peak() const { return m_peak; }
 

@@ -52,7 +52,7 @@ BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Re
       break;
     case Command::DirDates:
       if (const auto refusal = engine::DirDatesRefusal(engine.options)) {
-        ui.showMessage(tr(*refusal), false);
+        ui.showMessage(tr(*refusal), engine::MessageKind::Information);
         break;
       }
       if (start(QuestionBefore(BatchCommand::DirDatesFromFiles))) {

@@ -259,7 +259,8 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
   if (!reader.open()) {
     engine.run.log.AppendLog(tr("Error reading CSV file!"));
     engine.ui.showMessage(
-        ReplacePlaceholder(tr("The CSV file %s% cannot be opened."), "%s%", fileName), true);
+        ReplacePlaceholder(tr("The CSV file %s% cannot be opened."), "%s%", fileName),
+        MessageKind::Error);
     return engine.run.counters;
   }
   int records = 0;
@@ -269,7 +270,7 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
     if (records == 1) {
       map = mapColumns(*record);
       if (!map.valid()) {
-        engine.ui.showMessage(headerErrorText(), true);
+        engine.ui.showMessage(headerErrorText(), MessageKind::Error);
         break;
       }
       std::string question = tr("For processing, the options will be adjusted as follows:") +
@@ -312,7 +313,7 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
                                      engine.run.counters, &item.exact, &item.content));
   }
   if (records > 1) engine.options.SetTargets(map.flags());
-  if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), true);
+  if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), MessageKind::Error);
   return engine.run.counters;
 }
 

@@ -31,7 +31,8 @@ bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
 
 void planReadAhead(Engine& engine, const std::vector<std::string>& files) {
   if (engine.readAhead == nullptr) return;
-  engine.readAhead->plan(files, engine.plan.exif.reads());
+  engine.readAhead->plan(
+      files, engine.plan.exif.reads() ? platform::RunReads::Content : platform::RunReads::Times);
 }
 
 bool WalkUnsorted(Engine& engine, const std::string& dir,

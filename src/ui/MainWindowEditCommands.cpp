@@ -45,8 +45,10 @@ std::vector<std::string> pathList(const QStringList& paths) {
 
 void MainWindow::ShowErrors(const engine::RunCounters& counters,
                             engine::MissingSource missingSource) {
-  ui::ShowErrors(counters, m_engine, *ToolsUndo, isChecked(OptWriteProtected), m_dialogs, this,
-                 missingSource);
+  const engine::ReadOnlyFiles readOnlyFiles = isChecked(OptWriteProtected)
+                                                  ? engine::ReadOnlyFiles::Unlocked
+                                                  : engine::ReadOnlyFiles::LeftAlone;
+  ui::ShowErrors(counters, m_engine, *ToolsUndo, readOnlyFiles, m_dialogs, this, missingSource);
 }
 
 std::optional<engine::RunCounters> MainWindow::runEngine(
@@ -77,12 +79,13 @@ std::optional<engine::RunCounters> MainWindow::runEngine(
   return counters;
 }
 
-void MainWindow::setRememberGroup(bool listState) {
-  RememberDates->setEnabled(!listState);
-  RememberDatesRecursive->setEnabled(!listState);
-  SaveDates->setEnabled(listState);
-  ExportRemDatesCSV->setEnabled(listState);
-  ForgetDates->setEnabled(listState);
+void MainWindow::setRememberGroup(RememberedList list) {
+  const bool held = list == RememberedList::Held;
+  RememberDates->setEnabled(!held);
+  RememberDatesRecursive->setEnabled(!held);
+  SaveDates->setEnabled(held);
+  ExportRemDatesCSV->setEnabled(held);
+  ForgetDates->setEnabled(held);
 }
 
 bool MainWindow::progressShown() const {
@@ -108,7 +111,7 @@ std::optional<std::string> MainWindow::chooseCsvExportName() {
 
 void MainWindow::runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation) {
   const auto counters = runEngine(ProgressStart::ByEngine, operation);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
   if (counters && progressShown()) ShowErrors(*counters);
 }
 
@@ -117,9 +120,9 @@ void MainWindow::rememberDates(const std::function<engine::RunCounters()>& colle
     engine::StartRemembering(m_engine);
     return collect();
   });
-  setRememberGroup(true);
+  setRememberGroup(RememberedList::Held);
   if (counters) ShowErrors(*counters);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 bool MainWindow::copyDates(std::string_view sourcePrompt, std::string_view question,
@@ -172,7 +175,7 @@ void MainWindow::ExportRemDatesCSVClick() {
 void MainWindow::ForgetDatesClick() {
   if (!isEnabled() || !askBatchWarning(QuestionBefore(BatchCommand::ForgetRemembered))) return;
   engine::ForgetRemembered(m_engine);
-  setRememberGroup(false);
+  setRememberGroup(RememberedList::None);
 }
 
 void MainWindow::SetDatesClick() {
@@ -255,7 +258,7 @@ void MainWindow::CopyDatesNameSizeClick() {
                 [this](const std::string& source, const std::string& target) {
                   return engine::CopyDatesByNameSize(m_engine, source, target);
                 });
-  if (ran) ShowOptions(true);
+  if (ran) ShowOptions(OptionsDirection::Commit);
 }
 
 }  // namespace tavik::ui

@@ -37,10 +37,10 @@ void MainWindow::setItemControlsEnabled(bool enabled) {
   Button_Cancel->setEnabled(enabled);
 }
 
-void MainWindow::showNoItem(bool hint) {
+void MainWindow::showNoItem(NoItemText text) {
   m_fileOpened = false;
   m_dirOpened = false;
-  if (hint) {
+  if (text == NoItemText::Hint) {
     Memo_Filename->setPlainText(qtText(i18n::tr("no file opened - drag file here")));
   } else {
     Memo_Filename->clear();
@@ -109,7 +109,7 @@ void MainWindow::OpenFileDateNow(const QString& path) {
     showMessage(qtText(i18n::tr(
         "An unexpected error occured when opening the file.\r\nMaybe the file is running or in "
         "use by another program. Please close the file or program and try again.")));
-    showNoItem(true);
+    showNoItem(NoItemText::Hint);
   }
   // With an EXIF date involved, or the file name as the source, the file stays open silently: a
   // photo without EXIF data or a name without a date is ordinary, and the file's dates can still
@@ -130,7 +130,7 @@ void MainWindow::OpenDirDateNow(const QString& path) {
     showMessage(qtText(
         i18n::tr("An unexpected error occured when opening the directory. Maybe the directory or "
                  "its date are not accessible at this time.")));
-    showNoItem(false);
+    showNoItem(NoItemText::None);
   }
   m_itemDateKnown = false;
   showNaLine();
@@ -217,7 +217,7 @@ void MainWindow::Button_SaveDateClick() { SaveDateNow(); }
 void MainWindow::Button_RefreshClick() { reloadOpenItem(); }
 
 void MainWindow::Button_CancelClick() {
-  showNoItem(true);
+  showNoItem(NoItemText::Hint);
   Label_CurrentFiletime->clear();
 }
 
@@ -255,7 +255,7 @@ void MainWindow::ComboBox_TargetChange(int index) {
   const engine::OptionSet& o = m_engine.options;
   if (index == 0) {
     if (o.OptSource_EachTarget) {
-      ShowOptions(true);
+      ShowOptions(OptionsDirection::Commit);
     } else if (!o.OptTarget_Source) {
       OptTarget_SourceClick();
     }
@@ -265,12 +265,12 @@ void MainWindow::ComboBox_TargetChange(int index) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       targets[i]->setChecked(static_cast<int>(i) == index - 1);
     }
-    ShowOptions(true);
+    ShowOptions(OptionsDirection::Commit);
   } else if (index == 7) {
     if (o.OptTarget_Source) {
       OptTarget_SourceClick();
     } else {
-      ShowOptions(true);
+      ShowOptions(OptionsDirection::Commit);
     }
   }
 }

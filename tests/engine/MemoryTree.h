@@ -32,7 +32,7 @@ class ScriptedUserInterface final : public UserInterface {
     questions.push_back(text);
     return answer;
   }
-  void showMessage(const std::string& text, bool) override { messages.push_back(text); }
+  void showMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
   void showProgress() override { ++progressShown; }
 
   Engine* engine = nullptr;
