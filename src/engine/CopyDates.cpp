@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
+#include "engine/Collation.h"
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
-#include "engine/TextFold.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/Collation.h"
 #include "engine/Conversion.h"
 #include "engine/CsvFormat.h"
 #include "engine/DirectoryListing.h"
@@ -12,7 +13,6 @@
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "engine/RememberedDates.h"
-#include "engine/TextFold.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {

@@ -70,8 +70,8 @@ DirDatesResult SetDirDatesFromFiles(Engine& engine, const std::string& directory
                                     DateTimeValue mainDate) {
   engine.StartRun();
   engine.StartChanges();
-  const DateTimeValue result = dirDates(engine, directory, from, mainDate);
-  return DirDatesResult{result, engine.run.counters};
+  const DateTimeValue date = dirDates(engine, directory, from, mainDate);
+  return DirDatesResult{date, engine.run.counters};
 }
 
 }  // namespace tavik::engine

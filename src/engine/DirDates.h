@@ -11,8 +11,8 @@ namespace tavik::engine {
 enum class DirDateFrom { NewestFile, OldestFile };
 
 struct DirDatesResult {
-  DateTimeValue result = 0;  // the date the directory took, 0 for none
-  RunCounters counters;      // a copy of the run's counters
+  DateTimeValue date = 0;  // the date the directory took, 0 for none
+  RunCounters counters;    // a copy of the run's counters
 };
 
 // Gives `directory` and every directory below it the source date of its newest or oldest file,

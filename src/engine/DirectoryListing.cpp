@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Collation.h"
 #include "engine/FailureText.h"
-#include "engine/TextFold.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {

@@ -64,7 +64,7 @@ bool readItem(Engine& engine, const std::string& path, ItemKind item, RunCounter
 
   if (item == ItemKind::File && engine.plan.exif.reads()) {
     std::string exifWhy;
-    read.exifRead = ReadExifDates(engine, path, read.dates, &read.exif, &exifWhy);
+    read.exifRead = ReadExifDates(engine, path, read.dates, &read.photoMetadata, &exifWhy);
     if (after == AfterRead::PutTimesBack) {
       putTimesBack(engine, path, read, counters);
     } else {
@@ -214,8 +214,8 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
   if (item == ItemKind::File && !contentBack && !recorder.journalFailed() &&
       engine.plan.exif.writes()) {
     exifWritten = true;
-    writtenAnew = WriteExifDates(engine, path, current, newDates, counters, read.exif.get()) ==
-                  ExifWrite::Replaced;
+    writtenAnew = WriteExifDates(engine, path, current, newDates, counters,
+                                 read.photoMetadata.get()) == ExifWrite::Replaced;
   }
   // Without the journal's record nothing may change, and the run cannot go on safely. A refused
   // EXIF write was counted as such; the content stayed as it was.

@@ -27,7 +27,7 @@ struct ItemRead {
   bool exifRead = false;  // the needed EXIF dates were read (only when an EXIF kind is involved)
   // The photo's metadata as read, for the write of the item to start from; null when no EXIF
   // kind is involved or the file is no photo read.
-  std::shared_ptr<media::TimgData> exif;
+  std::shared_ptr<media::TimgData> photoMetadata;
   // The file's content was read after its times, which that may have touched, and they have not
   // been put back yet: the write that follows the read puts them back with the times it writes.
   bool timesToPutBack = false;

@@ -57,7 +57,8 @@ inline constexpr std::string_view kSystemTimeToTzSpecificLocalTime =
 // The algorithm this system converts with when the user leaves the choice to it.
 std::string_view DefaultConversion();
 
-// Field names are the option names, which are also the settings keys and the menu items.
+// Field names are the option names, which are also the settings keys; the option table
+// (OptionTable.h) names the menu item of each.
 class OptionSet {
  public:
   bool OptTime = true;

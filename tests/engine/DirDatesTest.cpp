@@ -24,7 +24,7 @@ TEST_F(DirDates, NewestOrOldestFileGivesTheDirectoryItsDate) {
   EXPECT_EQ(shown("/d/"), "01.06.2012 00:00:00");
   const DirDatesResult oldest = SetDirDatesFromFiles(engine, "/d", DirDateFrom::OldestFile, 0);
   EXPECT_EQ(shown("/d/"), "01.01.2010 00:00:00");
-  EXPECT_EQ(oldest.result, at(2010, 1, 1));
+  EXPECT_EQ(oldest.date, at(2010, 1, 1));
   EXPECT_EQ(oldest.counters, (RunCounters{0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(shown("/d/b"), "01.06.2012 00:00:00");  // files are only read
 }
