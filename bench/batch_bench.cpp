@@ -34,7 +34,7 @@ class HeapWatch final : public engine::UserInterface {
     if ((++m_pumps & 1023) == 0) m_peak = std::max(m_peak, platform::heapBytesInUse());
   }
   bool ask(const std::string&, engine::QuestionKind) override { return true; }
-  void showMessage(const std::string&, bool) override {}
+  void showMessage(const std::string&, engine::MessageKind) override {}
   void showProgress() override {}
   std::uint64_t peak() const { return m_peak; }
 
@@ -108,16 +108,18 @@ void runOnce(engine::Engine& e, Run run, const std::string& src, const std::stri
   engine::DateTimeValue base = 44'000.5;
   switch (run) {
     case Run::DepthFirst:
-      engine::SetDatesDepthFirst(e, src, {1, 0, 0, 0, 0}, base, true);
+      e.options.SetIncreaseAmounts(1, 0, 0, 0, 0);
+      engine::SetDatesDepthFirst(e, src, base);
       break;
     case Run::BreadthFirst:
-      engine::SetDatesBreadthFirst(e, src, {1, 0, 0, 0, 0}, base);
+      e.options.SetIncreaseAmounts(1, 0, 0, 0, 0);
+      engine::SetDatesBreadthFirst(e, src, base);
       break;
     case Run::DirDatesNewest:
-      engine::SetDirDatesFromFiles(e, src, true, 0, true);
+      engine::SetDirDatesFromFiles(e, src, engine::DirDateFrom::NewestFile, 0);
       break;
     case Run::CopyByPath:
-      engine::CopyDatesByPath(e, src, src, dst, true);
+      engine::CopyDatesByPath(e, src, dst);
       break;
     case Run::CopyByNameSize:
       engine::CopyDatesByNameSize(e, src, dst);

@@ -119,12 +119,14 @@ void BM_WriteItemExifDate(benchmark::State& state) {
   e.options.OptUndo = false;
   e.options.OptTarget_Source = false;
   e.options.SetTargets({false, false, false, false, true, false});
+  e.StartRun();
   engine::ItemDates newDates;
   double value = 40'000.5;
   for (auto _ : state) {
     newDates[engine::DateKind::ExifDto] = (value += 1.0 / 86'400);
     for (const std::string& p : photos(state)) {
-      benchmark::DoNotOptimize(engine::WriteItemDates(e, p, newDates, false, e.run.counters));
+      benchmark::DoNotOptimize(
+          engine::WriteItemDates(e, p, newDates, engine::ItemKind::File, e.run.counters));
     }
   }
   if (e.run.counters.errorTotal() != 0) state.SkipWithError("errors counted");

@@ -77,7 +77,8 @@ void BM_ReadItemDates(benchmark::State& state) {
   engine::ItemRead read;
   for (auto _ : state) {
     for (const std::string& p : files().paths()) {
-      benchmark::DoNotOptimize(engine::ReadItemDates(e, p, false, e.run.counters, read));
+      benchmark::DoNotOptimize(
+          engine::ReadItemDates(e, p, engine::ItemKind::File, e.run.counters, read));
     }
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
@@ -93,7 +94,8 @@ void BM_WriteItemDates(benchmark::State& state) {
   for (auto _ : state) {
     newDates[engine::DateKind::Modified] = (value += 1.0 / 86'400);
     for (const std::string& p : files().paths()) {
-      benchmark::DoNotOptimize(engine::WriteItemDates(e, p, newDates, false, e.run.counters));
+      benchmark::DoNotOptimize(
+          engine::WriteItemDates(e, p, newDates, engine::ItemKind::File, e.run.counters));
     }
   }
   state.SetItemsProcessed(state.iterations() * kFiles);

@@ -192,11 +192,13 @@ void BM_ReadDateTaken(benchmark::State& state) {
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   dateTakenOptions(e.options);
+  e.StartRun();
   if (files(state).empty()) state.SkipWithError("sample video not found");
   for (auto _ : state) {
     for (const std::string& p : files(state)) {
       engine::ItemRead read;
-      benchmark::DoNotOptimize(engine::ReadItemDates(e, p, false, e.run.counters, read));
+      benchmark::DoNotOptimize(
+          engine::ReadItemDates(e, p, engine::ItemKind::File, e.run.counters, read));
     }
   }
   if (e.run.counters.errorTotal() != 0) state.SkipWithError("errors counted");
@@ -208,13 +210,15 @@ void BM_WriteDateTaken(benchmark::State& state) {
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   dateTakenOptions(e.options);
+  e.StartRun();
   if (files(state).empty()) state.SkipWithError("sample video not found");
   engine::ItemDates newDates;
   double value = 40'000.5;
   for (auto _ : state) {
     newDates[engine::DateKind::ExifDto] = (value += 1.0 / 86'400);
     for (const std::string& p : files(state)) {
-      benchmark::DoNotOptimize(engine::WriteItemDates(e, p, newDates, false, e.run.counters));
+      benchmark::DoNotOptimize(
+          engine::WriteItemDates(e, p, newDates, engine::ItemKind::File, e.run.counters));
     }
   }
   if (e.run.counters.errorTotal() != 0) state.SkipWithError("errors counted");

@@ -67,8 +67,8 @@ class ChosenPump final : public engine::UserInterface {
   bool ask(const std::string& text, engine::QuestionKind kind) override {
     return m_windows.ask(text, kind);
   }
-  void showMessage(const std::string& text, bool error) override {
-    m_windows.showMessage(text, error);
+  void showMessage(const std::string& text, engine::MessageKind kind) override {
+    m_windows.showMessage(text, kind);
   }
   void showProgress() override { m_windows.showProgress(); }
 

@@ -20,7 +20,7 @@ class YesUserInterface final : public tavik::engine::UserInterface {
  public:
   void processMessages() override {}
   bool ask(const std::string&, tavik::engine::QuestionKind) override { return true; }
-  void showMessage(const std::string&, bool) override {}
+  void showMessage(const std::string&, tavik::engine::MessageKind) override {}
   void showProgress() override {}
 };
 

@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.addFile("/c/Tavik.ini", std::vector<std::uint8_t>(data, data + size));
   engine::OptionSet options;
   settings::Settings store(fs, options);
-  if (store.ReadSettingsFile("/c/Tavik.ini", true)) {
+  if (store.ReadSettingsFile("/c/Tavik.ini", settings::LanguageKey::Included)) {
     const engine::OptionSet read = options;
-    check(store.WriteSettingsFile("/c/Tavik.ini", true));
+    check(store.WriteSettingsFile("/c/Tavik.ini", settings::LanguageKey::Included));
     engine::OptionSet reread;
     settings::Settings second(fs, reread);
-    check(second.ReadSettingsFile("/c/Tavik.ini", true));
+    check(second.ReadSettingsFile("/c/Tavik.ini", settings::LanguageKey::Included));
     check(reread.TargetSet() == read.TargetSet() && reread.SourceFlags() == read.SourceFlags());
     check(reread.GetIncreaseAmounts() == read.GetIncreaseAmounts());
   }

@@ -179,14 +179,14 @@ std::string checkRequest(const Request& request) {
   if (overridden(request, &OptionSet::OptOriginalTime, true) && (request.date || request.time)) {
     return "--original-time takes each item's own date; leave out --date and --time";
   }
-  if (command == Command::DirDates && !request.newest)
+  if (command == Command::DirDates && !request.dirDateFrom)
     return "dir-dates needs --newest or --oldest";
-  if (command != Command::DirDates && request.newest)
+  if (command != Command::DirDates && request.dirDateFrom)
     return "--newest and --oldest belong to dir-dates";
-  if (command == Command::CopyDates && !request.byPath) {
+  if (command == Command::CopyDates && !request.pairing) {
     return "copy-dates needs --by-path or --by-name-size";
   }
-  if (command != Command::CopyDates && request.byPath) {
+  if (command != Command::CopyDates && request.pairing) {
     return "--by-path and --by-name-size belong to copy-dates";
   }
   if (command != Command::ExportCsv && request.exact) return "--exact belongs to export-csv";
@@ -404,9 +404,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     } else if (name == "exact") {
       request.exact = true;
     } else if (name == "newest" || name == "oldest") {
-      request.newest = name == "newest";
+      request.dirDateFrom =
+          name == "newest" ? engine::DirDateFrom::NewestFile : engine::DirDateFrom::OldestFile;
     } else if (name == "by-path" || name == "by-name-size") {
-      request.byPath = name == "by-path";
+      request.pairing = name == "by-path" ? CopyPairing::ByPath : CopyPairing::ByNameSize;
     } else if (name == "depth-first") {
       request.overrides.emplace_back(&OptionSet::OptBreadthFirst, false);
     } else {

@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/DirDates.h"
 #include "engine/Options.h"
 
 namespace tavik::cli {
 
 enum class Command { Show, Set, SetFiles, SetTree, DirDates, CopyDates, ExportCsv, ImportCsv };
 enum class OutputFormat { Text, Csv, Json };
+// copy-dates: how a target item finds its source.
+enum class CopyPairing { ByPath, ByNameSize };
 
 struct CalendarDate {
   int year = 0, month = 0, day = 0;
@@ -67,8 +70,8 @@ struct Request {
   std::optional<std::string> backup;
   bool exact = false;  // export-csv: exact instants
 
-  std::optional<bool> newest;  // dir-dates: --newest or --oldest
-  std::optional<bool> byPath;  // copy-dates: --by-path or --by-name-size
+  std::optional<engine::DirDateFrom> dirDateFrom;  // dir-dates: --newest or --oldest
+  std::optional<CopyPairing> pairing;              // copy-dates: --by-path or --by-name-size
 };
 
 struct ParseResult {

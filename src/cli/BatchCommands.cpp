@@ -42,8 +42,7 @@ BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Re
       break;
     case Command::SetFiles:
       if (start(QuestionBefore(BatchCommand::SetFiles))) {
-        outcome.counters =
-            engine::SetDatesForFiles(engine, paths, engine.options.GetIncreaseAmounts(), base);
+        outcome.counters = engine::SetDatesForFiles(engine, paths, base);
       }
       break;
     case Command::SetTree:
@@ -53,20 +52,20 @@ BatchOutcome runBatch(engine::Engine& engine, ConsoleUserInterface& ui, const Re
       break;
     case Command::DirDates:
       if (const auto refusal = engine::DirDatesRefusal(engine.options)) {
-        ui.showMessage(tr(*refusal), false);
+        ui.showMessage(tr(*refusal), engine::MessageKind::Information);
         break;
       }
       if (start(QuestionBefore(BatchCommand::DirDatesFromFiles))) {
         outcome.counters =
-            engine::SetDirDatesFromFiles(engine, paths[0], *request.newest, mainDate, true)
-                .counters;
+            engine::SetDirDatesFromFiles(engine, paths[0], *request.dirDateFrom, mainDate).counters;
       }
       break;
     case Command::CopyDates:
-      if (start(QuestionBefore(*request.byPath ? BatchCommand::CopyDatesByPath
-                                               : BatchCommand::CopyDatesByNameSize))) {
-        outcome.counters = *request.byPath
-                               ? engine::CopyDatesByPath(engine, paths[0], paths[0], paths[1], true)
+      if (start(QuestionBefore(*request.pairing == CopyPairing::ByPath
+                                   ? BatchCommand::CopyDatesByPath
+                                   : BatchCommand::CopyDatesByNameSize))) {
+        outcome.counters = *request.pairing == CopyPairing::ByPath
+                               ? engine::CopyDatesByPath(engine, paths[0], paths[1])
                                : engine::CopyDatesByNameSize(engine, paths[0], paths[1]);
       }
       break;

@@ -22,6 +22,8 @@ void forEachChangedItem(engine::Engine& engine, const engine::UndoEntry& entry,
   engine.options.OptTarget_Source = false;
   engine.options.SetTargets(entry.Targets);
   engine.options.OptErrDetails = false;
+  // The reads take the entry's kinds; the run's state stays for its summary.
+  engine.plan = engine::ItemPlan(engine.options);
   std::unordered_set<std::string> seen;
   for (const engine::MyDateFile& record : entry.Items) {
     if (!seen.insert(record.FileName).second) continue;
@@ -31,7 +33,7 @@ void forEachChangedItem(engine::Engine& engine, const engine::UndoEntry& entry,
     item.before = record.dates;
     engine::RunCounters scratch;
     engine::ItemRead read;
-    if (!engine::ReadItemDates(engine, record.FileName, record.IsDir, scratch, read)) {
+    if (!engine::ReadItemDates(engine, record.FileName, record.kind(), scratch, read)) {
       item.after = record.dates;
       visit(item);
       continue;

@@ -87,7 +87,7 @@ void ConsoleUserInterface::processMessages() {
 }
 
 bool ConsoleUserInterface::ask(const std::string& text, engine::QuestionKind) {
-  if (m_assumeYes) return true;
+  if (m_questions == Questions::AnsweredYes) return true;
   if (!m_console.interactive) {
     say(terminalText(text) + "\n" +
         "No answer: standard input is not a terminal. Give --yes to answer yes.\n");
@@ -104,9 +104,9 @@ bool ConsoleUserInterface::ask(const std::string& text, engine::QuestionKind) {
   return false;
 }
 
-void ConsoleUserInterface::showMessage(const std::string& text, bool error) {
+void ConsoleUserInterface::showMessage(const std::string& text, engine::MessageKind kind) {
   say(terminalText(text) + "\n");
-  if (error) m_failed = true;
+  if (kind == engine::MessageKind::Error) m_failed = true;
 }
 
 void ConsoleUserInterface::showProgress() {

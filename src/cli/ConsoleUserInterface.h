@@ -30,10 +30,13 @@ Console processConsole();
 // Line breaks of the system's texts (CR LF) as a terminal wants them.
 std::string terminalText(const std::string& text);
 
+// Whether the questions of a run are put to the user or taken as answered yes (--yes).
+enum class Questions { Asked, AnsweredYes };
+
 class ConsoleUserInterface final : public engine::UserInterface {
  public:
-  ConsoleUserInterface(bool assumeYes, Console console)
-      : m_assumeYes(assumeYes), m_console(console) {}
+  ConsoleUserInterface(Questions questions, Console console)
+      : m_questions(questions), m_console(console) {}
 
   // The run whose log lines and counters are shown.
   void follow(engine::RunState& run) { m_run = &run; }
@@ -42,7 +45,7 @@ class ConsoleUserInterface final : public engine::UserInterface {
   // With --yes: true, silently. On a terminal: the question and y/N. Otherwise false, with a
   // message saying why.
   bool ask(const std::string& text, engine::QuestionKind kind) override;
-  void showMessage(const std::string& text, bool error) override;
+  void showMessage(const std::string& text, engine::MessageKind kind) override;
   // Starts the progress line and lets Ctrl+C (and SIGTERM, SIGHUP) cancel the run, until this
   // object ends. Calls the run-start check first: when it says no, the run is refused (nothing
   // may change) and cancelled.
@@ -73,7 +76,7 @@ class ConsoleUserInterface final : public engine::UserInterface {
   // Writes text to standard error, clearing the progress line first.
   void say(const std::string& text);
 
-  bool m_assumeYes;
+  Questions m_questions;
   Console m_console;
   engine::RunState* m_run = nullptr;
   std::size_t m_logWritten = 0;

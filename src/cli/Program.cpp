@@ -110,7 +110,7 @@ std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
                          const Request& request, std::string& brokenDefault) {
   if (request.settingsFile) {
     if (!fs.isFile(*request.settingsFile)) return "no settings file " + *request.settingsFile;
-    if (!store.ReadSettingsFile(*request.settingsFile, false)) {
+    if (!store.ReadSettingsFile(*request.settingsFile, settings::LanguageKey::LeftOut)) {
       return *request.settingsFile + " is not a settings file";
     }
     return "";
@@ -118,7 +118,7 @@ std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
   if (request.noSettings) return "";
   const std::string defaultPath = settings::DefaultSettingsPath(fs);
   if (!defaultPath.empty() && fs.isFile(defaultPath) &&
-      !store.ReadSettingsFile(defaultPath, true)) {
+      !store.ReadSettingsFile(defaultPath, settings::LanguageKey::Included)) {
     brokenDefault = defaultPath;
   }
   return "";
@@ -150,7 +150,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   if (request.dryRun) trial.emplace(disk);
   platform::FileSystem& fs = trial ? static_cast<platform::FileSystem&>(*trial) : disk;
 
-  ConsoleUserInterface ui(request.yes, console);
+  ConsoleUserInterface ui(request.yes ? Questions::AnsweredYes : Questions::Asked, console);
   engine::Engine engine(fs, ui);
   ui.follow(engine.run);
   settings::Settings store(disk, engine.options);
@@ -163,8 +163,10 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   const std::string& language = engine.options.OptLanguage;
   translator.setLanguage(engine::TranslatorCode(language));
   const i18n::ScopedTranslator translating(translator);
-  if (!brokenDefault.empty()) ui.showMessage(BrokenSettingsWarning(brokenDefault), false);
-  for (const std::string& warning : SettingsWarnings(store)) ui.showMessage(warning, false);
+  if (!brokenDefault.empty())
+    ui.showMessage(BrokenSettingsWarning(brokenDefault), engine::MessageKind::Information);
+  for (const std::string& warning : SettingsWarnings(store))
+    ui.showMessage(warning, engine::MessageKind::Information);
 
   if (const std::string problem = applyRequestOptions(request, engine.options); !problem.empty()) {
     return usage(problem);
@@ -205,7 +207,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
       if (!backup->open()) {
         ui.showMessage("Cannot create the backup file " + backup->fileName() + ": " +
                            std::strerror(errno) + ". Nothing was changed.",
-                       true);
+                       engine::MessageKind::Error);
         return false;
       }
       engine.journal = &*backup;
@@ -225,10 +227,10 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   // A run that never started was refused, or met a CSV file it could not use.
   if (!outcome.ran) return ui.failed() ? kExitErrors : kExitUsage;
 
-  const bool writeProtectedOption = engine.options.OptWriteProtected;
+  const engine::ReadOnlyFiles readOnlyFiles = engine::ReadOnlyFilesOf(engine.options);
   bool backupFailed = false;
   if (backup && !backup->finish()) {
-    ui.showMessage("Cannot write the backup file " + *request.backup, true);
+    ui.showMessage("Cannot write the backup file " + *request.backup, engine::MessageKind::Error);
     backupFailed = true;
   }
   if (request.dryRun && engine.undo.size() > undoEntries) {
@@ -246,7 +248,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
                                  ? engine::RunEnd::Cancelled
                                  : engine::RunEnd::Completed;
   const std::string summary = engine::ResultSummaryText(
-      outcome.counters, writeProtectedOption, engine::UpperFirstByCLocale, missingSource, end);
+      outcome.counters, readOnlyFiles, engine::UpperFirstByCLocale, missingSource, end);
   writeText(out, terminalText(summary) + "\n");
   if (request.dryRun) writeText(out, "Dry run: nothing was written.\n");
   std::fflush(out);

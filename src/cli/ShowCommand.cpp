@@ -71,8 +71,8 @@ struct ShownTag {
 // XMP packet, a video's dates, names and XMP copies; empty when it has none.
 std::vector<ShownTag> shownTags(const engine::ItemRead& read) {
   std::vector<ShownTag> tags;
-  if (read.exif == nullptr) return tags;
-  for (const media::TagListEntry& entry : read.exif->tags('.')) {
+  if (read.mediaDates == nullptr) return tags;
+  for (const media::TagListEntry& entry : read.mediaDates->tags('.')) {
     const bool xmp = entry.origin == media::TagOrigin::Xmp;
     tags.push_back({entry.tagNumber, xmp ? "XMP " + entry.name : entry.name, tagValue(entry)});
   }
@@ -164,6 +164,7 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
   // Unreadable items are named here; the engine's other findings (no EXIF data) are not
   // errors of showing.
   options.OptErrDetails = false;
+  engine.StartRun();
 
   Printer printer(out, request.format);
   printer.begin();
@@ -172,7 +173,9 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
     const bool isDir = engine.fs.isDirectory(path);
     engine::RunCounters counters;
     engine::ItemRead read;
-    if (!engine::ReadItemDates(engine, path, isDir, counters, read)) {
+    if (!engine::ReadItemDates(engine, path,
+                               isDir ? engine::ItemKind::Directory : engine::ItemKind::File,
+                               counters, read)) {
       std::fprintf(err, "%s%s\n", isDir ? engine::kErrDirAccess : engine::kErrFileAccess,
                    printable(path).c_str());
       ++unreadable;

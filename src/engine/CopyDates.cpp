@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
+#include "engine/Collation.h"
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
-#include "engine/TextFold.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {
@@ -20,12 +20,13 @@ std::wstring indexKey(const platform::DirEntry& entry) {
   return key;
 }
 
-// Reads the item and, when that works, writes its dates to `target`.
-void copyItem(Engine& engine, const std::string& source, const std::string& target, bool isDir) {
+// Reads the item and, when that works, writes its dates to `target`; failures are counted.
+void copyItem(Engine& engine, const std::string& source, const std::string& target, ItemKind item) {
   ItemRead read;
-  if (ReadItemDates(engine, source, isDir, engine.run.counters, read)) {
+  if (ReadItemDates(engine, source, item, engine.run.counters, read)) {
     const ExactTimes exact = ExactTimes::of(read.fileTimes.stamps);
-    WriteItemDates(engine, target, read.dates, isDir, engine.run.counters, &exact);
+    static_cast<void>(
+        WriteItemDates(engine, target, read.dates, item, engine.run.counters, &exact));
   }
 }
 
@@ -35,7 +36,7 @@ void IndexSourceTree(Engine& engine, const std::string& directory, SourceIndex& 
              std::wstring key = indexKey(entry);
              if (index.contains(key)) return;
              ItemRead read;
-             if (ReadItemDates(engine, path, false, engine.run.counters, read)) {
+             if (ReadItemDates(engine, path, ItemKind::File, engine.run.counters, read)) {
                index.emplace(
                    std::move(key),
                    MyDateFile{read.dates, path, false, ExactTimes::of(read.fileTimes.stamps), {}});
@@ -51,21 +52,19 @@ void CopyFromSourceIndex(Engine& engine, const std::string& directory, const Sou
                engine.countItemError(&RunCounters::NoSource, engine.run.counters, kErrNoSource,
                                      path, i18n::tr("no source file of this name and size"));
              } else {
-               WriteItemDates(engine, path, it->second.dates, false, engine.run.counters,
-                              &it->second.exact);
+               // A failure was counted.
+               static_cast<void>(WriteItemDates(engine, path, it->second.dates, ItemKind::File,
+                                                engine.run.counters, &it->second.exact));
              }
            });
 }
 
 }  // namespace
 
-RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
-                            const std::string& sourceRoot, const std::string& targetRoot,
-                            bool topLevel) {
-  if (topLevel) {
-    engine.run.ResetRun();
-    engine.StartChanges();
-  }
+RunCounters CopyDatesByPath(Engine& engine, const std::string& sourceRoot,
+                            const std::string& targetRoot) {
+  engine.StartRun();
+  engine.StartChanges();
   const std::string root = withSeparator(sourceRoot);
   const std::string target = withSeparator(targetRoot);
   // The target tree is not listed, but its items are a walk's as the source's are: no link in
@@ -75,19 +74,19 @@ RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
     return target + sourcePath.substr(root.size());
   };
   WalkTree(
-      engine, currentSource,
+      engine, sourceRoot,
       engine.options.OptToolsSetDirTime ? TreeDirectories::Items : TreeDirectories::PassedOver,
-      [&](const std::string& dir) { copyItem(engine, dir, targetOf(dir), true); },
+      [&](const std::string& dir) { copyItem(engine, dir, targetOf(dir), ItemKind::Directory); },
       [&](const std::string& path, const platform::DirEntry&) {
-        copyItem(engine, path, targetOf(path), false);
+        copyItem(engine, path, targetOf(path), ItemKind::File);
       });
   return engine.run.counters;
 }
 
 RunCounters CopyDatesByNameSize(Engine& engine, const std::string& sourceRoot,
                                 const std::string& targetRoot) {
-  engine.run.ResetRun();
   engine.options.targetTheSource();
+  engine.StartRun();
   engine.StartChanges();
   engine.run.log.AppendLog("Source files are being read...");
   SourceIndex index;

@@ -9,10 +9,8 @@
 namespace tavik::engine {
 
 // Pairs items by their path relative to the two roots; with OptToolsSetDirTime directories too.
-// The command passes the source root as `currentSource` and `sourceRoot`, and `topLevel` true.
-RunCounters CopyDatesByPath(Engine& engine, const std::string& currentSource,
-                            const std::string& sourceRoot, const std::string& targetRoot,
-                            bool topLevel);
+RunCounters CopyDatesByPath(Engine& engine, const std::string& sourceRoot,
+                            const std::string& targetRoot);
 
 // Pairs files by name (letter case ignored) and size wherever they lie; the first source file
 // met with a name and size supplies the dates. The targets become the source kind unless

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/Collation.h"
 #include "engine/Conversion.h"
 #include "engine/CsvFormat.h"
 #include "engine/DirectoryListing.h"
@@ -12,7 +13,6 @@
 #include "engine/ItemDateIO.h"
 #include "engine/Placeholder.h"
 #include "engine/RememberedDates.h"
-#include "engine/TextFold.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {
@@ -51,18 +51,21 @@ class CsvWriter {
 
 void exportTree(Engine& engine, const std::string& directory, const KindFlags& kinds,
                 CsvTimes times, CsvWriter& out) {
-  auto writeItem = [&](const std::string& path, bool isDir) {
+  auto writeItem = [&](const std::string& path, ItemKind item) {
     ItemRead read;
-    if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
-      out.write(
-          CsvRow(MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps), {}},
-                 kinds, times, engine.options.ActiveConversion()));
+    if (ReadItemDates(engine, path, item, engine.run.counters, read)) {
+      out.write(CsvRow(MyDateFile{read.dates,
+                                  path,
+                                  item == ItemKind::Directory,
+                                  ExactTimes::of(read.fileTimes.stamps),
+                                  {}},
+                       kinds, times, engine.options.ActiveConversion()));
     }
   };
   WalkTree(
       engine, directory, TreeDirectories::Items,
-      [&](const std::string& dir) { writeItem(dir, true); },
-      [&](const std::string& path, const platform::DirEntry&) { writeItem(path, false); });
+      [&](const std::string& dir) { writeItem(dir, ItemKind::Directory); },
+      [&](const std::string& path, const platform::DirEntry&) { writeItem(path, ItemKind::File); });
 }
 
 // Reads a CSV file record by record through the file system, a chunk at a time. A UTF-8
@@ -239,10 +242,10 @@ RunCounters ExportRememberedCsv(Engine& engine, const std::string& fileName) {
 
 RunCounters ExportTreeCsv(Engine& engine, const std::string& directory, const std::string& fileName,
                           CsvTimes times) {
-  engine.run.ResetRun();
+  engine.StartRun();
   CsvWriter out(engine, fileName);
   if (out.opened()) {
-    const KindFlags kinds = engine.options.TargetSet();
+    const KindFlags& kinds = engine.plan.fileTargets;
     out.write(CsvHeader(kinds));
     exportTree(engine, directory, kinds, times, out);
   }
@@ -256,7 +259,8 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
   if (!reader.open()) {
     engine.run.log.AppendLog(tr("Error reading CSV file!"));
     engine.ui.showMessage(
-        ReplacePlaceholder(tr("The CSV file %s% cannot be opened."), "%s%", fileName), true);
+        ReplacePlaceholder(tr("The CSV file %s% cannot be opened."), "%s%", fileName),
+        MessageKind::Error);
     return engine.run.counters;
   }
   int records = 0;
@@ -266,7 +270,7 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
     if (records == 1) {
       map = mapColumns(*record);
       if (!map.valid()) {
-        engine.ui.showMessage(headerErrorText(), true);
+        engine.ui.showMessage(headerErrorText(), MessageKind::Error);
         break;
       }
       std::string question = tr("For processing, the options will be adjusted as follows:") +
@@ -282,6 +286,7 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
         if (isExifKind(k.kind)) engine.options.*k.source = false;
       }
       engine.options.SetTargets(map.flags());
+      engine.StartRun();
       engine.StartChanges();
       continue;
     }
@@ -300,12 +305,15 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
     const MyDateFile& item = line.item;
     engine.logItem(item.FileName);
     ++(item.IsDir ? engine.run.counters.Dirs : engine.run.counters.Files);
+    // The line writes the kinds it holds.
     engine.options.SetTargets(line.kinds);
-    WriteItemDates(engine, item.FileName, item.dates, item.IsDir, engine.run.counters, &item.exact,
-                   &item.content);
+    engine.plan.setTargets(line.kinds);
+    // A failure was counted.
+    static_cast<void>(WriteItemDates(engine, item.FileName, item.dates, item.kind(),
+                                     engine.run.counters, &item.exact, &item.content));
   }
   if (records > 1) engine.options.SetTargets(map.flags());
-  if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), true);
+  if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), MessageKind::Error);
   return engine.run.counters;
 }
 

@@ -80,16 +80,16 @@ SetDateResult setdate(Engine& engine, std::string_view dateText, const std::stri
   if (!change) {
     return {false, quoted(dateText) + " is no possible date or time; nothing changed"};
   }
-  const bool isDir = engine.fs.isDirectory(path);
-  if (!isDir && !engine.fs.isFile(path)) {
+  const ItemKind item = engine.fs.isDirectory(path) ? ItemKind::Directory : ItemKind::File;
+  if (item == ItemKind::File && !engine.fs.isFile(path)) {
     return {false, quoted(path) + " names no file or directory"};
   }
   DateTimeValue value = 0;
-  const bool read = isDir ? ReadDirSourceDate(engine, path, true, value)
-                          : ReadFileSourceDate(engine, path, true, value);
+  const bool read = item == ItemKind::Directory
+                        ? ReadDirSourceDate(engine, path, RunScope::OwnRun, value)
+                        : ReadFileSourceDate(engine, path, RunScope::OwnRun, value);
   if (!read) return {false, "cannot read the source date of " + quoted(path) + "; nothing changed"};
-  switch (SaveSingleItem(engine, path, isDir ? ItemKind::Directory : ItemKind::File,
-                         ApplyDateText(value, *change))) {
+  switch (SaveSingleItem(engine, path, item, ApplyDateText(value, *change))) {
     case SaveResult::Saved:
       return {true, {}};
     case SaveResult::WriteProtected:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Collation.h"
 #include "engine/FailureText.h"
-#include "engine/TextFold.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {
@@ -31,7 +31,8 @@ bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
 
 void planReadAhead(Engine& engine, const std::vector<std::string>& files) {
   if (engine.readAhead == nullptr) return;
-  engine.readAhead->plan(files, engine.options.exifInvolved());
+  engine.readAhead->plan(
+      files, engine.plan.exif.reads() ? platform::RunReads::Content : platform::RunReads::Times);
 }
 
 bool WalkUnsorted(Engine& engine, const std::string& dir,
@@ -42,7 +43,7 @@ bool WalkUnsorted(Engine& engine, const std::string& dir,
   if (!engine.fs.listDirectory(dir, entries)) {
     // What lies below stays unvisited: the run must not end as if it had been.
     engine.countAccessError(
-        engine.run.counters, dir, true,
+        engine.run.counters, dir, ItemKind::Directory,
         i18n::tr("directory could not be listed") + ": " + FailureText(engine.fs.lastFailure()));
     return false;
   }

@@ -56,7 +56,7 @@ bool WalkUnsorted(
     WalkReadAhead readAhead = WalkReadAhead::None);
 
 // Hands `files`, the order in which a walk will take them up, to the engine's read-ahead, if
-// any: their first bytes are read ahead when the run reads EXIF dates.
+// any: their first bytes are read ahead when the run's plan reads EXIF dates.
 void planReadAhead(Engine& engine, const std::vector<std::string>& files);
 
 // What a tree walk does with the directories it enters.

@@ -18,28 +18,33 @@ void Engine::logItemError(const char* code, const std::string& path, std::string
   run.log.AppendLog(line);
 }
 
-void Engine::countAccessError(RunCounters& counters, const std::string& path, bool isDir,
+void Engine::countAccessError(RunCounters& counters, const std::string& path, ItemKind item,
                               std::string_view reason) {
-  if (isDir) {
+  if (item == ItemKind::Directory) {
     countItemError(&RunCounters::DirAccessErrors, counters, kErrDirAccess, path, reason);
   } else {
     countItemError(&RunCounters::FileAccessErrors, counters, kErrFileAccess, path, reason);
   }
 }
 
-void Engine::countAccessError(RunCounters& counters, const std::string& path, bool isDir) {
-  countAccessError(counters, path, isDir, FailureText(fs.lastFailure()));
+void Engine::countAccessError(RunCounters& counters, const std::string& path, ItemKind item) {
+  countAccessError(counters, path, item, FailureText(fs.lastFailure()));
 }
 
 void Engine::logItem(const std::string& path) {
   if (options.OptLogDetails) run.log.AppendLog(path);
 }
 
-void Engine::OpenUndoEntry() { undo.OpenUndoEntry(options.TargetSet(), localNow()); }
+void Engine::StartRun(DateChange dateChange) {
+  run.ResetRun();
+  plan = ItemPlan(options, dateChange);
+}
+
+void Engine::OpenUndoEntry() { undo.OpenUndoEntry(plan.fileTargets, localNow()); }
 
 void Engine::StartChanges() {
   if (options.OptUndo) OpenUndoEntry();
-  if (journal != nullptr) journal->begin(options.TargetSet());
+  if (journal != nullptr) journal->begin(plan.fileTargets);
 }
 
 }  // namespace tavik::engine

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/ItemDates.h"
+#include "engine/ItemKind.h"
+#include "engine/ItemPlan.h"
 #include "engine/Options.h"
 #include "engine/RunState.h"
 #include "engine/UndoHistory.h"
@@ -31,15 +33,10 @@ class ChangeJournal {
   virtual bool recordBefore(const MyDateFile& item) = 0;
 };
 
-// How the write under way changes an item's dates: set anew (a typed date, another kind, a
-// name, a CSV or undo value), or each moved by the increase, which moves every copy of a date
-// inside the file by the same amount (CopyShift.h).
-enum class DateChange { Set, Shift };
-
 class Engine {
  public:
   Engine(platform::FileSystem& fileSystem, UserInterface& userInterface)
-      : fs(fileSystem), ui(userInterface) {}
+      : fs(fileSystem), ui(userInterface), plan(options) {}
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -56,8 +53,10 @@ class Engine {
   ChangeJournal* journal = nullptr;
   // Where a caller lets the files a walk takes up next be read ahead; none by default.
   platform::ReadAhead* readAhead = nullptr;
-  // Set by the run that shifts each target, for the time of one item's write.
-  DateChange change = DateChange::Set;
+  // The plan of the run in progress, made from the options when it started (StartRun).
+  ItemPlan plan;
+  // How the run in progress changes dates: the plan's, read by the writes of dates inside files.
+  const DateChange& change = plan.change;
 
   // Counts one item error in `counters` and, with OptErrDetails, logs the code, the path and,
   // after ": ", why.
@@ -66,16 +65,19 @@ class Engine {
   // With OptErrDetails, logs the code, the path and why, without counting.
   void logItemError(const char* code, const std::string& path, std::string_view reason);
   // Counts an item whose times cannot be read or written: DirAccessErrors or FileAccessErrors.
-  void countAccessError(RunCounters& counters, const std::string& path, bool isDir,
+  void countAccessError(RunCounters& counters, const std::string& path, ItemKind item,
                         std::string_view reason);
   // The same, the reason being why the file system's last failed operation failed.
-  void countAccessError(RunCounters& counters, const std::string& path, bool isDir);
+  void countAccessError(RunCounters& counters, const std::string& path, ItemKind item);
   // With OptLogDetails, logs the path of an item taken up.
   void logItem(const std::string& path);
-  // Opens an undo entry with the present targets, stamped with the local time now.
+  // The start of a run: the run state reset, and the plan of its items made from the options as
+  // they are now. A run sets its options first.
+  void StartRun(DateChange dateChange = DateChange::Set);
+  // Opens an undo entry with the plan's targets, stamped with the local time now.
   void OpenUndoEntry();
-  // The start of a writing run: opens an undo entry when OptUndo is set and tells the journal,
-  // if any, which kinds the run writes (the present targets).
+  // The start of a writing run, after StartRun: opens an undo entry when OptUndo is set and
+  // tells the journal, if any, which kinds the run writes (the plan's targets).
   void StartChanges();
 };
 

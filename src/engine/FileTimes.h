@@ -20,7 +20,7 @@ struct FileTimesSnapshot {
 
 // Converts each time to local time by the active algorithm. False when the item cannot be
 // opened or queried.
-bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& times);
+[[nodiscard]] bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& times);
 
 // Sets all three times in one call. A value equal to the one read in `before` puts back the
 // exact stamp it came from, so a time the run does not change keeps its sub-millisecond part; a
@@ -30,10 +30,11 @@ bool ReadFileTimes(Engine& engine, const std::string& path, FileTimesSnapshot& t
 // reading it back: the former times are put back (the log says whether that worked) and the
 // result is false. A creation time the file system derives from the other times is not one it
 // stores, and is not compared.
-bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue created,
-                    DateTimeValue modified, DateTimeValue lastaccess,
-                    const FileTimesSnapshot* before = nullptr, const ExactTimes* exact = nullptr,
-                    platform::FsFailure* failure = nullptr);
+[[nodiscard]] bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue created,
+                                  DateTimeValue modified, DateTimeValue lastaccess,
+                                  const FileTimesSnapshot* before = nullptr,
+                                  const ExactTimes* exact = nullptr,
+                                  platform::FsFailure* failure = nullptr);
 
 // `stamp` with the digits below the millisecond of `from`: for a time computed from another
 // one in whole milliseconds (a shift, a time of day kept), which the date-time values cannot
@@ -44,9 +45,32 @@ platform::TimeStamp withSubMilliseconds(platform::TimeStamp stamp, const platfor
 // unlocking it and that worked. `saved` receives the attributes to hand to RestoreReadOnly. An
 // item whose attributes cannot be read is let through, so the write that follows fails and is
 // counted as an access error.
-bool ClearReadOnly(Engine& engine, const std::string& path, platform::Attributes& saved);
+[[nodiscard]] bool ClearReadOnly(Engine& engine, const std::string& path,
+                                 platform::Attributes& saved);
 // Locks the item again when ClearReadOnly unlocked it. An item that cannot be locked again stays
 // writable: that is counted in the run's counters as a file access error and logged with why.
 void RestoreReadOnly(Engine& engine, const std::string& path, const platform::Attributes& saved);
+
+// A file made writable for the time of a write: ClearReadOnly when made, RestoreReadOnly when
+// destroyed (when the unlock was needed and worked).
+class FileUnlock {
+ public:
+  FileUnlock(Engine& engine, const std::string& path)
+      : m_engine(engine), m_path(path), m_writable(ClearReadOnly(engine, path, m_saved)) {}
+  ~FileUnlock() {
+    if (m_writable) RestoreReadOnly(m_engine, m_path, m_saved);
+  }
+  FileUnlock(const FileUnlock&) = delete;
+  FileUnlock& operator=(const FileUnlock&) = delete;
+
+  // The file may be written now.
+  bool writable() const { return m_writable; }
+
+ private:
+  Engine& m_engine;
+  const std::string& m_path;
+  platform::Attributes m_saved;
+  bool m_writable;
+};
 
 }  // namespace tavik::engine

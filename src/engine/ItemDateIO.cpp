@@ -6,6 +6,7 @@
 #include "engine/Conversion.h"
 #include "engine/ExifDates.h"
 #include "engine/FailureText.h"
+#include "engine/Increase.h"
 #include "engine/ItemChangeRecord.h"
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
@@ -25,31 +26,49 @@ DateTimeValue MergeDateTime(const OptionSet& options, DateTimeValue current,
       {options.OptDate ? from.day : kept.day, options.OptTime ? from.timeOfDay : kept.timeOfDay});
 }
 
-bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCounters& counters,
-                   ItemRead& read) {
+namespace {
+
+// What follows the read of an item's times and content.
+enum class AfterRead {
+  PutTimesBack,  // nothing: the times the content's read may have touched are put back now
+  Write,         // the item's write, which puts them back with the times it writes
+};
+
+// Puts back the times of a file whose content was read after them, unlocking it for that when
+// it is read-only and OptWriteProtected allows it; a file that stays locked is counted in
+// `counters` as WriteProtected.
+void putTimesBack(Engine& engine, const std::string& path, const ItemRead& read,
+                  RunCounters& counters) {
+  const FileUnlock unlock(engine, path);
+  if (!unlock.writable()) {
+    engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path,
+                          tr("read-only: its times could not be put back after its content "
+                             "was read"));
+    return;
+  }
+  static_cast<void>(WriteFileTimes(engine, path, read.fileTimes.created, read.fileTimes.modified,
+                                   read.fileTimes.lastaccess, &read.fileTimes));
+}
+
+bool readItem(Engine& engine, const std::string& path, ItemKind item, RunCounters& counters,
+              ItemRead& read, AfterRead after) {
   engine.run.CurrentItemText = path;
   read = ItemRead{};
   if (!ReadFileTimes(engine, path, read.fileTimes)) {
-    engine.countAccessError(counters, path, isDir);
+    engine.countAccessError(counters, path, item);
     return false;
   }
   read.dates[DateKind::Created] = read.fileTimes.created;
   read.dates[DateKind::Modified] = read.fileTimes.modified;
   read.dates[DateKind::LastAccess] = read.fileTimes.lastaccess;
 
-  if (!isDir && engine.options.exifInvolved()) {
+  if (item == ItemKind::File && engine.plan.exif.reads()) {
     std::string exifWhy;
-    read.exifRead = ReadExifDates(engine, path, read.dates, &read.exif, &exifWhy);
-    // Reading the content may have touched the file's times: put them back exactly.
-    platform::Attributes saved;
-    if (ClearReadOnly(engine, path, saved)) {
-      WriteFileTimes(engine, path, read.fileTimes.created, read.fileTimes.modified,
-                     read.fileTimes.lastaccess, &read.fileTimes);
-      RestoreReadOnly(engine, path, saved);
+    read.exifRead = ReadExifDates(engine, path, read.dates, &read.mediaDates, &exifWhy);
+    if (after == AfterRead::PutTimesBack) {
+      putTimesBack(engine, path, read, counters);
     } else {
-      engine.countItemError(&RunCounters::WriteProtected, counters, kErrWriteProtected, path,
-                            tr("read-only: its times could not be put back after its content "
-                               "was read"));
+      read.timesToPutBack = true;
     }
     if (!read.exifRead) {
       engine.countItemError(&RunCounters::NoExif, counters, kErrExifRead, path, exifWhy);
@@ -58,20 +77,14 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
   return true;
 }
 
-bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ExactTimes* exact,
-                    const ContentChange* formerContent) {
-  engine.run.CurrentItemText = path;
-  ItemRead read;
-  RunCounters readCounters;
-  if (!ReadItemDates(engine, path, isDir, readCounters, read)) {
-    counters.add(readCounters);
-    return false;
+// Whether a target of `newDates` holds a date no item can be given (an increase moved it beyond
+// the calendar).
+bool holdsUnwritableDate(const ItemDates& newDates, const KindFlags& targets) {
+  for (DateKind kind : kAllDateKinds) {
+    if (isSet(targets, kind) && !isWritableDate(newDates[kind])) return true;
   }
-  return WriteItemDates(engine, path, newDates, isDir, counters, read, exact, formerContent);
+  return false;
 }
-
-namespace {
 
 // The instants to write for the file-system targets: those `exact` names for a value that the
 // merge kept as given.
@@ -138,47 +151,81 @@ bool takeBackContent(Engine& engine, const std::string& path, const ContentChang
 
 }  // namespace
 
-bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact,
+bool ReadItemDates(Engine& engine, const std::string& path, ItemKind item, RunCounters& counters,
+                   ItemRead& read) {
+  return readItem(engine, path, item, counters, read, AfterRead::PutTimesBack);
+}
+
+bool ReadItemForWrite(Engine& engine, const std::string& path, ItemKind item, RunCounters& counters,
+                      ItemRead& read) {
+  return readItem(engine, path, item, counters, read, AfterRead::Write);
+}
+
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates,
+                    ItemKind item, RunCounters& counters, const ExactTimes* exact,
                     const ContentChange* formerContent) {
+  ItemRead read;
+  RunCounters readCounters;
+  if (!ReadItemForWrite(engine, path, item, readCounters, read)) {
+    counters.add(readCounters);
+    return false;
+  }
+  return WriteItemDates(engine, path, newDates, item, counters, read, exact, formerContent);
+}
+
+bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates,
+                    ItemKind item, RunCounters& counters, const ItemRead& read,
+                    const ExactTimes* exact, const ContentChange* formerContent) {
   engine.run.CurrentItemText = path;
   const OptionSet& options = engine.options;
+  const KindFlags& targets = engine.plan.targets(item);
+  // The item stays as it is; only the times its read may have touched are put back.
+  const auto stopShort = [&] {
+    if (read.timesToPutBack) putTimesBack(engine, path, read, counters);
+    return false;
+  };
+  if (holdsUnwritableDate(newDates, targets)) {
+    engine.countAccessError(counters, path, item, tr("date outside the years 1 to 9999"));
+    return stopShort();
+  }
   ItemDates current = read.dates;
   // The present dates are recorded for undo and the journal before anything changes: with the
   // content change when the write makes one, else before the times are written.
   ItemChangeRecorder recorder(
-      engine, MyDateFile{current, path, isDir, ExactTimes::of(read.fileTimes.stamps), {}});
+      engine,
+      MyDateFile{
+          current, path, item == ItemKind::Directory, ExactTimes::of(read.fileTimes.stamps), {}});
 
-  const KindFlags targets = options.TargetSet();
   for (DateKind kind : {DateKind::Created, DateKind::Modified, DateKind::LastAccess}) {
     if (isSet(targets, kind)) {
       current[kind] = MergeDateTime(options, current[kind], newDates[kind]);
     }
   }
-  if (isDir && options.OptSetDirCreateTime && options.OptTarget_Modified &&
-      !options.OptTarget_Created) {
+  if (item == ItemKind::Directory && engine.plan.dirCreatedFollowsModified) {
     current[DateKind::Created] =
         MergeDateTime(options, current[DateKind::Created], newDates[DateKind::Modified]);
   }
   FileTimesSnapshot present = read.fileTimes;
   bool writtenAnew = false;
-  const bool contentBack = !isDir && formerContent != nullptr && !formerContent->empty() &&
+  const bool contentBack = item == ItemKind::File && formerContent != nullptr &&
+                           !formerContent->empty() &&
                            takeBackContent(engine, path, *formerContent, writtenAnew);
   bool exifWritten = false;
-  if (!isDir && !contentBack && !recorder.journalFailed() && options.exifTargeted()) {
+  if (item == ItemKind::File && !contentBack && !recorder.journalFailed() &&
+      engine.plan.exif.writes()) {
     exifWritten = true;
-    writtenAnew = WriteExifDates(engine, path, current, newDates, counters, read.exif.get()) ==
-                  ExifWrite::Replaced;
+    writtenAnew = WriteExifDates(engine, path, current, newDates, counters,
+                                 read.mediaDates.get()) == ExifWrite::Replaced;
   }
   // Without the journal's record nothing may change, and the run cannot go on safely. A refused
   // EXIF write was counted as such; the content stayed as it was.
   if (recorder.journalFailed() || !recorder.recordDates()) {
     if (!exifWritten) {
-      engine.countAccessError(counters, path, isDir,
+      engine.countAccessError(counters, path, item,
                               FailureText({platform::FsError::NotRecorded, 0}));
     }
     engine.run.CancelRequested = true;
-    return false;
+    return stopShort();
   }
   if (writtenAnew) {
     ++counters.WrittenAnew;
@@ -195,7 +242,7 @@ bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& ne
   platform::FsFailure failure;
   if (!WriteFileTimes(engine, path, current[DateKind::Created], current[DateKind::Modified],
                       current[DateKind::LastAccess], &present, &instants, &failure)) {
-    engine.countAccessError(counters, path, isDir, FailureText(failure));
+    engine.countAccessError(counters, path, item, FailureText(failure));
     return false;
   }
   return true;

@@ -1,5 +1,5 @@
 // Reading and writing all dates of one item: the three file-system times and, for files, the
-// EXIF dates the options involve.
+// EXIF dates the run's plan involves.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/FileTimes.h"
 #include "engine/ItemDates.h"
+#include "engine/ItemKind.h"
 
 namespace tavik::media {
 class MediaDates;
@@ -26,20 +27,30 @@ struct ItemRead {
   bool exifRead = false;  // the needed EXIF dates were read (only when an EXIF kind is involved)
   // What was read of the dates inside the file (a photo's or a video's), for the write of the
   // item to start from; null when no EXIF kind is involved.
-  std::shared_ptr<media::MediaDates> exif;
+  std::shared_ptr<media::MediaDates> mediaDates;
+  // The file's content was read after its times, which that may have touched, and they have not
+  // been put back yet: the write that follows the read puts them back with the times it writes.
+  bool timesToPutBack = false;
 };
 
-// Reads the item's dates into `read`. False, counted and logged as an access error, when its
-// times cannot be read; a failed EXIF read is counted as NoExif but keeps the result true.
-bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCounters& counters,
-                   ItemRead& read);
+// Reads the item's dates into `read`, with the kinds of the run's plan, and puts a file's times
+// back when its content was read. False, counted and logged as an access error, when its times
+// cannot be read; a failed EXIF read is counted as NoExif but keeps the result true.
+[[nodiscard]] bool ReadItemDates(Engine& engine, const std::string& path, ItemKind item,
+                                 RunCounters& counters, ItemRead& read);
+// The same for a write of the item that follows at once (WriteItemDates with `read`): the times
+// are left for that write to put back, so they are written once.
+[[nodiscard]] bool ReadItemForWrite(Engine& engine, const std::string& path, ItemKind item,
+                                    RunCounters& counters, ItemRead& read);
 
-// Merges the target entries of `newDates` into the item's present dates and writes them,
-// recording the present dates for undo first when OptUndo is set, and handing them to the
-// engine's change journal, when it has one, before anything changes. False when the item cannot
-// be read (counted as by ReadItemDates), the journal cannot take it (then the item keeps its
-// dates and the run is cancelled) or its times cannot be written (counted and logged as an
-// access error). An EXIF write failure is counted and does not make the result false.
+// Merges the target entries of `newDates` (the plan's targets for the item) into the item's
+// present dates and writes them, recording the present dates for undo first when OptUndo is
+// set, and handing them to the engine's change journal, when it has one, before anything
+// changes. False when the item cannot be read (counted as by ReadItemDates), a target of
+// `newDates` holds a date outside years 1 to 9999 (counted and logged as an access error; the
+// item keeps its dates), the journal cannot take it (then the item keeps its dates and the run
+// is cancelled) or its times cannot be written (counted and logged as an access error). An EXIF
+// write failure is counted and does not make the result false.
 // `exact`, when given, holds the instants `newDates`' file-system values stand for: a target
 // whose merged value equals the new value is written as that instant.
 // `formerContent`, when given and not empty, is a content change an earlier write made (an
@@ -48,13 +59,16 @@ bool ReadItemDates(Engine& engine, const std::string& path, bool isDir, RunCount
 // targets are written from `newDates` as usual.
 // Any content change the write makes is recorded with the dates, for the undo history and the
 // journal, before it is made.
-bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ExactTimes* exact = nullptr,
-                    const ContentChange* formerContent = nullptr);
-// The same for an item the caller has just read with ReadItemDates (nothing in between changed
-// it): `read` is that read, which WriteItemDates would otherwise make again.
-bool WriteItemDates(Engine& engine, const std::string& path, const ItemDates& newDates, bool isDir,
-                    RunCounters& counters, const ItemRead& read, const ExactTimes* exact = nullptr,
-                    const ContentChange* formerContent = nullptr);
+[[nodiscard]] bool WriteItemDates(Engine& engine, const std::string& path,
+                                  const ItemDates& newDates, ItemKind item, RunCounters& counters,
+                                  const ExactTimes* exact = nullptr,
+                                  const ContentChange* formerContent = nullptr);
+// The same for an item the caller has just read with ReadItemForWrite (nothing in between
+// changed it): `read` is that read, which WriteItemDates would otherwise make. A file whose
+// times the read left to put back has them put back also when the write stops short.
+[[nodiscard]] bool WriteItemDates(Engine& engine, const std::string& path,
+                                  const ItemDates& newDates, ItemKind item, RunCounters& counters,
+                                  const ItemRead& read, const ExactTimes* exact = nullptr,
+                                  const ContentChange* formerContent = nullptr);
 
 }  // namespace tavik::engine

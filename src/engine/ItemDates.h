@@ -7,6 +7,7 @@
 
 #include "engine/ContentChange.h"
 #include "engine/DateTimeValue.h"
+#include "engine/ItemKind.h"
 #include "engine/Options.h"
 #include "platform/FileSystem.h"
 
@@ -45,6 +46,8 @@ struct MyDateFile {
   // What a write of the item changed in its content, so it can be taken back; empty when the
   // record is not of a write, or the write changed no content.
   ContentChange content;
+
+  ItemKind kind() const { return IsDir ? ItemKind::Directory : ItemKind::File; }
 };
 
 }  // namespace tavik::engine

@@ -111,6 +111,9 @@ inline constexpr std::array<OptionRow, 41> kOptionTable{{
     amountRow("OptIncreaseTimeA", &OptionSet::OptIncreaseTimeA),
     flagRow("OptMainTime2", &OptionSet::OptMainTime2, false, "main-date-fallback", 0,
             "OptMainTime2"),
+    // One option under two names: OptLatestSubdir, its settings key, is shown by the menu item
+    // OptNewestSubdir. Users' files hold the key and the windows' tests find the item by its
+    // name, so neither is renamed.
     flagRow("OptLatestSubdir", &OptionSet::OptLatestSubdir, false, "latest-subdir", 0,
             "OptNewestSubdir"),
     flagRow("OptExifOffsets", &OptionSet::OptExifOffsets, true, "exif-offsets", 0,

@@ -45,11 +45,11 @@ KindFlags OptionSet::SourceFlags() const {
   return flags;
 }
 
-std::optional<DateKind> OptionSet::SourceKind(bool isDir) const {
+std::optional<DateKind> OptionSet::SourceKind(ItemKind item) const {
   if (OptSource_EachTarget || NameSource()) return std::nullopt;
   const KindFlags flags = SourceFlags();
   for (DateKind kind : kAllDateKinds) {
-    if (isDir && isExifKind(kind)) break;
+    if (item == ItemKind::Directory && isExifKind(kind)) break;
     if (isSet(flags, kind)) return kind;
   }
   return std::nullopt;

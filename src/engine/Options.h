@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ItemKind.h"
+
 namespace tavik::engine {
 
 // The six dates of an item, in their fixed order. Every per-kind flag and value set stands in
@@ -55,7 +57,8 @@ inline constexpr std::string_view kSystemTimeToTzSpecificLocalTime =
 // The algorithm this system converts with when the user leaves the choice to it.
 std::string_view DefaultConversion();
 
-// Field names are the option names, which are also the settings keys and the menu items.
+// Field names are the option names, which are also the settings keys; the option table
+// (OptionTable.h) names the menu item of each.
 class OptionSet {
  public:
   bool OptTime = true;
@@ -119,7 +122,7 @@ class OptionSet {
 
   // The first kind whose source flag is set; for a directory only the file-system kinds count.
   // None with OptSource_EachTarget, with the file-name source or no flag set.
-  std::optional<DateKind> SourceKind(bool isDir) const;
+  std::optional<DateKind> SourceKind(ItemKind item) const;
   // The source is the date in each item's name (OptSource_FileName without
   // OptSource_EachTarget).
   bool NameSource() const { return OptSource_FileName && !OptSource_EachTarget; }

@@ -19,11 +19,11 @@ constexpr std::string_view kKindLines[kDateKindCount] = {
     i18n::trNoop("- EXIF Date Time Original"),
     i18n::trNoop("- EXIF Date Time Digitized")};
 
-void remember(Engine& engine, const std::string& path, bool isDir) {
+void remember(Engine& engine, const std::string& path, ItemKind item) {
   ItemRead read;
-  if (ReadItemDates(engine, path, isDir, engine.run.counters, read)) {
-    engine.RememberList->push_back(
-        MyDateFile{read.dates, path, isDir, ExactTimes::of(read.fileTimes.stamps), {}});
+  if (ReadItemDates(engine, path, item, engine.run.counters, read)) {
+    engine.RememberList->push_back(MyDateFile{
+        read.dates, path, item == ItemKind::Directory, ExactTimes::of(read.fileTimes.stamps), {}});
   }
 }
 
@@ -32,20 +32,22 @@ void remember(Engine& engine, const std::string& path, bool isDir) {
 void restoreFile(Engine& engine, const MyDateFile& item) {
   engine.logItem(item.FileName);
   ++engine.run.counters.Files;
-  platform::Attributes saved;
-  if (ClearReadOnly(engine, item.FileName, saved)) {
-    WriteItemDates(engine, item.FileName, item.dates, false, engine.run.counters, &item.exact,
-                   &item.content);
-    RestoreReadOnly(engine, item.FileName, saved);
-  } else {
+  const FileUnlock unlock(engine, item.FileName);
+  if (!unlock.writable()) {
     ++engine.run.counters.WriteProtected;
+    return;
   }
+  // A failure was counted.
+  static_cast<void>(WriteItemDates(engine, item.FileName, item.dates, ItemKind::File,
+                                   engine.run.counters, &item.exact, &item.content));
 }
 
 void restoreDirectory(Engine& engine, const MyDateFile& item) {
   engine.logItem(item.FileName);
   ++engine.run.counters.Dirs;
-  WriteItemDates(engine, item.FileName, item.dates, true, engine.run.counters, &item.exact);
+  // A failure was counted.
+  static_cast<void>(WriteItemDates(engine, item.FileName, item.dates, ItemKind::Directory,
+                                   engine.run.counters, &item.exact));
 }
 
 // Date and time come from the stored values, into exactly the given kinds.
@@ -73,27 +75,27 @@ void StartRemembering(Engine& engine) {
 
 RunCounters RememberFiles(Engine& engine, const std::vector<std::string>& files) {
   engine.options.targetTheSource();
-  engine.run.ResetRun();
+  engine.StartRun();
   StartRemembering(engine);
   for (const std::string& path : files) {
     if (cancelRequested(engine)) break;
     engine.logItem(path);
     ++engine.run.counters.Files;
-    remember(engine, path, false);
+    remember(engine, path, ItemKind::File);
   }
   return engine.run.counters;
 }
 
-RunCounters RememberTree(Engine& engine, const std::string& directory, bool topLevel) {
-  if (topLevel) {
-    engine.options.targetTheSource();
-    engine.run.ResetRun();
-  }
+RunCounters RememberTree(Engine& engine, const std::string& directory) {
+  engine.options.targetTheSource();
+  engine.StartRun();
   if (!engine.RememberList) StartRemembering(engine);
   WalkTree(
       engine, directory, TreeDirectories::Items,
-      [&](const std::string& dir) { remember(engine, dir, true); },
-      [&](const std::string& path, const platform::DirEntry&) { remember(engine, path, false); });
+      [&](const std::string& dir) { remember(engine, dir, ItemKind::Directory); },
+      [&](const std::string& path, const platform::DirEntry&) {
+        remember(engine, path, ItemKind::File);
+      });
   return engine.run.counters;
 }
 
@@ -104,6 +106,7 @@ RunCounters WriteBackRemembered(Engine& engine) {
   if (!engine.ui.ask(question, QuestionKind::OkCancelInformation)) return engine.run.counters;
   engine.ui.showProgress();
   replaceWholeDates(engine, engine.RememberedKinds);
+  engine.StartRun();
   engine.StartChanges();
   if (!engine.RememberList) return engine.run.counters;
   for (const MyDateFile& item : *engine.RememberList) {
@@ -134,6 +137,7 @@ RunCounters UndoLastEntry(Engine& engine) {
   if (!engine.ui.ask(question, QuestionKind::OkCancelConfirmation)) return engine.run.counters;
 
   replaceWholeDates(engine, entry.Targets);
+  engine.StartRun();
   engine.ui.showProgress();
   const bool undoWasOn = engine.options.OptUndo;
   engine.options.OptUndo = false;

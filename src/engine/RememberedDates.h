@@ -18,8 +18,8 @@ void StartRemembering(Engine& engine);
 RunCounters RememberFiles(Engine& engine, const std::vector<std::string>& files);
 
 // Remembers the dates of the directory and everything below it, in the order the file system
-// lists them. The command calls StartRemembering first and this with `topLevel` true.
-RunCounters RememberTree(Engine& engine, const std::string& directory, bool topLevel);
+// lists them, into the list StartRemembering made (one it makes when there is none yet).
+RunCounters RememberTree(Engine& engine, const std::string& directory);
 
 // Asks first; on OK writes the remembered dates back into the remembered kinds. The list stays.
 RunCounters WriteBackRemembered(Engine& engine);

@@ -101,12 +101,17 @@ MissingSource MissingSourceOf(const OptionSet& options) {
   return options.NameSource() ? MissingSource::NameDate : MissingSource::SourceFile;
 }
 
-std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
+ReadOnlyFiles ReadOnlyFilesOf(const OptionSet& options) {
+  return options.OptWriteProtected ? ReadOnlyFiles::Unlocked : ReadOnlyFiles::LeftAlone;
+}
+
+std::string ResultSummaryText(const RunCounters& counters, ReadOnlyFiles readOnlyFiles,
                               const UpperFirstLetter& upperFirst, MissingSource missingSource,
                               RunEnd end) {
   std::string errors;
   appendLine(errors, counters,
-             writeProtectedOption ? kWriteProtectionNotDisabled : kFilesWriteProtected);
+             readOnlyFiles == ReadOnlyFiles::Unlocked ? kWriteProtectionNotDisabled
+                                                      : kFilesWriteProtected);
   for (const ProblemLine& line : kOtherLines) {
     const bool nameDate =
         line.field == &RunCounters::NoSource && missingSource == MissingSource::NameDate;

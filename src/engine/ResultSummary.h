@@ -27,6 +27,13 @@ enum class MissingSource { SourceFile, NameDate };
 // directory dates from their files).
 MissingSource MissingSourceOf(const OptionSet& options);
 
+// What a run did with read-only files: left them alone, or unlocked them for their writes
+// (OptWriteProtected).
+enum class ReadOnlyFiles { LeftAlone, Unlocked };
+
+// The ReadOnlyFiles of a run by the option set.
+ReadOnlyFiles ReadOnlyFilesOf(const OptionSet& options);
+
 // How a run ended.
 enum class RunEnd { Completed, Cancelled };
 
@@ -34,10 +41,9 @@ enum class RunEnd { Completed, Cancelled };
 // been processed without errors." or "..., but with errors:"; for a cancelled run "The run was
 // cancelled: ..." with the counts reached, never "without errors"), then for every problem
 // counter that is not 0 a line break (CR LF), "- " and its text; last, in the same form, the
-// files written anew (no error). `writeProtectedOption` is
-// OptWriteProtected as the Options menu shows it; it picks the wording of the write-protection
-// line, as `missingSource` picks that of the NoSource line. Counts are plain decimal numbers.
-std::string ResultSummaryText(const RunCounters& counters, bool writeProtectedOption,
+// files written anew (no error). `readOnlyFiles` picks the wording of the write-protection line,
+// as `missingSource` picks that of the NoSource line. Counts are plain decimal numbers.
+std::string ResultSummaryText(const RunCounters& counters, ReadOnlyFiles readOnlyFiles,
                               const UpperFirstLetter& upperFirst = UpperFirstByCLocale,
                               MissingSource missingSource = MissingSource::SourceFile,
                               RunEnd end = RunEnd::Completed);

@@ -9,8 +9,6 @@
 
 namespace tavik::engine {
 
-enum class ItemKind { File, Directory };
-
 enum class SaveResult {
   Saved,
   WriteProtected,  // a read-only file that OptWriteProtected does not allow (or that could not
@@ -22,13 +20,13 @@ enum class SaveResult {
 // takes only its file-system kinds. A read-only file is unlocked first when OptWriteProtected
 // allows it and locked again after the write; otherwise it is left alone. Every failure is
 // counted once in the run's counters (WriteProtected, or the access error of the item).
-SaveResult SaveItemDate(Engine& engine, const std::string& path, ItemKind kind,
-                        DateTimeValue value);
+[[nodiscard]] SaveResult SaveItemDate(Engine& engine, const std::string& path, ItemKind item,
+                                      DateTimeValue value);
 
 // SaveItemDate as a run of its own: the run state is reset and, with OptUndo, an undo entry
 // opened first.
-SaveResult SaveSingleItem(Engine& engine, const std::string& path, ItemKind kind,
-                          DateTimeValue value);
+[[nodiscard]] SaveResult SaveSingleItem(Engine& engine, const std::string& path, ItemKind item,
+                                        DateTimeValue value);
 
 // SaveItemDate for each path, as one run with one undo entry, until the user cancels. A path
 // is a directory when the file system says so. Returns a copy of the run's counters.

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "engine/Conversion.h"
 #include "engine/DirectoryListing.h"
@@ -9,52 +10,41 @@
 #include "engine/FileTimes.h"
 #include "engine/Increase.h"
 #include "engine/ItemDateIO.h"
-#include "i18n/Tr.h"
 #include "platform/FileTime.h"
 
 namespace tavik::engine {
 namespace {
 
+// A run that sets each target from its own present value moves each by the increase.
+DateChange changeOfRun(const OptionSet& options) {
+  return options.OptOriginalTime && options.OptSource_EachTarget ? DateChange::Shift
+                                                                 : DateChange::Set;
+}
+
 void startRun(Engine& engine) {
-  engine.run.ResetRun();
+  engine.StartRun(changeOfRun(engine.options));
   engine.StartChanges();
 }
 
-// Writes the item unless a target holds a date the increase moved beyond the calendar: such an
-// item is counted as an access error and keeps its dates.
-void writeItem(Engine& engine, const std::string& path, const ItemRead& present,
-               const ItemDates& dates, bool isDir, const KindFlags& targets,
-               const ExactTimes& exact, RunCounters& counters) {
-  for (DateKind kind : kAllDateKinds) {
-    if (isSet(targets, kind) && !isWritableDate(dates[kind])) {
-      engine.countAccessError(counters, path, isDir, i18n::tr("date outside the years 1 to 9999"));
-      return;
-    }
-  }
-  // The item was read a moment ago: its write need not read it again.
-  WriteItemDates(engine, path, dates, isDir, counters, present, &exact);
-}
-
-void takeUpFile(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
-                DateTimeValue& base) {
+void takeUpFile(Engine& engine, const std::string& path, DateTimeValue& base) {
   engine.logItem(path);
   ++engine.run.counters.Files;
-  SetItemDates(engine, path, amounts, base, false);
+  SetItemDates(engine, path, base, ItemKind::File);
 }
 
-void takeUpDirectory(Engine& engine, const std::string& dir, const IncreaseAmounts& amounts,
-                     DateTimeValue& base) {
+void takeUpDirectory(Engine& engine, const std::string& dir, DateTimeValue& base) {
   if (!engine.options.OptToolsSetDirTime) return;
   engine.logItem(dir);
   ++engine.run.counters.Dirs;
-  SetItemDates(engine, dir, amounts, base, true);
+  SetItemDates(engine, dir, base, ItemKind::Directory);
 }
 
 // The file-system targets computed from a file time of the item (a shift of each target, or
 // the source date moved) as instants, with the digits below the millisecond of the time they
 // came from, which the date-time values cannot carry.
 ExactTimes carriedInstants(const OptionSet& options, const ItemRead& read, const ItemDates& dates,
-                           const KindFlags& targets, bool shift, std::optional<DateKind> source) {
+                           const KindFlags& targets, DateChange change,
+                           std::optional<DateKind> source) {
   const auto stampOf = [&](DateKind kind) -> const platform::TimeStamp* {
     switch (kind) {
       case DateKind::Created:
@@ -74,7 +64,8 @@ ExactTimes carriedInstants(const OptionSet& options, const ItemRead& read, const
       {DateKind::LastAccess, &ExactTimes::lastaccess}};
   for (const auto& [kind, field] : kinds) {
     if (!isSet(targets, kind) || dates[kind] == 0) continue;
-    const platform::TimeStamp* from = shift ? stampOf(kind) : source ? stampOf(*source) : nullptr;
+    const std::optional<DateKind> origin = change == DateChange::Shift ? kind : source;
+    const platform::TimeStamp* from = origin ? stampOf(*origin) : nullptr;
     if (from == nullptr) continue;
     if (const auto fileTime = ConvertToFileTime(options.ActiveConversion(), dates[kind])) {
       exact.*field = withSubMilliseconds(platform::stampFromFileTime(*fileTime), *from);
@@ -83,93 +74,16 @@ ExactTimes carriedInstants(const OptionSet& options, const ItemRead& read, const
   return exact;
 }
 
-}  // namespace
-
-void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
-                  DateTimeValue& base, bool isDir) {
-  const OptionSet& options = engine.options;
-  std::optional<NameDate> nameDate;
-  if (options.NameSource()) {
-    // A name without a date leaves the item as it is.
-    nameDate = ReadItemNameDate(engine, path, engine.run.counters);
-    if (!nameDate) return;
-  }
-  platform::Attributes saved;
-  if (!isDir && !ClearReadOnly(engine, path, saved)) {
-    ++engine.run.counters.WriteProtected;
-    return;
-  }
-  KindFlags targets = options.TargetSet();
-  if (isDir) {
-    for (DateKind kind : {DateKind::ExifDt, DateKind::ExifDto, DateKind::ExifDtd}) {
-      targets[static_cast<std::size_t>(index(kind))] = false;
-    }
-  }
-  RunCounters readCounts;
-  RunCounters writeCounts;
-  ItemRead read;
-  if (ReadItemDates(engine, path, isDir, readCounts, read)) {
-    ItemDates dates = read.dates;
-    const bool shift = options.OptOriginalTime && options.OptSource_EachTarget;
-    std::optional<DateKind> from;
-    if (shift) {
-      for (DateKind kind : kAllDateKinds) {
-        // An EXIF target the file does not have stays without a value.
-        if (isSet(targets, kind) && (!isExifKind(kind) || dates[kind] != 0)) {
-          dates[kind] = IncreaseDateTime(amounts, dates[kind]);
-        }
-      }
-    } else {
-      if (nameDate) {
-        base = IncreaseDateTime(amounts, nameDateValue(*nameDate));
-      } else if (options.OptOriginalTime) {
-        if (const auto source = options.SourceKind(isDir)) {
-          base = dates[*source];
-          from = source;
-        }
-        if (isDir || base != 0) base = IncreaseDateTime(amounts, base);
-      }
-      // A name's date without a time gives each target its calendar date alone.
-      const bool dateOnly = nameDate && !nameDate->time;
-      for (DateKind kind : kAllDateKinds) {
-        if (isSet(targets, kind)) {
-          dates[kind] = dateOnly ? WithCalendarDate(dates[kind], base) : base;
-        }
-      }
-    }
-    engine.change = shift ? DateChange::Shift : DateChange::Set;
-    writeItem(engine, path, read, dates, isDir, targets,
-              carriedInstants(options, read, dates, targets, shift, from), writeCounts);
-    engine.change = DateChange::Set;
-    if (!options.EachItemOwnDate()) base = IncreaseDateTime(amounts, base);
-  }
-  if (!isDir) RestoreReadOnly(engine, path, saved);
-  readCounts.maximum(writeCounts);
-  engine.run.counters.add(readCounts);
-}
-
-RunCounters SetDatesForFiles(Engine& engine, const std::vector<std::string>& files,
-                             const IncreaseAmounts& amounts, DateTimeValue& base) {
-  startRun(engine);
-  for (const std::string& path : files) {
-    if (cancelRequested(engine)) break;
-    takeUpFile(engine, path, amounts, base);
-  }
-  return engine.run.counters;
-}
-
-RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
-                               const IncreaseAmounts& amounts, DateTimeValue& base, bool topLevel) {
-  if (topLevel) startRun(engine);
+void depthFirst(Engine& engine, const std::string& directory, DateTimeValue& base) {
   const std::string dir = withSeparator(directory);
-  takeUpDirectory(engine, dir, amounts, base);
+  takeUpDirectory(engine, dir, base);
   DirectoryLists lists = ListDirectory(engine, dir);
 
   auto subdirectoryBlock = [&] {
     SortPaths(lists.subdirectories);
     for (const std::string& sub : lists.subdirectories) {
       if (cancelRequested(engine)) return;
-      SetDatesDepthFirst(engine, sub, amounts, base, false);
+      depthFirst(engine, sub, base);
     }
   };
   auto fileBlock = [&] {
@@ -178,7 +92,7 @@ RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
     for (std::size_t i = 0; i < lists.files.size(); ++i) {
       if (cancelRequested(engine)) return;
       if (engine.readAhead != nullptr) engine.readAhead->reached(i);
-      takeUpFile(engine, lists.files[i], amounts, base);
+      takeUpFile(engine, lists.files[i], base);
     }
   };
   if (engine.options.OptFilesFirst) {
@@ -188,11 +102,84 @@ RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
     subdirectoryBlock();
     fileBlock();
   }
+}
+
+}  // namespace
+
+void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, ItemKind item) {
+  const ItemPlan& plan = engine.plan;
+  std::optional<NameDate> nameDate;
+  if (plan.nameSource) {
+    // A name without a date leaves the item as it is.
+    nameDate = ReadItemNameDate(engine, path, engine.run.counters);
+    if (!nameDate) return;
+  }
+  // Only a file is unlocked, once for its whole way.
+  std::optional<FileUnlock> unlock;
+  if (item == ItemKind::File && !unlock.emplace(engine, path).writable()) {
+    ++engine.run.counters.WriteProtected;
+    return;
+  }
+  const KindFlags& targets = plan.targets(item);
+  RunCounters readCounts;
+  RunCounters writeCounts;
+  ItemRead read;
+  if (ReadItemForWrite(engine, path, item, readCounts, read)) {
+    ItemDates dates = read.dates;
+    std::optional<DateKind> from;
+    if (plan.change == DateChange::Shift) {
+      for (DateKind kind : kAllDateKinds) {
+        // An EXIF target the file does not have stays without a value.
+        if (isSet(targets, kind) && (!isExifKind(kind) || dates[kind] != 0)) {
+          dates[kind] = IncreaseDateTime(plan.increase, dates[kind]);
+        }
+      }
+    } else {
+      if (nameDate) {
+        base = IncreaseDateTime(plan.increase, nameDateValue(*nameDate));
+      } else if (plan.ownDates) {
+        if (const auto source = plan.source(item)) {
+          base = dates[*source];
+          from = source;
+        }
+        if (item == ItemKind::Directory || base != 0) base = IncreaseDateTime(plan.increase, base);
+      }
+      // A name's date without a time gives each target its calendar date alone.
+      const bool dateOnly = nameDate && !nameDate->time;
+      for (DateKind kind : kAllDateKinds) {
+        if (isSet(targets, kind)) {
+          dates[kind] = dateOnly ? WithCalendarDate(dates[kind], base) : base;
+        }
+      }
+    }
+    const ExactTimes exact =
+        carriedInstants(engine.options, read, dates, targets, plan.change, from);
+    // A failed write was counted; the running date moves on all the same.
+    static_cast<void>(WriteItemDates(engine, path, dates, item, writeCounts, read, &exact));
+    if (!plan.ownDates) base = IncreaseDateTime(plan.increase, base);
+  }
+  readCounts.maximum(writeCounts);
+  engine.run.counters.add(readCounts);
+}
+
+RunCounters SetDatesForFiles(Engine& engine, const std::vector<std::string>& files,
+                             DateTimeValue& base) {
+  startRun(engine);
+  for (const std::string& path : files) {
+    if (cancelRequested(engine)) break;
+    takeUpFile(engine, path, base);
+  }
+  return engine.run.counters;
+}
+
+RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory, DateTimeValue& base) {
+  startRun(engine);
+  depthFirst(engine, directory, base);
   return engine.run.counters;
 }
 
 RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory,
-                                 const IncreaseAmounts& amounts, DateTimeValue& base) {
+                                 DateTimeValue& base) {
   startRun(engine);
   // Each entry keeps its directory held until it is taken up.
   struct Queued {
@@ -206,10 +193,10 @@ RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory,
     queue.pop_front();
     if (engine.run.CancelRequested) continue;
     if (entry.path.back() != '/') {
-      takeUpFile(engine, entry.path, amounts, base);
+      takeUpFile(engine, entry.path, base);
       continue;
     }
-    takeUpDirectory(engine, entry.path, amounts, base);
+    takeUpDirectory(engine, entry.path, base);
     DirectoryLists lists = ListDirectory(engine, entry.path);
     SortPaths(lists.subdirectories);
     SortPaths(lists.files);

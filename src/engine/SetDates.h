@@ -3,6 +3,7 @@
 // with OptOriginalTime, its own source date grown by the increase. With the file-name source
 // each item takes the date in its name grown by the increase (only its calendar date when the
 // name has no time); an item whose name has no date keeps its dates and counts as NoSource.
+// The increase is the option set's as the run starts.
 #pragma once
 
 #include <string>
@@ -12,22 +13,20 @@
 
 namespace tavik::engine {
 
-// One item. `base` is the running date the caller owns for the whole run. Counts go into the
-// run's counters; a failure met both while reading and writing the item counts once.
-void SetItemDates(Engine& engine, const std::string& path, const IncreaseAmounts& amounts,
-                  DateTimeValue& base, bool isDir);
+// One item, within a run that sets dates. `base` is the running date the caller owns for the
+// whole run. Counts go into the run's counters; a failure met both while reading and writing
+// the item counts once.
+void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, ItemKind item);
 
 // Every entry is taken as a file, in list order. Returns a copy of the run's counters.
 RunCounters SetDatesForFiles(Engine& engine, const std::vector<std::string>& files,
-                             const IncreaseAmounts& amounts, DateTimeValue& base);
+                             DateTimeValue& base);
 
 // Depth first: a directory before its contents, then its sorted subdirectories and files (files
-// first with OptFilesFirst). The command calls it with `topLevel` true.
-RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory,
-                               const IncreaseAmounts& amounts, DateTimeValue& base, bool topLevel);
+// first with OptFilesFirst).
+RunCounters SetDatesDepthFirst(Engine& engine, const std::string& directory, DateTimeValue& base);
 
 // Breadth first, through a queue of pending paths.
-RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory,
-                                 const IncreaseAmounts& amounts, DateTimeValue& base);
+RunCounters SetDatesBreadthFirst(Engine& engine, const std::string& directory, DateTimeValue& base);
 
 }  // namespace tavik::engine

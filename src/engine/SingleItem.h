@@ -7,6 +7,11 @@
 
 namespace tavik::engine {
 
+// Whether a single-item operation is a run of its own, which starts by resetting the run state
+// and making the plan of its item from the options (and, for a save, opening an undo entry with
+// OptUndo), or one step of the run in progress.
+enum class RunScope { OwnRun, RunInProgress };
+
 // An item's source date. With the file-name source and a name whose date has no time,
 // `dateOnly`: `value` is midnight of that date, and only its calendar date belongs to the item.
 struct SourceDate {
@@ -14,23 +19,25 @@ struct SourceDate {
   bool dateOnly = false;
 };
 
-// With `startRun` the run state is reset first. False when the item cannot be read, when the
-// source is an EXIF kind whose read failed, when there is no single source kind, or when the
-// source is the file name and the name has no date (counted as NoSource). With the file-name
-// source only the name is looked at, not the item.
-bool ReadFileSourceDate(Engine& engine, const std::string& path, bool startRun, SourceDate& date);
-bool ReadDirSourceDate(Engine& engine, const std::string& path, bool startRun, SourceDate& date);
+// False when the item cannot be read, when the source is an EXIF kind whose read failed, when
+// there is no single source kind, or when the source is the file name and the name has no date
+// (counted as NoSource). With the file-name source only the name is looked at, not the item.
+[[nodiscard]] bool ReadFileSourceDate(Engine& engine, const std::string& path, RunScope scope,
+                                      SourceDate& date);
+[[nodiscard]] bool ReadDirSourceDate(Engine& engine, const std::string& path, RunScope scope,
+                                     SourceDate& date);
 // The same, with the value alone.
-bool ReadFileSourceDate(Engine& engine, const std::string& path, bool startRun,
-                        DateTimeValue& value);
-bool ReadDirSourceDate(Engine& engine, const std::string& path, bool startRun,
-                       DateTimeValue& value);
+[[nodiscard]] bool ReadFileSourceDate(Engine& engine, const std::string& path, RunScope scope,
+                                      DateTimeValue& value);
+[[nodiscard]] bool ReadDirSourceDate(Engine& engine, const std::string& path, RunScope scope,
+                                     DateTimeValue& value);
 
-// Writes `value` into every target kind. With `startRun` the run state is reset and, with
-// OptUndo, an undo entry opened first.
-bool SaveFileDate(Engine& engine, const std::string& path, bool startRun, DateTimeValue value);
+// Writes `value` into every target kind of the plan.
+[[nodiscard]] bool SaveFileDate(Engine& engine, const std::string& path, RunScope scope,
+                                DateTimeValue value);
 // Only the file-system kinds of a directory are written; with none of them a target, false and
 // nothing written.
-bool SaveDirDate(Engine& engine, const std::string& path, bool startRun, DateTimeValue value);
+[[nodiscard]] bool SaveDirDate(Engine& engine, const std::string& path, RunScope scope,
+                               DateTimeValue value);
 
 }  // namespace tavik::engine

@@ -6,10 +6,8 @@
 namespace tavik::engine {
 
 RunCounters SetTreeDates(Engine& engine, const std::string& directory, DateTimeValue& base) {
-  const IncreaseAmounts increase = engine.options.GetIncreaseAmounts();
-  return engine.options.OptBreadthFirst
-             ? SetDatesBreadthFirst(engine, directory, increase, base)
-             : SetDatesDepthFirst(engine, directory, increase, base, true);
+  return engine.options.OptBreadthFirst ? SetDatesBreadthFirst(engine, directory, base)
+                                        : SetDatesDepthFirst(engine, directory, base);
 }
 
 std::optional<std::string_view> DirDatesRefusal(const OptionSet& options) {

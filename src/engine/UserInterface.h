@@ -13,6 +13,11 @@ enum class QuestionKind {
   YesNo,                 // a question with Yes and No
 };
 
+enum class MessageKind {
+  Information,
+  Error,  // shown as an error; the command-line program ends with an error status after it
+};
+
 class UserInterface {
  public:
   virtual ~UserInterface() = default;
@@ -22,8 +27,8 @@ class UserInterface {
   virtual void processMessages() = 0;
   // True for OK or Yes.
   virtual bool ask(const std::string& text, QuestionKind kind) = 0;
-  // A message box with an OK button; `error` shows it as an error.
-  virtual void showMessage(const std::string& text, bool error = false) = 0;
+  // A message box with an OK button.
+  virtual void showMessage(const std::string& text, MessageKind kind) = 0;
   // Shows the progress window for a run the user has agreed to.
   virtual void showProgress() = 0;
 };
@@ -33,7 +38,7 @@ class SilentUserInterface final : public UserInterface {
  public:
   void processMessages() override {}
   bool ask(const std::string&, QuestionKind) override { return true; }
-  void showMessage(const std::string&, bool) override {}
+  void showMessage(const std::string&, MessageKind) override {}
   void showProgress() override {}
 };
 

@@ -50,18 +50,19 @@ bool parseDosAttrib(const unsigned char* value, std::size_t size, std::uint32_t&
 
 ssize_t XattrTarget::get(const char* name, void* value, std::size_t size) const {
   if (fd >= 0) return ::fgetxattr(fd, name, value, size);
-  return followLinks ? ::getxattr(path.c_str(), name, value, size)
-                     : ::lgetxattr(path.c_str(), name, value, size);
+  return lastLink == LastLink::Followed ? ::getxattr(path.c_str(), name, value, size)
+                                        : ::lgetxattr(path.c_str(), name, value, size);
 }
 
 bool XattrTarget::set(const char* name, const void* value, std::size_t size, int flags) const {
   if (fd >= 0) return ::fsetxattr(fd, name, value, size, flags) == 0;
-  return (followLinks ? ::setxattr(path.c_str(), name, value, size, flags)
-                      : ::lsetxattr(path.c_str(), name, value, size, flags)) == 0;
+  return (lastLink == LastLink::Followed
+              ? ::setxattr(path.c_str(), name, value, size, flags)
+              : ::lsetxattr(path.c_str(), name, value, size, flags)) == 0;
 }
 
-std::uint32_t readDosAttributes(const XattrTarget& target, bool tryNtfs, bool& xattrsUnsupported,
-                                bool& ntfsUnsupported) {
+std::uint32_t readDosAttributes(const XattrTarget& target, NtfsAttribute ntfs,
+                                bool& xattrsUnsupported, bool& ntfsUnsupported) {
   unsigned char value[64];
   ssize_t n = target.get(kDosAttribXattr, value, sizeof value);
   if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) xattrsUnsupported = true;
@@ -69,7 +70,7 @@ std::uint32_t readDosAttributes(const XattrTarget& target, bool tryNtfs, bool& x
   if (n > 0 && parseDosAttrib(value, static_cast<std::size_t>(n), attrib)) {
     return attrib & kDosAttributeMask;
   }
-  if (tryNtfs) {
+  if (ntfs == NtfsAttribute::Asked) {
     n = target.get(kNtfsAttribXattr, value, sizeof value);
     if (n >= 4) return static_cast<std::uint32_t>(readLittleEndian(value, 4)) & kDosAttributeMask;
     if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) ntfsUnsupported = true;
@@ -77,7 +78,8 @@ std::uint32_t readDosAttributes(const XattrTarget& target, bool tryNtfs, bool& x
   return 0;
 }
 
-DosWrite writeDosReadOnly(const XattrTarget& target, bool readOnly) {
+DosWrite writeDosReadOnly(const XattrTarget& target, ReadOnlyBit bit) {
+  const bool readOnly = bit == ReadOnlyBit::Set;
   unsigned char value[256];
   const auto setBit = [&](std::uint32_t attrib) {
     return readOnly ? attrib | kAttrReadOnly : attrib & ~kAttrReadOnly;

@@ -177,9 +177,9 @@ struct PosixFileSystem::Place {
   UniqueFd own;                     // a handle opened for this place
 
   XattrTarget xattrs() const {
-    if ((atFlags & AT_EMPTY_PATH) != 0) return {-1, pathBelow(dir, ""), true};
-    if (dir == AT_FDCWD) return {-1, name, true};
-    return {-1, pathBelow(dir, name), false};
+    if ((atFlags & AT_EMPTY_PATH) != 0) return {-1, pathBelow(dir, ""), LastLink::Followed};
+    if (dir == AT_FDCWD) return {-1, name, LastLink::Followed};
+    return {-1, pathBelow(dir, name), LastLink::NotFollowed};
   }
 };
 
@@ -303,14 +303,17 @@ UniqueFd PosixFileSystem::openItem(const std::string& path, const Place& place, 
 }
 
 std::uint32_t PosixFileSystem::dosBits(const XattrTarget& target, const struct statx& st,
-                                       bool onNtfsLike) {
+                                       NtfsAttribute ntfs) {
   const std::uint64_t device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
   if (m_withoutXattrs.contains(device)) return 0;
   bool xattrsUnsupported = false;
   bool ntfsUnsupported = false;
   // A device that said once it has no NTFS attributes is not asked again.
-  const bool tryNtfs = onNtfsLike && !m_withoutNtfsAttributes.contains(device);
-  const std::uint32_t bits = readDosAttributes(target, tryNtfs, xattrsUnsupported, ntfsUnsupported);
+  const NtfsAttribute asked =
+      ntfs == NtfsAttribute::Asked && !m_withoutNtfsAttributes.contains(device)
+          ? NtfsAttribute::Asked
+          : NtfsAttribute::NotAsked;
+  const std::uint32_t bits = readDosAttributes(target, asked, xattrsUnsupported, ntfsUnsupported);
   if (xattrsUnsupported) m_withoutXattrs.insert(device);
   if (ntfsUnsupported) m_withoutNtfsAttributes.insert(device);
   return bits;
@@ -320,7 +323,8 @@ bool PosixFileSystem::refusesWrites(const struct statx& st, std::optional<std::u
                                     const std::function<XattrTarget()>& attributes) {
   if (S_ISDIR(st.stx_mode)) return false;
   if ((st.stx_mode & S_IWUSR) == 0) return true;
-  return ((knownDos ? *knownDos : dosBits(attributes(), st, true)) & kAttrReadOnly) != 0;
+  return ((knownDos ? *knownDos : dosBits(attributes(), st, NtfsAttribute::Asked)) &
+          kAttrReadOnly) != 0;
 }
 
 ItemRecords::Record* PosixFileSystem::item(const std::string& path) {
@@ -336,7 +340,9 @@ std::uint32_t PosixFileSystem::itemDosBits(const std::string& path, ItemRecords:
   // folders on the way.
   if (!record.dosBits) {
     const SystemPath named(path);
-    record.dosBits = named.valid() ? dosBits({-1, named.str(), true}, record.st, true) : 0;
+    record.dosBits = named.valid() ? dosBits({-1, named.str(), LastLink::Followed}, record.st,
+                                             NtfsAttribute::Asked)
+                                   : 0;
   }
   return *record.dosBits;
 }
@@ -376,7 +382,9 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
   // but that decision.
   const std::string entryPrefix = (path.valid() ? path.str() : pathBelow(dirFd.get(), "")) + "/";
   struct statfs fs {};
-  const bool ntfsLike = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type);
+  const NtfsAttribute ntfs = ::fstatfs(dirFd.get(), &fs) == 0 && isNtfsLike(fs.f_type)
+                                 ? NtfsAttribute::Asked
+                                 : NtfsAttribute::NotAsked;
   auto* listing = m_walks.listing(dir);
 
   const int streamFd = ::dup(dirFd.get());
@@ -404,7 +412,8 @@ bool PosixFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry
     e.special = isSpecial(st.stx_mode);
     e.size = st.stx_size;
     const std::uint32_t dos =
-        e.symlink || e.special ? 0 : dosBits({-1, entryPrefix + name, false}, st, ntfsLike);
+        e.symlink || e.special ? 0
+                               : dosBits({-1, entryPrefix + name, LastLink::NotFollowed}, st, ntfs);
     e.attributes = attributesOf(st, dos);
     if (S_ISREG(st.stx_mode)) m_records.listed(e.name, st, dos);
     if (listing != nullptr && (S_ISREG(st.stx_mode) || S_ISDIR(st.stx_mode))) {
@@ -441,12 +450,13 @@ bool PosixFileSystem::writeAttributes(const std::string& path, const Attributes&
     if (mode != present && ::chmod(target.path.c_str(), static_cast<mode_t>(mode)) != 0) {
       return failed();
     }
-    return !dosReadOnly || writeDosReadOnly(target, false) == DosWrite::Done || failed();
+    return !dosReadOnly || writeDosReadOnly(target, ReadOnlyBit::Cleared) == DosWrite::Done ||
+           failed();
   }
   // A mode without the owner write bit locks the item by itself. Otherwise the DOS attributes
   // keep the lock where the item has them, and the owner write bit where it has none.
   if ((mode & S_IWUSR) != 0) {
-    switch (writeDosReadOnly(target, true)) {
+    switch (writeDosReadOnly(target, ReadOnlyBit::Set)) {
       case DosWrite::Done:
         break;
       case DosWrite::NoAttributes:
@@ -636,7 +646,8 @@ bool PosixFileSystem::patchInPlace(const std::string& path, std::span<const Byte
   const UniqueFd fd = openItem(path, place, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, st);
   if (!fd.valid()) return false;
   if (!S_ISREG(st.stx_mode)) return failed(FsError::NotRegularFile);
-  const std::uint32_t dos = dosKnown ? knownDos : dosBits({fd.get(), {}, true}, st, true);
+  const std::uint32_t dos =
+      dosKnown ? knownDos : dosBits({fd.get(), {}, LastLink::Followed}, st, NtfsAttribute::Asked);
   if ((st.stx_mode & S_IWUSR) == 0 || (dos & kAttrReadOnly) != 0) {
     return failed(FsError::ReadOnly);
   }
@@ -775,7 +786,7 @@ bool PosixFileSystem::writeAnew(const std::string& name, std::span<const std::ui
   const UniqueFd former = openItem(name, place, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, st);
   if (!former.valid()) return false;
   if (!S_ISREG(st.stx_mode)) return failed(FsError::NotRegularFile);
-  const auto formerAttributes = [&] { return XattrTarget{former.get(), {}, true}; };
+  const auto formerAttributes = [&] { return XattrTarget{former.get(), {}, LastLink::Followed}; };
   if (refusesWrites(st, std::nullopt, formerAttributes)) {
     return failed(FsError::ReadOnly);
   }
@@ -807,7 +818,7 @@ bool PosixFileSystem::writeAnew(const std::string& name, std::span<const std::ui
   const timespec ts[2] = {toTimespec(toStamp(st.stx_atime)), toTimespec(toStamp(st.stx_mtime))};
   if (::futimens(out.fd(), ts) != 0) return failed();
   const TimeStamp created = itemTimes(st, formerAttributes).created;
-  const auto newAttributes = [&] { return XattrTarget{out.fd(), {}, true}; };
+  const auto newAttributes = [&] { return XattrTarget{out.fd(), {}, LastLink::Followed}; };
   struct statx made {};
   const bool sameCreation = ::statx(out.fd(), "", AT_EMPTY_PATH, kStatxMask, &made) == 0 &&
                             itemTimes(made, newAttributes).created == created;

@@ -101,8 +101,9 @@ class PosixFileSystem final : public FileSystem {
   ItemRecords::Record* item(const std::string& path);
   // Its DOS attribute bits, read once.
   std::uint32_t itemDosBits(const std::string& path, ItemRecords::Record& record);
-  // The DOS attribute bits of the item `st` describes; `onNtfsLike` allows the NTFS attribute.
-  std::uint32_t dosBits(const XattrTarget& target, const struct statx& st, bool onNtfsLike);
+  // The DOS attribute bits of the item `st` describes; the NTFS attribute only where `ntfs`
+  // asks for it.
+  std::uint32_t dosBits(const XattrTarget& target, const struct statx& st, NtfsAttribute ntfs);
   // The item refuses writes as on Windows: its owner write bit is clear, or its DOS attributes
   // say read-only. Directories take their times whatever they say.
   bool refusesWrites(const struct statx& st, std::optional<std::uint32_t> knownDos,

@@ -70,7 +70,8 @@ ReadAhead::~ReadAhead() {
   for (std::thread& t : m_threads) t.join();
 }
 
-void ReadAhead::plan(std::vector<std::string> paths, bool content) {
+void ReadAhead::plan(std::vector<std::string> paths, RunReads reads) {
+  const bool content = reads == RunReads::Content;
   // Only a file's content is worth reading ahead: the listing brought its metadata.
   if (m_depth == 0 || (m_threads.empty() && (!content || paths.empty()))) return;
   if (m_threads.empty()) {

@@ -15,6 +15,10 @@
 
 namespace tavik::platform {
 
+// What a run reads of the files it takes up: their times alone, which their listing brought
+// already, or their content too.
+enum class RunReads { Times, Content };
+
 class ReadAhead {
  public:
   // Reads at most `depth` items ahead of the engine, with as many threads up to a few, started
@@ -24,9 +28,9 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // The files the engine takes up next, in its order, replacing those not yet read. Without
-  // `content` (the run reads no file's content) there is nothing to read ahead.
-  void plan(std::vector<std::string> paths, bool content);
+  // The files the engine takes up next, in its order, replacing those not yet read. A run that
+  // reads their times alone leaves nothing to read ahead.
+  void plan(std::vector<std::string> paths, RunReads reads);
   // The engine has reached item `index` of the plan.
   void reached(std::size_t index);
 

@@ -11,9 +11,7 @@
 namespace tavik::platform {
 namespace {
 
-FsFailure failureOf(int code, bool changed) {
-  return {changed ? FsError::ChangedDuringRun : fsErrorOf(code), code};
-}
+FsFailure failureOf(int code) { return {fsErrorOf(code), code}; }
 
 std::string joined(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -85,7 +83,7 @@ bool WalkDirectories::openTop(const std::string& top, std::vector<Link>& chain,
   UniqueFd fd(path.valid() ? ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
   struct statx st {};
   if (!fd.valid() || ::statx(fd.get(), "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &st) != 0) {
-    failure = failureOf(errno, false);
+    failure = failureOf(errno);
     return false;
   }
   WalkHolds::Directory* record = m_holds.find(top);
@@ -111,7 +109,7 @@ bool WalkDirectories::open(const std::string& top, std::string_view dir, int& ha
     rest.remove_prefix(name.size());
     if (name == ".") continue;
     if (name == "..") {
-      failure = failureOf(ENOENT, false);
+      failure = failureOf(ENOENT);
       return false;
     }
     const std::string parentPath = chain.back().path;
@@ -122,7 +120,8 @@ bool WalkDirectories::open(const std::string& top, std::string_view dir, int& ha
     if (!fd.valid() || ::statx(fd.get(), "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &st) != 0) {
       // Something other than a folder where the walk goes through one: a link, say.
       const int code = errno;
-      failure = failureOf(code, code == ENOTDIR || code == ELOOP);
+      failure = code == ENOTDIR || code == ELOOP ? FsFailure{FsError::ChangedDuringRun, code}
+                                                 : failureOf(code);
       return false;
     }
     const ItemIdentity found = identityOf(st);

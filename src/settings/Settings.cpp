@@ -74,7 +74,7 @@ bool IsNewerSettingsVersion(std::string_view version) {
   return numbers && ours && *numbers > *ours;
 }
 
-bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) {
+bool Settings::ReadSettingsFile(const std::string& fileName, LanguageKey language) {
   m_store.load(m_fs, fileName);
   const bool exists = !fileName.empty() && m_fs.isFile(fileName);
   const bool result = !(exists && !m_store.hasSection(kSettingsSection));
@@ -82,7 +82,7 @@ bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) 
   m_lastReadVersion = m_store.readString(kSettingsSection, kKeyVersion, "");
   m_unknownValues.clear();
   for (const engine::OptionRow& row : engine::kOptionTable) {
-    if (row.type == OptionType::Language && !withLanguage) continue;
+    if (row.type == OptionType::Language && language == LanguageKey::LeftOut) continue;
     const auto text = m_store.value(kSettingsSection, row.key);
     const bool known = !text || isKnownValue(row.type, *text);
     if (!known) m_unknownValues.push_back({std::string(row.key), std::string(*text)});
@@ -111,7 +111,7 @@ bool Settings::ReadSettingsFile(const std::string& fileName, bool withLanguage) 
   return result;
 }
 
-bool Settings::WriteSettingsFile(const std::string& fileName, bool withLanguage) {
+bool Settings::WriteSettingsFile(const std::string& fileName, LanguageKey language) {
   m_store.bind(fileName);
   m_store.writeString(kSettingsSection, kKeyVersion, kSettingsVersion);
   for (const engine::OptionRow& row : engine::kOptionTable) {
@@ -128,7 +128,9 @@ bool Settings::WriteSettingsFile(const std::string& fileName, bool withLanguage)
         m_store.writeString(kSettingsSection, row.key, m_options.OptFtConversion());
         break;
       case OptionType::Language:
-        if (withLanguage) m_store.writeString(kSettingsSection, row.key, m_options.OptLanguage);
+        if (language == LanguageKey::Included) {
+          m_store.writeString(kSettingsSection, row.key, m_options.OptLanguage);
+        }
         break;
       case OptionType::Text:
         m_store.writeString(kSettingsSection, row.key, m_options.*row.text);
@@ -142,7 +144,8 @@ void Settings::InitSettingsNow() { InitSettingsNow(DefaultSettingsPath(m_fs)); }
 
 void Settings::InitSettingsNow(std::string defaultPath) {
   m_defaultPath = std::move(defaultPath);
-  ReadSettingsFile(m_defaultPath, true);
+  // Whatever the file holds, the start goes on with what could be read.
+  static_cast<void>(ReadSettingsFile(m_defaultPath, LanguageKey::Included));
   platform::Attributes attributes;
   const bool writable = !m_defaultPath.empty() && m_fs.isFile(m_defaultPath) &&
                         m_fs.readAttributes(m_defaultPath, attributes) && !attributes.readOnly();
@@ -156,7 +159,7 @@ bool Settings::SaveOnExit() {
       !folder.empty() && !m_fs.createDirectories(folder)) {
     return false;
   }
-  return WriteSettingsFile(m_defaultPath, true);
+  return WriteSettingsFile(m_defaultPath, LanguageKey::Included);
 }
 
 bool Settings::DeleteDefaultSettingsFile() {

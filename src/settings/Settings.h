@@ -31,6 +31,10 @@ bool IsNewerSettingsVersion(std::string_view version);
 // A write that fails (read-only file or folder, full disk, missing folder) returns false and
 // leaves a former file as it was; the caller tells the user, for example with the message
 // "Cannot save the file. Please make sure the medium is not write-protected (e.g. CD-ROM?) !".
+// Whether a settings file read or written carries OptLanguage: the default settings file does;
+// a file the user loads or saves from the menus leaves the language as it is.
+enum class LanguageKey { Included, LeftOut };
+
 class Settings {
  public:
   Settings(platform::FileSystem& fs, engine::OptionSet& options) : m_fs(fs), m_options(options) {}
@@ -40,15 +44,16 @@ class Settings {
   // Loads `fileName` into the store (an empty name or a missing file empties it) and every key
   // into the option set; a missing or unknown value takes its key's default, and each unknown
   // one is listed in unknownValues(). False only when the file exists and has no section
-  // "Tavik Settings"; every option then holds its default. OptLanguage is read only
-  // `withLanguage`; otherwise it stays as it is. Keeps the Version value as the last-read
-  // version.
-  bool ReadSettingsFile(const std::string& fileName, bool withLanguage);
+  // "Tavik Settings"; every option then holds its default. OptLanguage is read only when
+  // `language` includes it; otherwise it stays as it is. Keeps the Version value as the
+  // last-read version.
+  [[nodiscard]] bool ReadSettingsFile(const std::string& fileName, LanguageKey language);
 
   // Binds the store to `fileName` without reloading it, sets every key from the option set
-  // (Version "1.5"; OptLanguage only `withLanguage`; never OptSaveSettings) and writes the whole
-  // store, replacing any former file as a whole. False when the file could not be written.
-  [[nodiscard]] bool WriteSettingsFile(const std::string& fileName, bool withLanguage);
+  // (Version "1.5"; OptLanguage only when `language` includes it; never OptSaveSettings) and
+  // writes the whole store, replacing any former file as a whole. False when the file could not
+  // be written.
+  [[nodiscard]] bool WriteSettingsFile(const std::string& fileName, LanguageKey language);
 
   // Start-up: reads the default settings file (DefaultSettingsPath) with the language, showing
   // nothing whatever it holds. Auto-save is on exactly when that file exists, is not read-only

@@ -39,9 +39,11 @@ bool EngineUserInterface::ask(const std::string& text, engine::QuestionKind kind
                            buttons);
 }
 
-void EngineUserInterface::showMessage(const std::string& text, bool error) {
-  m_dialogs.message(m_parent, QString::fromLatin1(kApplicationTitle), qtText(text),
-                    error ? MessageKind::Error : MessageKind::Information, Buttons::Ok);
+void EngineUserInterface::showMessage(const std::string& text, engine::MessageKind kind) {
+  m_dialogs.message(
+      m_parent, QString::fromLatin1(kApplicationTitle), qtText(text),
+      kind == engine::MessageKind::Error ? MessageKind::Error : MessageKind::Information,
+      Buttons::Ok);
 }
 
 void EngineUserInterface::showProgress() {

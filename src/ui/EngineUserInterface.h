@@ -29,7 +29,7 @@ class EngineUserInterface final : public engine::UserInterface {
   // and 100 passes a second keep the progress window's 125 ms refresh and Cancel prompt.
   void processMessages() override;
   bool ask(const std::string& text, engine::QuestionKind kind) override;
-  void showMessage(const std::string& text, bool error) override;
+  void showMessage(const std::string& text, engine::MessageKind kind) override;
   void showProgress() override;
 
  private:

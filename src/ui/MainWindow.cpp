@@ -100,7 +100,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
   defineItemGroups();
 
   setDialogTitles();
-  showNoItem(true);
+  showNoItem(NoItemText::Hint);
   Label_CurrentFiletime->clear();
   ToolsUndo->setEnabled(false);
   RememberDates->setEnabled(true);
@@ -114,7 +114,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 
   m_settings.InitSettingsNow(m_defaultSettingsPath);
   check(OptSaveSettings, m_settings.autoSave());
-  ShowOptions(false);
+  ShowOptions(OptionsDirection::Show);
 }
 
 MainWindow::~MainWindow() { FormDestroy(); }

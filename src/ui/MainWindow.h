@@ -18,6 +18,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/DateTimeValue.h"
+#include "engine/DirDates.h"
 #include "engine/Engine.h"
 #include "engine/OptionTable.h"
 #include "engine/ResultSummary.h"
@@ -53,6 +54,16 @@ struct MainWindowServices {
   // The settings file read at start and written by the exit save.
   std::string defaultSettingsPath;
 };
+
+// Which way ShowOptions copies: from the option set onto the menus and check boxes (Show), or
+// from them into the option set (Commit).
+enum class OptionsDirection { Show, Commit };
+
+// Whether remembered dates are held, which enables writing them back, exporting and forgetting.
+enum class RememberedList { Held, None };
+
+// What the path box says while no item is open.
+enum class NoItemText { Hint, None };
 
 // The other windows, created after the main window. Any of them may be missing; what refers to
 // a missing one skips it.
@@ -92,11 +103,11 @@ class MainWindow : public QMainWindow {
   // The whole day of the date picker plus the time of day of the time picker.
   engine::DateTimeValue GetInputFields() const;
 
-  // Commit (true): the option set is taken from the menus and check boxes. Show (false): the
-  // menus, check boxes, captions and language follow the option set. Both then set the
+  // Commit: the option set is taken from the menus and check boxes. Show: the menus, check
+  // boxes, captions and language follow the option set. Both then set the
   // drop-down lists, the dependent checks, captions and enabling, and the status line. A call
   // made while one runs returns at once.
-  void ShowOptions(bool commit);
+  void ShowOptions(OptionsDirection direction);
   void UpdateIncTime();
   QString OptionsStatusText() const { return m_optionsStatusText; }
 
@@ -346,9 +357,9 @@ class MainWindow : public QMainWindow {
   // exception: that is logged and shown, and ToolsUndo follows the undo history.
   std::optional<engine::RunCounters> runEngine(
       ProgressStart start, const std::function<engine::RunCounters()>& operation);
-  // The remembered-dates group: with a list, writing back, exporting and forgetting are
+  // The remembered-dates group: with a list held, writing back, exporting and forgetting are
   // enabled and remembering is not; without one the reverse.
-  void setRememberGroup(bool listState);
+  void setRememberGroup(RememberedList list);
   // The progress window is on screen: the engine ran after its own question.
   bool progressShown() const;
   // Asks `question` (a catalogue key) as an OK/Cancel warning; true at once when it is empty.
@@ -368,7 +379,7 @@ class MainWindow : public QMainWindow {
   void runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation);
   // Starts a new list of remembered dates and fills it with `collect`.
   void rememberDates(const std::function<engine::RunCounters()>& collect);
-  void setDirDatesFromFiles(bool newest);
+  void setDirDatesFromFiles(engine::DirDateFrom from);
 
   // Handler parts.
   void invertAndCommit(QAction* item);
@@ -384,8 +395,8 @@ class MainWindow : public QMainWindow {
   static constexpr int kSourceEachTargetEntry = 7;
 
   // Single items.
-  // Both flags false, the item buttons disabled; the path box shows the hint or nothing.
-  void showNoItem(bool hint);
+  // Both flags false, the item buttons disabled; the path box shows `text`.
+  void showNoItem(NoItemText text);
   void setItemControlsEnabled(bool enabled);
   void showValueLine();
   void showNaLine();

@@ -45,8 +45,10 @@ std::vector<std::string> pathList(const QStringList& paths) {
 
 void MainWindow::ShowErrors(const engine::RunCounters& counters,
                             engine::MissingSource missingSource) {
-  ui::ShowErrors(counters, m_engine, *ToolsUndo, isChecked(OptWriteProtected), m_dialogs, this,
-                 missingSource);
+  const engine::ReadOnlyFiles readOnlyFiles = isChecked(OptWriteProtected)
+                                                  ? engine::ReadOnlyFiles::Unlocked
+                                                  : engine::ReadOnlyFiles::LeftAlone;
+  ui::ShowErrors(counters, m_engine, *ToolsUndo, readOnlyFiles, m_dialogs, this, missingSource);
 }
 
 std::optional<engine::RunCounters> MainWindow::runEngine(
@@ -77,12 +79,13 @@ std::optional<engine::RunCounters> MainWindow::runEngine(
   return counters;
 }
 
-void MainWindow::setRememberGroup(bool listState) {
-  RememberDates->setEnabled(!listState);
-  RememberDatesRecursive->setEnabled(!listState);
-  SaveDates->setEnabled(listState);
-  ExportRemDatesCSV->setEnabled(listState);
-  ForgetDates->setEnabled(listState);
+void MainWindow::setRememberGroup(RememberedList list) {
+  const bool held = list == RememberedList::Held;
+  RememberDates->setEnabled(!held);
+  RememberDatesRecursive->setEnabled(!held);
+  SaveDates->setEnabled(held);
+  ExportRemDatesCSV->setEnabled(held);
+  ForgetDates->setEnabled(held);
 }
 
 bool MainWindow::progressShown() const {
@@ -108,7 +111,7 @@ std::optional<std::string> MainWindow::chooseCsvExportName() {
 
 void MainWindow::runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation) {
   const auto counters = runEngine(ProgressStart::ByEngine, operation);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
   if (counters && progressShown()) ShowErrors(*counters);
 }
 
@@ -117,9 +120,9 @@ void MainWindow::rememberDates(const std::function<engine::RunCounters()>& colle
     engine::StartRemembering(m_engine);
     return collect();
   });
-  setRememberGroup(true);
+  setRememberGroup(RememberedList::Held);
   if (counters) ShowErrors(*counters);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 bool MainWindow::copyDates(std::string_view sourcePrompt, std::string_view question,
@@ -152,7 +155,7 @@ void MainWindow::RememberDatesRecursiveClick() {
   const std::string folder =
       chooseFolder(trNoop("Which directory's dates shall be remembered recursively?"));
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::RememberTree))) return;
-  rememberDates([&] { return engine::RememberTree(m_engine, folder, true); });
+  rememberDates([&] { return engine::RememberTree(m_engine, folder); });
 }
 
 void MainWindow::SaveDatesClick() {
@@ -172,7 +175,7 @@ void MainWindow::ExportRemDatesCSVClick() {
 void MainWindow::ForgetDatesClick() {
   if (!isEnabled() || !askBatchWarning(QuestionBefore(BatchCommand::ForgetRemembered))) return;
   engine::ForgetRemembered(m_engine);
-  setRememberGroup(false);
+  setRememberGroup(RememberedList::None);
 }
 
 void MainWindow::SetDatesClick() {
@@ -182,7 +185,7 @@ void MainWindow::SetDatesClick() {
   const std::vector<std::string> paths = pathList(files);
   const auto counters = runEngine(ProgressStart::Show, [&] {
     engine::DateTimeValue base = GetInputFields();
-    return engine::SetDatesForFiles(m_engine, paths, m_engine.options.GetIncreaseAmounts(), base);
+    return engine::SetDatesForFiles(m_engine, paths, base);
   });
   if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
@@ -218,7 +221,7 @@ void MainWindow::ExportCSVClick() {
   if (counters) ShowErrors(*counters);
 }
 
-void MainWindow::setDirDatesFromFiles(bool newest) {
+void MainWindow::setDirDatesFromFiles(engine::DirDateFrom from) {
   if (!isEnabled()) return;
   if (const auto refusal = engine::DirDatesRefusal(m_engine.options)) {
     m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), qtText(i18n::tr(*refusal)),
@@ -228,19 +231,23 @@ void MainWindow::setDirDatesFromFiles(bool newest) {
   const std::string folder = chooseFolder(kSetTreePrompt);
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::DirDatesFromFiles))) return;
   const auto counters = runEngine(ProgressStart::Show, [&] {
-    return engine::SetDirDatesFromFiles(m_engine, folder, newest, GetInputFields(), true).counters;
+    return engine::SetDirDatesFromFiles(m_engine, folder, from, GetInputFields()).counters;
   });
   if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
 }
 
-void MainWindow::SetDirDatesNewestFileClick() { setDirDatesFromFiles(true); }
-void MainWindow::SetDirDatesOldestFileClick() { setDirDatesFromFiles(false); }
+void MainWindow::SetDirDatesNewestFileClick() {
+  setDirDatesFromFiles(engine::DirDateFrom::NewestFile);
+}
+void MainWindow::SetDirDatesOldestFileClick() {
+  setDirDatesFromFiles(engine::DirDateFrom::OldestFile);
+}
 
 void MainWindow::CopyDatesClick() {
   copyDates(trNoop("Which directory's file dates shall be copied recursively?"),
             QuestionBefore(BatchCommand::CopyDatesByPath),
             [this](const std::string& source, const std::string& target) {
-              return engine::CopyDatesByPath(m_engine, source, source, target, true);
+              return engine::CopyDatesByPath(m_engine, source, target);
             });
 }
 
@@ -251,7 +258,7 @@ void MainWindow::CopyDatesNameSizeClick() {
                 [this](const std::string& source, const std::string& target) {
                   return engine::CopyDatesByNameSize(m_engine, source, target);
                 });
-  if (ran) ShowOptions(true);
+  if (ran) ShowOptions(OptionsDirection::Commit);
 }
 
 }  // namespace tavik::ui

@@ -43,7 +43,7 @@ void MainWindow::setCheckBox(QCheckBox* box, bool checked) {
   }
 }
 
-void MainWindow::ShowOptions(bool commit) {
+void MainWindow::ShowOptions(OptionsDirection direction) {
   const std::lock_guard lock(m_optionsLock);
   // A run further up the call chain triggered this one through a handler it ran itself.
   if (m_optionsBusy) return;
@@ -53,7 +53,7 @@ void MainWindow::ShowOptions(bool commit) {
     ~ClearBusy() { busy = false; }
   } clearBusy{m_optionsBusy};
 
-  if (commit) {
+  if (direction == OptionsDirection::Commit) {
     commitOptions();
   } else {
     showOptionSet();
@@ -208,7 +208,7 @@ void MainWindow::reloadOpenItem() {
 
 void MainWindow::invertAndCommit(QAction* item) {
   invert(item);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptHiddenClick() { invertAndCommit(OptHidden); }
@@ -229,26 +229,26 @@ void MainWindow::OptChangeDateClick() {
   invert(OptChangeDate);
   setCheckBox(CheckBox_Date, isChecked(OptChangeDate));
   DateTimePicker_Date->setEnabled(isChecked(OptChangeDate));
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptChangeTimeClick() {
   invert(OptChangeTime);
   setCheckBox(CheckBox_Time, isChecked(OptChangeTime));
   DateTimePicker_Time->setEnabled(isChecked(OptChangeTime));
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::CheckBox_DateClick() {
   DateTimePicker_Date->setEnabled(CheckBox_Date->isChecked());
   OptChangeDate->setChecked(CheckBox_Date->isChecked());
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::CheckBox_TimeClick() {
   DateTimePicker_Time->setEnabled(CheckBox_Time->isChecked());
   OptChangeTime->setChecked(CheckBox_Time->isChecked());
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::selectSource(QAction* clicked) {
@@ -269,7 +269,7 @@ void MainWindow::selectSource(QAction* clicked) {
     for (std::size_t i = 0; i < targets.size(); ++i) check(targets[i], isChecked(sources[i]));
     check(OptSource_EachTarget, false);
   }
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
   // The "Original value:" line follows the new source at once.
   reloadOpenItem();
 }
@@ -305,7 +305,7 @@ void MainWindow::OptNamePatternClick() {
     }
   }
   check(OptNamePattern, !o.OptNamePattern.empty());
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
   reloadOpenItem();
 }
 
@@ -323,14 +323,14 @@ void MainWindow::OptSource_EachTargetClick() {
     for (QAction* item : targetItems()) check(item, item == OptTarget_Modified);
     check(OptTarget_EXIF, false);
   }
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
   reloadOpenItem();
 }
 
 void MainWindow::OptTarget_SourceClick() {
   if (isChecked(OptSource_FileName) && !isChecked(OptTarget_Source)) {
     showNameIsNoTargetMessage();
-    ShowOptions(true);
+    ShowOptions(OptionsDirection::Commit);
     return;
   }
   invert(OptTarget_Source);
@@ -340,7 +340,7 @@ void MainWindow::OptTarget_SourceClick() {
     for (std::size_t i = 0; i < targets.size(); ++i) check(targets[i], isChecked(sources[i]));
     check(OptSource_EachTarget, false);
   }
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::toggleTarget(QAction* clicked) {
@@ -348,7 +348,7 @@ void MainWindow::toggleTarget(QAction* clicked) {
   const auto checkedCount = std::count_if(targets.begin(), targets.end(), isChecked);
   // At least one target date always remains.
   if (!(isChecked(clicked) && checkedCount == 1)) invert(clicked);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptTarget_CreatedClick() { toggleTarget(OptTarget_Created); }
@@ -366,7 +366,7 @@ void MainWindow::OptTarget_SelectAllClick() {
   const auto targets = targetItems();
   const bool all = std::all_of(targets.begin(), targets.end(), isChecked);
   for (QAction* item : targets) check(item, !all || item == OptTarget_Modified);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptUndoClick() {
@@ -379,12 +379,12 @@ void MainWindow::OptUndoClick() {
     ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
   }
   invert(OptUndo);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::selectConversion(QAction* clicked) {
   check(clicked, true);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptFtConversion_DEFAULTClick() { selectConversion(OptFtConversion_DEFAULT); }
@@ -400,7 +400,7 @@ void MainWindow::swapBatchBase(QAction* clicked) {
   const bool wasChecked = isChecked(clicked);
   check(clicked, !wasChecked);
   check(other, wasChecked);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptMainTimeClick() { swapBatchBase(OptMainTime); }
@@ -408,7 +408,7 @@ void MainWindow::OptOriginalTimeClick() { swapBatchBase(OptOriginalTime); }
 
 void MainWindow::OptIncreaseTimeClick() {
   if (m_companions.increaseTime) m_companions.increaseTime->exec();
-  ShowOptions(false);
+  ShowOptions(OptionsDirection::Show);
 }
 
 void MainWindow::OptSaveSettingsClick() {
@@ -426,7 +426,7 @@ void MainWindow::OptSaveSettingsClick() {
   }
   invert(OptSaveSettings);
   m_settings.setAutoSave(isChecked(OptSaveSettings));
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::switchLanguage(QAction* clicked, std::string_view code) {
@@ -440,7 +440,7 @@ void MainWindow::switchLanguage(QAction* clicked, std::string_view code) {
     QCoreApplication::sendEvent(window, &change);
   }
   check(clicked, true);
-  ShowOptions(true);
+  ShowOptions(OptionsDirection::Commit);
 }
 
 void MainWindow::OptLang_DEFAULTClick() {

@@ -12,7 +12,7 @@
 namespace tavik::ui {
 
 void MainWindow::loadUserSettings(const std::string& fileName) {
-  if (!m_settings.ReadSettingsFile(fileName, false)) {
+  if (!m_settings.ReadSettingsFile(fileName, settings::LanguageKey::LeftOut)) {
     showMessage(
         qtText(i18n::tr("Invalid settings file!\r\nSettings have been reset to default values.")));
   } else if (m_settings.lastReadVersion() != settings::kSettingsVersion) {
@@ -24,7 +24,7 @@ void MainWindow::loadUserSettings(const std::string& fileName) {
                         "been warned.")),
         MessageKind::Warning, Buttons::Ok);
   }
-  ShowOptions(false);
+  ShowOptions(OptionsDirection::Show);
 }
 
 void MainWindow::LoadSettingsClick() {
@@ -39,7 +39,8 @@ void MainWindow::SaveSettingsClick() {
                          QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))), QString());
   if (file.isEmpty()) return;
   // A file that was not written must not pass for saved settings.
-  if (!m_settings.WriteSettingsFile(settings::WithIniExtension(pathBytes(file)), false)) {
+  if (!m_settings.WriteSettingsFile(settings::WithIniExtension(pathBytes(file)),
+                                    settings::LanguageKey::LeftOut)) {
     showMessage(qtText(i18n::tr(
         "Cannot save the file. Please make sure the medium is not write-protected (e.g. CD-ROM?) "
         "!")));
@@ -47,8 +48,9 @@ void MainWindow::SaveSettingsClick() {
 }
 
 void MainWindow::DefaultSettingsClick() {
-  m_settings.ReadSettingsFile("", true);
-  ShowOptions(false);
+  // No file: every option takes its default.
+  static_cast<void>(m_settings.ReadSettingsFile("", settings::LanguageKey::Included));
+  ShowOptions(OptionsDirection::Show);
 }
 
 }  // namespace tavik::ui

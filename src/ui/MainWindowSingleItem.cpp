@@ -23,8 +23,9 @@ namespace {
 // The item's source date, read as a run of its own.
 bool readSourceDate(engine::Engine& engine, const std::string& path, engine::ItemKind kind,
                     engine::SourceDate& date) {
-  return kind == engine::ItemKind::File ? engine::ReadFileSourceDate(engine, path, true, date)
-                                        : engine::ReadDirSourceDate(engine, path, true, date);
+  constexpr engine::RunScope kOwnRun = engine::RunScope::OwnRun;
+  return kind == engine::ItemKind::File ? engine::ReadFileSourceDate(engine, path, kOwnRun, date)
+                                        : engine::ReadDirSourceDate(engine, path, kOwnRun, date);
 }
 
 }  // namespace
@@ -36,10 +37,10 @@ void MainWindow::setItemControlsEnabled(bool enabled) {
   Button_Cancel->setEnabled(enabled);
 }
 
-void MainWindow::showNoItem(bool hint) {
+void MainWindow::showNoItem(NoItemText text) {
   m_fileOpened = false;
   m_dirOpened = false;
-  if (hint) {
+  if (text == NoItemText::Hint) {
     Memo_Filename->setPlainText(qtText(i18n::tr("no file opened - drag file here")));
   } else {
     Memo_Filename->clear();
@@ -108,7 +109,7 @@ void MainWindow::OpenFileDateNow(const QString& path) {
     showMessage(qtText(i18n::tr(
         "An unexpected error occured when opening the file.\r\nMaybe the file is running or in "
         "use by another program. Please close the file or program and try again.")));
-    showNoItem(true);
+    showNoItem(NoItemText::Hint);
   }
   // With an EXIF date involved, or the file name as the source, the file stays open silently: a
   // photo without EXIF data or a name without a date is ordinary, and the file's dates can still
@@ -121,7 +122,7 @@ void MainWindow::OpenDirDateNow(const QString& path) {
   if (openItem(path, engine::ItemKind::Directory)) return;
 
   const engine::OptionSet& o = m_engine.options;
-  const auto source = o.SourceKind(false);
+  const auto source = o.SourceKind(engine::ItemKind::File);
   const bool exifSource = source && engine::isExifKind(*source);
   if (o.OptSource_EachTarget) {
     showNoSingleSourceMessage();
@@ -129,7 +130,7 @@ void MainWindow::OpenDirDateNow(const QString& path) {
     showMessage(qtText(
         i18n::tr("An unexpected error occured when opening the directory. Maybe the directory or "
                  "its date are not accessible at this time.")));
-    showNoItem(false);
+    showNoItem(NoItemText::None);
   }
   m_itemDateKnown = false;
   showNaLine();
@@ -216,7 +217,7 @@ void MainWindow::Button_SaveDateClick() { SaveDateNow(); }
 void MainWindow::Button_RefreshClick() { reloadOpenItem(); }
 
 void MainWindow::Button_CancelClick() {
-  showNoItem(true);
+  showNoItem(NoItemText::Hint);
   Label_CurrentFiletime->clear();
 }
 
@@ -254,7 +255,7 @@ void MainWindow::ComboBox_TargetChange(int index) {
   const engine::OptionSet& o = m_engine.options;
   if (index == 0) {
     if (o.OptSource_EachTarget) {
-      ShowOptions(true);
+      ShowOptions(OptionsDirection::Commit);
     } else if (!o.OptTarget_Source) {
       OptTarget_SourceClick();
     }
@@ -264,12 +265,12 @@ void MainWindow::ComboBox_TargetChange(int index) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       targets[i]->setChecked(static_cast<int>(i) == index - 1);
     }
-    ShowOptions(true);
+    ShowOptions(OptionsDirection::Commit);
   } else if (index == 7) {
     if (o.OptTarget_Source) {
       OptTarget_SourceClick();
     } else {
-      ShowOptions(true);
+      ShowOptions(OptionsDirection::Commit);
     }
   }
 }

@@ -22,9 +22,9 @@ bool ScriptedDialogService::message(QWidget*, const QString& title, const QStrin
                                     MessageKind kind, Buttons buttons) {
   m_shown.append({Kind::Message, title, text, QString(), kind, buttons, QString()});
   if (m_messageAnswers.empty()) return true;
-  const bool answer = m_messageAnswers.front();
+  const Reply reply = m_messageAnswers.front();
   m_messageAnswers.pop_front();
-  return answer;
+  return reply == Reply::OkOrYes;
 }
 
 QString ScriptedDialogService::nextPath(Kind kind, const QString& title, const QString& filter,

@@ -15,6 +15,8 @@ namespace tavik::ui {
 class ScriptedDialogService final : public DialogService {
  public:
   enum class Kind { Message, OpenFile, OpenFiles, SaveFile, ChooseFolder, AskText };
+  // The button a message box is answered with.
+  enum class Reply { OkOrYes, CancelOrNo };
 
   struct Shown {
     Kind kind = Kind::Message;
@@ -28,7 +30,7 @@ class ScriptedDialogService final : public DialogService {
 
   // Answers are used in the order given, each by the next call of its kind. A message without a
   // scripted answer is answered OK (or Yes); a dialog without one is cancelled.
-  void answerMessage(bool okOrYes) { m_messageAnswers.push_back(okOrYes); }
+  void answerMessage(Reply reply) { m_messageAnswers.push_back(reply); }
   // For openFile, saveFile and chooseFolder; an empty text cancels.
   void answerPath(const QString& path) { m_pathAnswers.push_back(path); }
   void answerPaths(const QStringList& paths) { m_pathListAnswers.push_back(paths); }
@@ -54,7 +56,7 @@ class ScriptedDialogService final : public DialogService {
   QString nextPath(Kind kind, const QString& title, const QString& filter,
                    const QString& proposed = {});
 
-  std::deque<bool> m_messageAnswers;
+  std::deque<Reply> m_messageAnswers;
   std::deque<QString> m_pathAnswers;
   std::deque<QStringList> m_pathListAnswers;
   std::deque<std::optional<QString>> m_textAnswers;

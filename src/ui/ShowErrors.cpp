@@ -18,12 +18,12 @@ std::string UpperFirstByUserLocale(std::string_view text) {
 }
 
 void ShowErrors(const engine::RunCounters& counters, engine::Engine& engine, QAction& toolsUndo,
-                bool writeProtectedTicked, DialogService& dialogs, QWidget* parent,
+                engine::ReadOnlyFiles readOnlyFiles, DialogService& dialogs, QWidget* parent,
                 engine::MissingSource missingSource) {
   toolsUndo.setEnabled(engine.undo.UndoAvailable());
   const engine::RunEnd end =
       engine.run.CancelRequested ? engine::RunEnd::Cancelled : engine::RunEnd::Completed;
-  const std::string summary = engine::ResultSummaryText(counters, writeProtectedTicked,
+  const std::string summary = engine::ResultSummaryText(counters, readOnlyFiles,
                                                         UpperFirstByUserLocale, missingSource, end);
   engine.run.log.AppendLog(summary);
   QString shown = QString::fromStdString(summary);

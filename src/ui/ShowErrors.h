@@ -19,11 +19,11 @@ std::string UpperFirstByUserLocale(std::string_view text);
 
 // Enables `toolsUndo` exactly when an undo step is stored, appends the summary of `counters`
 // to the progress log and shows it in a plain message box captioned with the application
-// title, returning when the user has closed it. `writeProtectedTicked` is the check mark of
-// the Options menu's OptWriteProtected item; `missingSource` picks the wording of the NoSource
+// title, returning when the user has closed it. `readOnlyFiles` follows the check mark of the
+// Options menu's OptWriteProtected item; `missingSource` picks the wording of the NoSource
 // line.
 void ShowErrors(const engine::RunCounters& counters, engine::Engine& engine, QAction& toolsUndo,
-                bool writeProtectedTicked, DialogService& dialogs, QWidget* parent,
+                engine::ReadOnlyFiles readOnlyFiles, DialogService& dialogs, QWidget* parent,
                 engine::MissingSource missingSource = engine::MissingSource::SourceFile);
 
 }  // namespace tavik::ui

@@ -130,7 +130,7 @@ TEST(ArgumentsTest, FlagsOverrideTheSettingsInCommandLineOrder) {
   EXPECT_FALSE(options.OptSystem);
   EXPECT_TRUE(options.OptBreadthFirst);
   EXPECT_FALSE(options.OptErrDetails);
-  EXPECT_EQ(options.SourceKind(false), engine::DateKind::ExifDto);
+  EXPECT_EQ(options.SourceKind(engine::ItemKind::File), engine::DateKind::ExifDto);
   EXPECT_EQ(options.TargetSet(), (engine::KindFlags{true, false, false, true, false, false}));
   EXPECT_FALSE(options.OptTarget_Source);
   EXPECT_EQ(options.GetIncreaseAmounts(), (engine::IncreaseAmounts{0, 0, 0, 2, 0}));

@@ -83,7 +83,7 @@ platform::ItemTimes old() {
 
 RunCounters setTree(Engine& engine) {
   DateTimeValue base = at(2015, 6, 7);
-  return SetDatesDepthFirst(engine, "/r", {}, base, true);
+  return SetDatesDepthFirst(engine, "/r", base);
 }
 
 void originalTarget(Engine& engine) {
@@ -102,7 +102,7 @@ const Case kWalks[] = {
      },
      [](Engine& engine) {
        DateTimeValue base = at(2015, 6, 7);
-       return SetDatesBreadthFirst(engine, "/r", {}, base);
+       return SetDatesBreadthFirst(engine, "/r", base);
      },
      "/r/sub/a.jpg", "/outside/x.jpg", Step::WriteTimes},
     {"ExifPatch",
@@ -122,14 +122,16 @@ const Case kWalks[] = {
      [](MemoryFileSystem& fs, Engine&) { fs.addFile("/r/sub/a.jpg", {}, old()); }, setTree,
      "/r/sub", "/outside/dir", Step::List},
     {"DirectoryDates", [](MemoryFileSystem& fs, Engine&) { fs.addFile("/r/sub/a.jpg", {}, old()); },
-     [](Engine& engine) { return SetDirDatesFromFiles(engine, "/r", true, 0, true).counters; },
+     [](Engine& engine) {
+       return SetDirDatesFromFiles(engine, "/r", DirDateFrom::NewestFile, 0).counters;
+     },
      "/r/sub", "/outside/dir", Step::WriteTimes},
     {"CopyByPath",
      [](MemoryFileSystem& fs, Engine&) {
        fs.addFile("/s/sub/a.jpg", {}, old());
        fs.addFile("/t/sub/a.jpg", {}, old());
      },
-     [](Engine& engine) { return CopyDatesByPath(engine, "/s", "/s", "/t", true); }, "/t/sub/a.jpg",
+     [](Engine& engine) { return CopyDatesByPath(engine, "/s", "/t"); }, "/t/sub/a.jpg",
      "/outside/x.jpg", Step::WriteTimes},
     {"CopyByNameAndSize",
      [](MemoryFileSystem& fs, Engine&) {
@@ -189,7 +191,7 @@ TEST_F(ChangedDuringRunInMemory, AFileSwappedForAnotherBeforeItsWriteKeepsItsTim
   file("/r/a.jpg");
   fs.beforeStep(Step::WriteTimes, "/r/a.jpg", [&] { file("/r/a.jpg", at(1990, 1, 1)); });
   DateTimeValue base = at(2015, 6, 7);
-  const RunCounters counters = SetDatesDepthFirst(engine, "/r", {}, base, true);
+  const RunCounters counters = SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(fs.times("/r/a.jpg"), times(at(1990, 1, 1)));
   EXPECT_EQ(counters.FileAccessErrors, 1);
   EXPECT_EQ(fs.lastFailure().error, platform::FsError::ChangedDuringRun);

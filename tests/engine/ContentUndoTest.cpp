@@ -54,7 +54,7 @@ class ContentUndo : public testing::MemoryTree, public ::testing::WithParamInter
     targets({false, true, false, true, true, true});
     engine.options.OptUndo = true;
     DateTimeValue base = at(2015, 6, 7, 8, 9, 10);
-    SetDatesForFiles(engine, {path}, {}, base);
+    SetDatesForFiles(engine, {path}, base);
   }
 };
 

@@ -21,7 +21,7 @@ TEST_F(CopyDates, ByPathPairsItemsByTheirRelativePath) {
   file("/t/a.jpg");
   file("/t/sub/b.jpg");
   engine.options.OptToolsSetDirTime = true;
-  const RunCounters counters = CopyDatesByPath(engine, "/s", "/s", "/t", true);
+  const RunCounters counters = CopyDatesByPath(engine, "/s", "/t");
   EXPECT_EQ(shown("/t/a.jpg"), "02.02.2002 00:00:00");
   EXPECT_EQ(shown("/t/sub/b.jpg"), "03.03.2003 00:00:00");
   EXPECT_EQ(shown("/t/"), "01.01.2001 00:00:00");
@@ -34,7 +34,7 @@ TEST_F(CopyDates, ByPathCopiesKindToKind) {
   fs.addFile("/s/a", {}, {stamp(at(2001, 1, 1)), stamp(at(2002, 2, 2)), stamp(at(2003, 3, 3))});
   file("/t/a");
   targets({true, false, false, false, false, false});
-  CopyDatesByPath(engine, "/s", "/s", "/t", true);
+  CopyDatesByPath(engine, "/s", "/t");
   EXPECT_EQ(shown("/t/a", DateKind::Created), "01.01.2001 00:00:00");
   EXPECT_EQ(shown("/t/a", DateKind::Modified), "01.01.2000 00:00:00");
 }
@@ -42,7 +42,7 @@ TEST_F(CopyDates, ByPathCopiesKindToKind) {
 TEST_F(CopyDates, ByPathCountsAMissingTargetAsAnAccessError) {
   file("/s/sub/b.jpg");
   dir("/t");
-  const RunCounters counters = CopyDatesByPath(engine, "/s/", "/s/", "/t/", true);
+  const RunCounters counters = CopyDatesByPath(engine, "/s/", "/t/");
   EXPECT_EQ(counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines(),
             std::vector<std::string>{"ERR:FILEACCESS /t/sub/b.jpg: not found"});

@@ -173,7 +173,7 @@ TEST_F(Csv, ARoundTripRestoresTheDatesInOneUndoEntry) {
   ExportTreeCsv(engine, "/p", "/out/t.csv");
   DateTimeValue base = at(2020, 1, 1);
   engine.options.OptToolsSetDirTime = true;
-  SetDatesDepthFirst(engine, "/p", {}, base, true);
+  SetDatesDepthFirst(engine, "/p", base);
   const std::size_t entries = engine.undo.size();
 
   const RunCounters counters = ImportCsv(engine, "/out/t.csv");

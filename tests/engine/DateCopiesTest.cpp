@@ -141,7 +141,7 @@ TEST_P(DateCopies, ATypedDateGoesIntoEveryCopyOfTheSampleAsOneInstant) {
   const Bytes p6 = sample("P6_tiff.tif");
   if (p6.empty()) GTEST_SKIP() << "sample photos not found (TAVIK_SAMPLES)";
   fs.addFile("/d/p6.tif", p6, times(at(2020, 1, 1)));
-  ASSERT_TRUE(SaveFileDate(engine, "/d/p6.tif", true, at(2001, 2, 3, 4, 5, 6)));
+  ASSERT_TRUE(SaveFileDate(engine, "/d/p6.tif", RunScope::OwnRun, at(2001, 2, 3, 4, 5, 6)));
   EXPECT_EQ(engine.run.counters.ExifWriteErrors, 0);
   const std::string copy = GetParam().p6Copy;
   EXPECT_EQ(fs.content("/d/p6.tif"),
@@ -171,7 +171,7 @@ TEST_P(DateCopies, EachShapeOfCopyFollowsAShiftAndATypedDate) {
 
   engine.options.OptSource_EachTarget = false;
   engine.options.OptSource_Modified = true;
-  ASSERT_TRUE(SaveFileDate(engine, "/d/b.jpg", true, at(2010, 7, 8, 12, 30, 45)));
+  ASSERT_TRUE(SaveFileDate(engine, "/d/b.jpg", RunScope::OwnRun, at(2010, 7, 8, 12, 30, 45)));
   const Zone& z = GetParam();
   EXPECT_EQ(fs.content("/d/b.jpg"),
             photo({"2010:07:08 12:30:45", z.tokyoWall, "2010:07:08 12:30:45", z.plusNine,

@@ -20,11 +20,11 @@ TEST_F(DirDates, NewestOrOldestFileGivesTheDirectoryItsDate) {
   file("/d/a", at(2010, 1, 1));
   file("/d/b", at(2012, 6, 1));
   file("/d/c", at(2011, 3, 3));
-  SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0);
   EXPECT_EQ(shown("/d/"), "01.06.2012 00:00:00");
-  const DirDatesResult oldest = SetDirDatesFromFiles(engine, "/d", false, 0, true);
+  const DirDatesResult oldest = SetDirDatesFromFiles(engine, "/d", DirDateFrom::OldestFile, 0);
   EXPECT_EQ(shown("/d/"), "01.01.2010 00:00:00");
-  EXPECT_EQ(oldest.result, at(2010, 1, 1));
+  EXPECT_EQ(oldest.date, at(2010, 1, 1));
   EXPECT_EQ(oldest.counters, (RunCounters{0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(shown("/d/b"), "01.06.2012 00:00:00");  // files are only read
 }
@@ -35,13 +35,13 @@ TEST_F(DirDates, FilesFromBefore1900AreOrderedByTheirTimeOfDay) {
   file("/d/morning", at(1899, 12, 29, 6));
   file("/d/evening", at(1899, 12, 29, 18));
   file("/d/older", at(1850, 1, 1, 23, 59, 59));
-  const DirDatesResult newest = SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  const DirDatesResult newest = SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0);
   EXPECT_EQ(shown("/d/"), "29.12.1899 18:00:00");
   EXPECT_EQ(newest.counters.DirAccessErrors, 0);
-  SetDirDatesFromFiles(engine, "/d", false, 0, true);
+  SetDirDatesFromFiles(engine, "/d", DirDateFrom::OldestFile, 0);
   EXPECT_EQ(shown("/d/"), "01.01.1850 23:59:59");
   file("/d/later", at(1899, 12, 31, 1));
-  SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0);
   EXPECT_EQ(shown("/d/"), "31.12.1899 01:00:00");
 }
 
@@ -52,7 +52,8 @@ TEST_F(DirDates, SubdirectoryResultsCountOnlyWithTheOption) {
     dir("/d/empty");  // listed first, it must not influence anything
     file("/d/s/one", at(2009, 5, 5));
     engine.options.OptLatestSubdir = latestSubdir;
-    const RunCounters counters = SetDirDatesFromFiles(engine, "/d", true, 0, true).counters;
+    const RunCounters counters =
+        SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0).counters;
     EXPECT_EQ(shown("/d/s/"), "05.05.2009 00:00:00");
     EXPECT_EQ(shown("/d/"), latestSubdir ? "05.05.2009 00:00:00" : "01.01.2000 00:00:00");
     EXPECT_EQ(counters.Files, 0);
@@ -66,7 +67,8 @@ TEST_F(DirDates, AnEmptyDirectoryTakesTheMainDateWhenAsked) {
   file("/d/f", at(2001, 1, 1));
   engine.options.OptMainTime2 = true;
   engine.options.OptLatestSubdir = true;
-  const DirDatesResult r = SetDirDatesFromFiles(engine, "/d", true, at(2020, 2, 2), true);
+  const DirDatesResult r =
+      SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, at(2020, 2, 2));
   EXPECT_EQ(shown("/d/empty/"), "02.02.2020 00:00:00");
   EXPECT_EQ(shown("/d/"), "02.02.2020 00:00:00");
   EXPECT_EQ(r.counters.DirAccessErrors, 0);
@@ -75,7 +77,7 @@ TEST_F(DirDates, AnEmptyDirectoryTakesTheMainDateWhenAsked) {
 TEST_F(DirDates, BothFileSystemTargetsReceiveTheDate) {
   file("/d/f", at(2003, 3, 3));
   targets({true, true, false, false, false, false});
-  SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0);
   EXPECT_EQ(shown("/d/", DateKind::Created), "03.03.2003 00:00:00");
   EXPECT_EQ(shown("/d/", DateKind::Modified), "03.03.2003 00:00:00");
   ASSERT_EQ(engine.undo.newest().Items.size(), 1u);
@@ -86,20 +88,22 @@ TEST_F(DirDates, ADirectoryThatCannotTakeItsDateIsCountedOnce) {
   file("/d/f", at(2003, 3, 3));
   file("/d/sub/g", at(2004, 4, 4));
   fs.failWrite("/d/sub");
-  const RunCounters counters = SetDirDatesFromFiles(engine, "/d", true, 0, true).counters;
+  const RunCounters counters =
+      SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0).counters;
   EXPECT_EQ(counters.DirAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines(),
             std::vector<std::string>{"ERR:DIRACCESS /d/sub/: Input/output error"});
 
   targets({false, false, false, true, false, false});
-  EXPECT_EQ(SetDirDatesFromFiles(engine, "/d", true, 0, true).counters.DirAccessErrors, 2);
+  EXPECT_EQ(SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0).counters.DirAccessErrors,
+            2);
 }
 
 TEST_F(DirDates, HiddenFilesTakePartOnlyWithTheOption) {
   file("/d/f", at(2003, 3, 3));
   file("/d/h", at(2009, 9, 9), platform::kAttrHidden);
   engine.options.OptHidden = false;
-  SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0);
   EXPECT_EQ(shown("/d/"), "03.03.2003 00:00:00");
 }
 

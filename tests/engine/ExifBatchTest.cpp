@@ -29,7 +29,7 @@ class ExifBatch : public testing::MemoryTree {
   std::string exifDate(const std::string& path, DateKind kind) {
     ItemRead read;
     RunCounters counters;
-    EXPECT_TRUE(ReadItemDates(engine, path, false, counters, read));
+    EXPECT_TRUE(ReadItemDates(engine, path, ItemKind::File, counters, read));
     return formatDisplayDateTime(read.dates[kind]);
   }
   void source(bool OptionSet::*flag) {
@@ -44,7 +44,8 @@ TEST_F(ExifBatch, DirectoryDatesFromTheNewestCaptureTimeSkipTaglessPhotos) {
   photo("/d/tagless.jpg", std::nullopt);
   source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
   targets(kModifiedOnly);
-  const RunCounters counters = SetDirDatesFromFiles(engine, "/d", true, 0, true).counters;
+  const RunCounters counters =
+      SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0).counters;
   EXPECT_EQ(shown("/d/"), "06.06.2006 06:06:06");
   EXPECT_EQ(counters.NoExif, 1);
   EXPECT_EQ(counters.DirAccessErrors, 0);
@@ -56,7 +57,7 @@ TEST_F(ExifBatch, CaptureTimeBecomesTheModifiedDate) {
   targets(kModifiedOnly);
   engine.options.OptOriginalTime = true;
   DateTimeValue base = at(2010, 1, 1);
-  SetDatesDepthFirst(engine, "/d", {}, base, true);
+  SetDatesDepthFirst(engine, "/d", base);
   EXPECT_EQ(shown("/d/a.jpg"), "02.01.2004 03:04:05");
 }
 
@@ -68,7 +69,8 @@ TEST_F(ExifBatch, ShiftingEveryExifDateByAnHourChangesOnlyTheirTexts) {
   targets({false, false, false, true, true, true});
   engine.options.OptOriginalTime = true;
   DateTimeValue base = 0;
-  const RunCounters counters = SetDatesDepthFirst(engine, "/d", {0, 0, 1, 0, 0}, base, true);
+  engine.options.SetIncreaseAmounts(0, 0, 1, 0, 0);
+  const RunCounters counters = SetDatesDepthFirst(engine, "/d", base);
   EXPECT_EQ(counters.errorTotal(), 0);
   EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDto), "02.01.2004 04:04:05");
   EXPECT_EQ(exifDate("/d/a.jpg", DateKind::ExifDt), "15.07.2005 15:03:09");
@@ -79,6 +81,33 @@ TEST_F(ExifBatch, ShiftingEveryExifDateByAnHourChangesOnlyTheirTexts) {
   for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
   EXPECT_LE(changed, 3u * 19u);
   EXPECT_EQ(shown("/d/a.jpg"), "01.01.2000 00:00:00");
+}
+
+// The times that reading a photo's content may touch are put back by the one write of its times.
+TEST_F(ExifBatch, APhotoWhoseContentIsReadHasItsTimesWrittenOnce) {
+  const KindFlags kCaptureTime = {false, false, false, false, true, false};
+  const KindFlags cases[] = {kModifiedOnly, kCaptureTime};
+  source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
+  engine.options.OptOriginalTime = true;
+  engine.options.OptWriteProtected = true;
+  engine.options.SetIncreaseAmounts(0, 0, 1, 0, 0);
+  int timeWrites = 0;
+  for (const KindFlags& targetKinds : cases) {
+    SCOPED_TRACE(targetKinds == kModifiedOnly ? "into modified" : "into the capture time");
+    ExifSpec layout;
+    layout.original = "2004:01:02 03:04:05";
+    fs.addFile("/d/a.jpg", exifJpeg(layout), times(at(2000, 1, 1)), platform::kAttrReadOnly);
+    targets(targetKinds);
+    timeWrites = 0;
+    for (int i = 0; i < 2; ++i) {
+      fs.beforeStep(platform::MemoryFileSystem::Step::WriteTimes, "/d/a.jpg",
+                    [&] { ++timeWrites; });
+    }
+    DateTimeValue base = 0;
+    EXPECT_EQ(SetDatesDepthFirst(engine, "/d", base).errorTotal(), 0);
+    EXPECT_EQ(timeWrites, 1);
+    EXPECT_EQ(fs.attributeBits("/d/a.jpg"), platform::kAttrReadOnly);
+  }
 }
 
 TEST_F(ExifBatch, CsvCarriesExifCellsAndAnEmptyCellLeavesTheTagAlone) {
@@ -131,8 +160,9 @@ TEST_F(ExifBatch, ADateWhoseBytesWouldLandOnTheStructureIsNeverWritten) {
     SCOPED_TRACE(c.name);
     const ::tavik::testing::Bytes crafted = craftedJpeg(c.offset);
     fs.addFile("/d/crafted.jpg", crafted, times(at(2000, 1, 1)));
-    engine.run.ResetRun();
-    SaveFileDate(engine, "/d/crafted.jpg", false, at(2001, 2, 3, 4, 5, 6));
+    engine.StartRun();
+    static_cast<void>(
+        SaveFileDate(engine, "/d/crafted.jpg", RunScope::RunInProgress, at(2001, 2, 3, 4, 5, 6)));
     EXPECT_EQ(engine.run.counters.ExifWriteErrors, 1);
     EXPECT_EQ(fs.content("/d/crafted.jpg"), crafted);  // DateTimeOriginal is not written either
   }
@@ -149,7 +179,7 @@ TEST_F(ExifBatch, EveryCopyOfADateTagIsWritten) {
       ::tavik::testing::jpegFile({::tavik::testing::exifApp1(tiff.build())});
   fs.addFile("/d/twice.jpg", twice, times(at(2000, 1, 1)));
   targets({false, false, false, false, true, false});
-  ASSERT_TRUE(SaveFileDate(engine, "/d/twice.jpg", true, at(2001, 2, 3, 4, 5, 6)));
+  ASSERT_TRUE(SaveFileDate(engine, "/d/twice.jpg", RunScope::OwnRun, at(2001, 2, 3, 4, 5, 6)));
   EXPECT_EQ(engine.run.counters.ExifWriteErrors, 0);
   ::tavik::testing::Bytes expected = twice;
   for (std::size_t at = ::tavik::testing::find(expected, "2004:01:02 03:04:05");
@@ -192,7 +222,7 @@ TEST_F(ExifBatch, ADateWithItsOffsetIsAnInstantAndItsFractionCounts) {
     targets(kModifiedOnly);
     engine.options.OptOriginalTime = true;
     DateTimeValue base = 0;
-    SetDatesDepthFirst(engine, "/d", {}, base, true);
+    SetDatesDepthFirst(engine, "/d", base);
     EXPECT_EQ(shown("/d/tokyo.jpg"), c.modified);
     EXPECT_EQ(fs.times("/d/tokyo.jpg").modified.nanoseconds,
               static_cast<std::uint32_t>(c.milliseconds) * 1'000'000u);
@@ -208,7 +238,8 @@ TEST_F(ExifBatch, ADateWrittenIntoAnOffsetIsItsWallTimeAndTheFractionFollows) {
   engine.options.OptSource_Modified = false;
   engine.options.OptSource_EachTarget = true;
   DateTimeValue base = 0;
-  SetDatesDepthFirst(engine, "/d", {0, 0, 1, 0, 0}, base, true);
+  engine.options.SetIncreaseAmounts(0, 0, 1, 0, 0);
+  SetDatesDepthFirst(engine, "/d", base);
   ::tavik::testing::Bytes shifted = before;
   const auto replace = [](::tavik::testing::Bytes& bytes, const std::string& from,
                           const std::string& to) {
@@ -222,8 +253,8 @@ TEST_F(ExifBatch, ADateWrittenIntoAnOffsetIsItsWallTimeAndTheFractionFollows) {
   // A date from the single-item save (05:00:00.500 in Berlin) is 12:00:00.500 in Tokyo.
   engine.options.OptSource_EachTarget = false;
   engine.options.OptSource_Modified = true;
-  ASSERT_TRUE(
-      SaveFileDate(engine, "/d/tokyo.jpg", true, *encodeDateTime(2022, 7, 1, 5, 0, 0, 500)));
+  ASSERT_TRUE(SaveFileDate(engine, "/d/tokyo.jpg", RunScope::OwnRun,
+                           *encodeDateTime(2022, 7, 1, 5, 0, 0, 500)));
   ::tavik::testing::Bytes saved = shifted;
   replace(saved, "2021:07:01 13:00:00", "2022:07:01 12:00:00");
   replace(saved, std::string("25\0", 3), std::string("50\0", 3));
@@ -248,7 +279,7 @@ TEST_F(ExifBatch, TheXmpCopiesOfADateFollowItInTheirOwnShape) {
   fs.addFile("/d/xmp.jpg", photo, times(at(2000, 1, 1)));
   targets({false, false, false, true, true, false});
   // 12:30:45 in Berlin summer time is 03:30:45 seven hours west of UTC.
-  ASSERT_TRUE(SaveFileDate(engine, "/d/xmp.jpg", true, at(2010, 7, 8, 12, 30, 45)));
+  ASSERT_TRUE(SaveFileDate(engine, "/d/xmp.jpg", RunScope::OwnRun, at(2010, 7, 8, 12, 30, 45)));
   const ::tavik::testing::Bytes after = fs.content("/d/xmp.jpg");
   ASSERT_EQ(after.size(), photo.size());
   const std::string text(after.begin(), after.end());

@@ -104,7 +104,7 @@ TEST_F(ExifDatesOfOneItem, TheSourceDateIsReadFromTheTag) {
   put(testing::exifJpeg());
   source(&OptionSet::OptSource_EXIF_DateTimeOriginal);
   DateTimeValue value = 0;
-  ASSERT_TRUE(ReadFileSourceDate(engine, kPhoto, true, value));
+  ASSERT_TRUE(ReadFileSourceDate(engine, kPhoto, RunScope::OwnRun, value));
   EXPECT_DOUBLE_EQ(value, at(2004, 1, 2, 3, 4, 5));
   EXPECT_EQ(engine.run.counters, RunCounters{});
   EXPECT_EQ(fs.times(kPhoto), kTimes);
@@ -117,7 +117,7 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagFailsTheRead) {
   source(&OptionSet::OptSource_EXIF_DateTime);
   targets({false, false, false, false, true, false});
   DateTimeValue value = 0;
-  EXPECT_FALSE(ReadFileSourceDate(engine, kPhoto, true, value));
+  EXPECT_FALSE(ReadFileSourceDate(engine, kPhoto, RunScope::OwnRun, value));
   EXPECT_EQ(engine.run.counters.NoExif, 1);
   EXPECT_EQ(engine.run.log.lines(),
             std::vector<std::string>{"ERR:EXIFREAD /p/photo.jpg: tag DateTimeOriginal missing"});
@@ -129,7 +129,7 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagIsReportedAndTheTagsThereAreWritten)
   const Bytes file = testing::exifJpeg(layout);
   put(file);
   targets({false, false, false, true, true, false});
-  EXPECT_TRUE(SaveFileDate(engine, kPhoto, true, at(2001, 2, 3)));
+  EXPECT_TRUE(SaveFileDate(engine, kPhoto, RunScope::OwnRun, at(2001, 2, 3)));
   RunCounters expected;
   expected.MissingTargetTags = 1;
   EXPECT_EQ(engine.run.counters, expected);
@@ -143,7 +143,7 @@ TEST_F(ExifDatesOfOneItem, TheTargetsArePatchedAndTheFileSystemTargetsWritten) {
   const Bytes file = testing::exifJpeg();
   put(file);
   targets({false, true, false, true, true, false});
-  ASSERT_TRUE(SaveFileDate(engine, kPhoto, true, at(2021, 3, 4, 5, 6, 7)));
+  ASSERT_TRUE(SaveFileDate(engine, kPhoto, RunScope::OwnRun, at(2021, 3, 4, 5, 6, 7)));
   EXPECT_EQ(engine.run.counters, RunCounters{});
   const Bytes saved = fs.content(kPhoto);
   EXPECT_EQ(textNow(file, saved, "2005:07:15 14:03:09"), "2021:03:04 05:06:07");
@@ -155,7 +155,7 @@ TEST_F(ExifDatesOfOneItem, TheTargetsArePatchedAndTheFileSystemTargetsWritten) {
   // Read back, the tags give the new date.
   source(&OptionSet::OptSource_EXIF_DateTime);
   DateTimeValue value = 0;
-  ASSERT_TRUE(ReadFileSourceDate(engine, kPhoto, true, value));
+  ASSERT_TRUE(ReadFileSourceDate(engine, kPhoto, RunScope::OwnRun, value));
   EXPECT_DOUBLE_EQ(value, at(2021, 3, 4, 5, 6, 7));
 }
 
@@ -166,7 +166,7 @@ TEST_F(ExifDatesOfOneItem, TheTimeOfDayAloneGoesIntoAnUnreadableText) {
   put(file);
   engine.options.OptDate = false;
   targets({false, false, false, true, false, false});
-  EXPECT_TRUE(SaveFileDate(engine, kPhoto, true, at(2012, 1, 2, 15, 30)));
+  EXPECT_TRUE(SaveFileDate(engine, kPhoto, RunScope::OwnRun, at(2012, 1, 2, 15, 30)));
   EXPECT_EQ(engine.run.counters.ExifWriteErrors, 0);
   EXPECT_EQ(textNow(file, fs.content(kPhoto), "unreadable date txt"), "1899:12:30 15:30:00");
 }
@@ -180,7 +180,8 @@ TEST_F(ExifDatesOfOneItem, AMergedValueOf0LeavesThatTagAloneAndCounts) {
   ItemDates newDates;
   newDates[DateKind::ExifDt] = at(2021, 3, 4);
   RunCounters counters;
-  EXPECT_TRUE(WriteItemDates(engine, kPhoto, newDates, false, counters));
+  engine.StartRun();
+  EXPECT_TRUE(WriteItemDates(engine, kPhoto, newDates, ItemKind::File, counters));
   EXPECT_EQ(counters.ExifWriteErrors, 1);
   // The unreadable text already failed the read of the present dates.
   EXPECT_EQ(engine.run.log.lines(),
@@ -215,7 +216,8 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
     RunCounters counters;
     ItemDates newDates;
     newDates[DateKind::Modified] = newDates[DateKind::ExifDt] = at(2001, 2, 3);
-    WriteItemDates(engine, c.path, newDates, false, counters);
+    engine.StartRun();
+    static_cast<void>(WriteItemDates(engine, c.path, newDates, ItemKind::File, counters));
     EXPECT_EQ(counters.ExifWriteErrors, 1);
     EXPECT_THAT(engine.run.log.lines(),
                 ::testing::Contains(std::string("ERR:EXIFWRITE ") + c.path + ": " + c.why));
@@ -250,7 +252,7 @@ TEST_F(ExifDatesOfOneItem, AFileWithoutReadableDatesSaysWhy) {
     put(c.content, c.path);
     engine.run.log.clear();
     DateTimeValue value = 0;
-    EXPECT_FALSE(ReadFileSourceDate(engine, c.path, true, value));
+    EXPECT_FALSE(ReadFileSourceDate(engine, c.path, RunScope::OwnRun, value));
     EXPECT_EQ(engine.run.log.lines(),
               std::vector<std::string>{std::string("ERR:EXIFREAD ") + c.path + ": " + c.why});
   }
@@ -260,7 +262,8 @@ TEST_F(ExifDatesOfOneItem, ADirectoryWithExifTargetsOnlyHasNoExifWork) {
   fs.addDirectory("/p/dir", kTimes);
   targets({false, false, false, true, true, true});
   RunCounters counters;
-  EXPECT_TRUE(WriteItemDates(engine, "/p/dir", ItemDates{}, true, counters));
+  engine.StartRun();
+  EXPECT_TRUE(WriteItemDates(engine, "/p/dir", ItemDates{}, ItemKind::Directory, counters));
   EXPECT_EQ(counters, RunCounters{});
   EXPECT_TRUE(engine.run.log.lines().empty());
   EXPECT_EQ(fs.times("/p/dir"), kTimes);
@@ -281,7 +284,7 @@ TEST(ExifDatesOnRealFiles, OnlyTheTextChangesAndTheTimesAreAsWritten) {
   Engine engine(fs, ui);
   engine.options.OptTarget_Source = false;
   engine.options.SetTargets({false, false, false, false, true, false});
-  ASSERT_TRUE(SaveFileDate(engine, path, true, at(2021, 3, 4, 5, 6, 7)));
+  ASSERT_TRUE(SaveFileDate(engine, path, RunScope::OwnRun, at(2021, 3, 4, 5, 6, 7)));
   EXPECT_EQ(engine.run.counters, RunCounters{});
   // Taken before the test reads the file, which sets its access time.
   const ItemTimes times = testing::statTimes(path);

@@ -48,7 +48,7 @@ TEST_F(FileNameSource, EachFileTakesTheDateInItsNameAndAMainDateIsIgnored) {
     file(paths.back(), kBefore);
   }
   DateTimeValue base = at(2010, 1, 1);
-  const RunCounters counters = SetDatesForFiles(engine, paths, {}, base);
+  const RunCounters counters = SetDatesForFiles(engine, paths, base);
   for (const Case& c : cases) {
     EXPECT_EQ(shown(std::string("/p/") + c.name), c.expected) << c.name;
   }
@@ -80,10 +80,12 @@ TEST_F(FileNameSource, TheIncreaseMovesEachItemFromItsOwnNamesDate) {
     file("/p/IMG-20170406-WA0001.jpg", kBefore);
     file("/p/IMG_20170405_101010 copy.jpg", kBefore);
     DateTimeValue base = at(2010, 1, 1);
+    engine.options.SetIncreaseAmounts(c.increase.Seconds, c.increase.Minutes, c.increase.Hours,
+                                      c.increase.Days, c.increase.Years);
     SetDatesForFiles(engine,
                      {"/p/IMG_20170405_101010.jpg", "/p/IMG-20170406-WA0001.jpg",
                       "/p/IMG_20170405_101010 copy.jpg"},
-                     c.increase, base);
+                     base);
     EXPECT_EQ(shown("/p/IMG_20170405_101010.jpg"), c.withTime);
     EXPECT_EQ(shown("/p/IMG-20170406-WA0001.jpg"), c.dateOnly);
     EXPECT_EQ(shown("/p/IMG_20170405_101010 copy.jpg"), c.withTime) << "not a running date";
@@ -141,7 +143,7 @@ TEST_F(FileNameSource, APatternReplacesTheBuiltInRule) {
     file(paths.back(), kBefore);
   }
   DateTimeValue base = 0;
-  const RunCounters counters = SetDatesForFiles(engine, paths, {}, base);
+  const RunCounters counters = SetDatesForFiles(engine, paths, base);
   for (const Case& c : cases) EXPECT_EQ(shown(std::string("/p/") + c.name), c.expected) << c.name;
   EXPECT_EQ(counters.NoSource, 2);
 }
@@ -151,11 +153,11 @@ TEST_F(FileNameSource, DirectoryDatesComeFromTheNewestOrOldestNameDate) {
   file("/d/IMG_20170405_101010.jpg", at(2021, 1, 1));  // the file's own dates play no part
   file("/d/IMG-20170406-WA0001.jpg", at(1999, 1, 1));
   file("/d/notes.txt", at(2022, 1, 1));
-  const DirDatesResult newest = SetDirDatesFromFiles(engine, "/d", true, 0, true);
+  const DirDatesResult newest = SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0);
   EXPECT_EQ(shown("/d/"), "06.04.2017 00:00:00");
   EXPECT_EQ(newest.counters.NoSource, 1);
   EXPECT_EQ(newest.counters.DirAccessErrors, 0);
-  SetDirDatesFromFiles(engine, "/d", false, 0, true);
+  SetDirDatesFromFiles(engine, "/d", DirDateFrom::OldestFile, 0);
   EXPECT_EQ(shown("/d/"), "05.04.2017 10:10:10");
   EXPECT_EQ(shown("/d/notes.txt"), "01.01.2022 00:00:00");
 }
@@ -178,8 +180,8 @@ TEST_F(FileNameSource, TheSingleItemShowsTheNamesDateAndWhetherItHasATime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     SourceDate date;
-    const bool found = c.isDir ? ReadDirSourceDate(engine, c.path, true, date)
-                               : ReadFileSourceDate(engine, c.path, true, date);
+    const bool found = c.isDir ? ReadDirSourceDate(engine, c.path, RunScope::OwnRun, date)
+                               : ReadFileSourceDate(engine, c.path, RunScope::OwnRun, date);
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(date.value, c.value);
     EXPECT_EQ(date.dateOnly, c.dateOnly);
@@ -200,7 +202,7 @@ TEST_F(FileNameSource, TheNameIsNeverATargetSoRememberingKeepsTheChosenTargets) 
   engine.options.SelectNameSource();
   EXPECT_TRUE(engine.options.NameSource() && engine.options.EachItemOwnDate());
   EXPECT_FALSE(engine.options.OptTarget_Source || engine.options.OptSource_Modified);
-  EXPECT_EQ(engine.options.SourceKind(false), std::nullopt);
+  EXPECT_EQ(engine.options.SourceKind(ItemKind::File), std::nullopt);
   EXPECT_EQ(engine.options.TargetSet(), (KindFlags{true, false, true, false, false, false}));
 }
 

@@ -34,7 +34,8 @@ class ItemDatesInMemory : public ::testing::Test {
   std::string shown(const std::string& path, DateKind kind) {
     ItemRead read;
     RunCounters counters;
-    EXPECT_TRUE(ReadItemDates(engine, path, path.back() == '/', counters, read));
+    EXPECT_TRUE(ReadItemDates(
+        engine, path, path.back() == '/' ? ItemKind::Directory : ItemKind::File, counters, read));
     return formatDisplayDateTime(read.dates[kind]);
   }
 
@@ -109,7 +110,7 @@ TEST(MergeDateTime, DatesAndTimesFromEitherSideOf1899StayWhatTheyWere) {
 
 TEST_F(ItemDatesInMemory, TheCreationTimeIsATargetLikeAnyOther) {
   targets({true, false, false, false, false, false});
-  ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3, 4, 5, 6)));
+  ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", RunScope::OwnRun, at(2001, 2, 3, 4, 5, 6)));
   EXPECT_EQ(shown("/p/a.jpg", DateKind::Created), "03.02.2001 04:05:06");
   EXPECT_EQ(fs.times("/p/a.jpg").modified, kTimes.modified);
 }
@@ -123,7 +124,7 @@ TEST_F(ItemDatesInMemory, WithoutBirthTimesOldDatesAreStoredAndNotTakenForLost) 
        {at(1902, 1, 1), at(1971, 1, 1, 12, 0, 1), at(1979, 12, 31, 23, 59, 59)}) {
     SCOPED_TRACE(formatDisplayDateTime(date));
     engine.run.log.clear();
-    ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, date));
+    ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", RunScope::OwnRun, date));
     EXPECT_EQ(engine.run.counters, RunCounters{});
     EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{});
     EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), formatDisplayDateTime(date));
@@ -133,7 +134,7 @@ TEST_F(ItemDatesInMemory, WithoutBirthTimesOldDatesAreStoredAndNotTakenForLost) 
 TEST_F(ItemDatesInMemory, DirectoryCreationFollowsTheModifiedDateWhenAsked) {
   engine.options.OptSetDirCreateTime = true;
   targets({false, true, false, false, false, false});
-  ASSERT_TRUE(SaveDirDate(engine, "/p/dir/", true, at(2001, 2, 3)));
+  ASSERT_TRUE(SaveDirDate(engine, "/p/dir/", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(shown("/p/dir/", DateKind::Created), "03.02.2001 00:00:00");
 
   targets({true, true, false, false, false, false});
@@ -141,20 +142,21 @@ TEST_F(ItemDatesInMemory, DirectoryCreationFollowsTheModifiedDateWhenAsked) {
   newDates[DateKind::Created] = at(1999, 1, 1);
   newDates[DateKind::Modified] = at(2005, 5, 5);
   RunCounters counters;
-  ASSERT_TRUE(WriteItemDates(engine, "/p/dir/", newDates, true, counters));
+  engine.StartRun();
+  ASSERT_TRUE(WriteItemDates(engine, "/p/dir/", newDates, ItemKind::Directory, counters));
   EXPECT_EQ(shown("/p/dir/", DateKind::Created), "01.01.1999 00:00:00");
   EXPECT_EQ(shown("/p/dir/", DateKind::Modified), "05.05.2005 00:00:00");
 }
 
 TEST_F(ItemDatesInMemory, DirectoryDatesWithOnlyExifTargetsWriteNothing) {
   targets({false, false, false, true, true, false});
-  EXPECT_FALSE(SaveDirDate(engine, "/p/dir", true, at(2001, 2, 3)));
+  EXPECT_FALSE(SaveDirDate(engine, "/p/dir", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(fs.writeCount(), 0);
   ASSERT_TRUE(engine.undo.UndoAvailable());
   EXPECT_TRUE(engine.undo.newest().Items.empty());
 
   targets({true, false, true, false, false, false});
-  ASSERT_TRUE(SaveDirDate(engine, "/p/dir", true, at(2001, 2, 3)));
+  ASSERT_TRUE(SaveDirDate(engine, "/p/dir", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(shown("/p/dir/", DateKind::Created), "03.02.2001 00:00:00");
   EXPECT_EQ(shown("/p/dir/", DateKind::LastAccess), "03.02.2001 00:00:00");
   EXPECT_EQ(fs.times("/p/dir").modified, kTimes.modified);
@@ -162,7 +164,7 @@ TEST_F(ItemDatesInMemory, DirectoryDatesWithOnlyExifTargetsWriteNothing) {
 
 TEST_F(ItemDatesInMemory, AFailedWriteIsCountedAndLoggedOnce) {
   fs.failWrite("/p/a.jpg");
-  EXPECT_FALSE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3)));
+  EXPECT_FALSE(SaveFileDate(engine, "/p/a.jpg", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(engine.run.counters, (RunCounters{0, 0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(engine.run.log.lines(),
             std::vector<std::string>{"ERR:FILEACCESS /p/a.jpg: Input/output error"});
@@ -175,7 +177,7 @@ TEST_F(ItemDatesInMemory, ErrorsAreCountedButNotLoggedWithoutErrorDetails) {
   engine.options.OptErrDetails = false;
   fs.failOpen("/p/a.jpg");
   DateTimeValue value = 0;
-  EXPECT_FALSE(ReadFileSourceDate(engine, "/p/a.jpg", true, value));
+  EXPECT_FALSE(ReadFileSourceDate(engine, "/p/a.jpg", RunScope::OwnRun, value));
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
   EXPECT_TRUE(engine.run.log.lines().empty());
 }
@@ -185,7 +187,7 @@ TEST_F(ItemDatesInMemory, NoSingleSourceMeansNoSourceDate) {
   engine.options.OptTarget_Source = false;
   engine.options.OptSource_EachTarget = true;
   DateTimeValue value = 0;
-  EXPECT_FALSE(ReadFileSourceDate(engine, "/p/a.jpg", true, value));
+  EXPECT_FALSE(ReadFileSourceDate(engine, "/p/a.jpg", RunScope::OwnRun, value));
   EXPECT_EQ(engine.run.counters, RunCounters{});
 }
 
@@ -195,7 +197,8 @@ TEST_F(ItemDatesInMemory, AReadOnlyFileWhoseExifWasReadCountsAsWriteProtected) {
   engine.options.OptSource_EXIF_DateTime = true;
   engine.options.SetTargets(engine.options.SourceFlags());
   ItemRead read;
-  EXPECT_TRUE(ReadItemDates(engine, "/p/ro.jpg", false, engine.run.counters, read));
+  engine.StartRun();
+  EXPECT_TRUE(ReadItemDates(engine, "/p/ro.jpg", ItemKind::File, engine.run.counters, read));
   EXPECT_EQ(engine.run.counters.WriteProtected, 1);
   EXPECT_EQ(engine.run.counters.NoExif, 1);
   EXPECT_EQ(
@@ -208,7 +211,7 @@ TEST_F(ItemDatesInMemory, AReadOnlyFileWhoseExifWasReadCountsAsWriteProtected) {
 
 TEST_F(ItemDatesInMemory, AFailedExifWriteStillWritesTheFileSystemTargets) {
   targets({false, true, false, true, false, false});
-  ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", true, at(2001, 2, 3)));
+  ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(engine.run.counters.ExifWriteErrors, 1);
   EXPECT_EQ(engine.run.log.lines().back(), "ERR:EXIFWRITE /p/a.jpg: no EXIF data");
   EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), "03.02.2001 00:00:00");
@@ -240,8 +243,7 @@ TEST_F(ItemDatesInMemory, AnItemTheJournalCannotKeepStaysAsItIsAndTheRunStops) {
   const KindFlags modifiedOnly{false, true, false, false, false, false};
   targets(modifiedOnly);
   DateTimeValue base = at(2001, 2, 3);
-  const RunCounters counters =
-      SetDatesForFiles(engine, {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}, {}, base);
+  const RunCounters counters = SetDatesForFiles(engine, {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}, base);
   EXPECT_EQ(journal.begun, modifiedOnly);
   ASSERT_EQ(journal.kept.size(), 1u);
   EXPECT_EQ(journal.kept[0].FileName, "/p/a.jpg");

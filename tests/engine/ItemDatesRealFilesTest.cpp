@@ -41,7 +41,7 @@ class ItemDatesOnRealFiles : public ::testing::Test {
 TEST_F(ItemDatesOnRealFiles, OpenShowsTheModifiedDateInLocalTime) {
   const std::string file = makeFile("a.txt");
   DateTimeValue value = 0;
-  ASSERT_TRUE(ReadFileSourceDate(engine, file, true, value));
+  ASSERT_TRUE(ReadFileSourceDate(engine, file, RunScope::OwnRun, value));
   EXPECT_EQ(formatDisplayDateTime(value), "01.07.2021 12:00:00");
   EXPECT_EQ(valueToMilliseconds(value) % 1000, 123);
 }
@@ -50,7 +50,7 @@ TEST_F(ItemDatesOnRealFiles, SaveChangesTheTargetAndLeavesTheOtherTimesExactlyAl
   const std::string file = makeFile("a.txt");
   const platform::ItemTimes before = statTimes(file);
   const DateTimeValue value = *encodeDateTime(2020, 2, 29, 13, 14, 15);
-  ASSERT_TRUE(SaveFileDate(engine, file, true, value));
+  ASSERT_TRUE(SaveFileDate(engine, file, RunScope::OwnRun, value));
 
   const platform::ItemTimes after = statTimes(file);
   EXPECT_EQ(after.modified, (TimeStamp{1'582'978'455, 0}));  // 12:14:15 UTC
@@ -68,17 +68,17 @@ TEST_F(ItemDatesOnRealFiles, SaveChangesTheTargetAndLeavesTheOtherTimesExactlyAl
 TEST_F(ItemDatesOnRealFiles, SavingTheSameValueToTheMillisecondKeepsTheNanoseconds) {
   const std::string file = makeFile("a.txt");
   DateTimeValue value = 0;
-  ASSERT_TRUE(ReadFileSourceDate(engine, file, true, value));
-  ASSERT_TRUE(SaveFileDate(engine, file, true, value));
+  ASSERT_TRUE(ReadFileSourceDate(engine, file, RunScope::OwnRun, value));
+  ASSERT_TRUE(SaveFileDate(engine, file, RunScope::OwnRun, value));
   EXPECT_EQ(statTimes(file).modified, kModified);
 }
 
 TEST_F(ItemDatesOnRealFiles, DateOnlyKeepsTheTimeOfDay) {
   const std::string file = makeFile("a.txt");
   engine.options.OptTime = false;
-  ASSERT_TRUE(SaveFileDate(engine, file, true, *encodeDateTime(2022, 3, 4, 1, 2, 3)));
+  ASSERT_TRUE(SaveFileDate(engine, file, RunScope::OwnRun, *encodeDateTime(2022, 3, 4, 1, 2, 3)));
   DateTimeValue value = 0;
-  ASSERT_TRUE(ReadFileSourceDate(engine, file, true, value));
+  ASSERT_TRUE(ReadFileSourceDate(engine, file, RunScope::OwnRun, value));
   EXPECT_EQ(formatDisplayDateTime(value), "04.03.2022 12:00:00");
 }
 
@@ -89,14 +89,14 @@ TEST_F(ItemDatesOnRealFiles, AReadOnlyFileIsWrittenOnlyWhenUnlockingIsAllowed) {
 
   platform::Attributes saved;
   EXPECT_FALSE(ClearReadOnly(engine, file, saved));
-  EXPECT_FALSE(SaveFileDate(engine, file, true, value));
+  EXPECT_FALSE(SaveFileDate(engine, file, RunScope::OwnRun, value));
   EXPECT_EQ(statTimes(file).modified, kModified);
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines().back(), "ERR:FILEACCESS " + file + ": read-only");
 
   engine.options.OptWriteProtected = true;
   ASSERT_TRUE(ClearReadOnly(engine, file, saved));
-  EXPECT_TRUE(SaveFileDate(engine, file, true, value));
+  EXPECT_TRUE(SaveFileDate(engine, file, RunScope::OwnRun, value));
   RestoreReadOnly(engine, file, saved);
   EXPECT_NE(statTimes(file).modified, kModified);
   struct stat st {};
@@ -111,20 +111,20 @@ TEST_F(ItemDatesOnRealFiles, ADirectoryTakesItsDates) {
   engine.options.OptTarget_Modified = true;
   engine.options.OptTarget_Access = true;
   const DateTimeValue value = *encodeDateTime(2019, 12, 24, 18, 0, 0);
-  ASSERT_TRUE(SaveDirDate(engine, sub + "/", true, value));
+  ASSERT_TRUE(SaveDirDate(engine, sub + "/", RunScope::OwnRun, value));
   const auto after = statTimes(sub);
   EXPECT_EQ(after.modified, (TimeStamp{1'577'206'800, 0}));
   EXPECT_EQ(after.accessed, after.modified);
   DateTimeValue shown = 0;
-  ASSERT_TRUE(ReadDirSourceDate(engine, sub, true, shown));
+  ASSERT_TRUE(ReadDirSourceDate(engine, sub, RunScope::OwnRun, shown));
   EXPECT_EQ(shown, value);
 }
 
 TEST_F(ItemDatesOnRealFiles, AVanishedItemIsCountedAsAnAccessError) {
   DateTimeValue value = 0;
   const std::string missing = dir / "gone.txt";
-  EXPECT_FALSE(ReadFileSourceDate(engine, missing, true, value));
-  EXPECT_FALSE(ReadDirSourceDate(engine, dir / "gone", false, value));
+  EXPECT_FALSE(ReadFileSourceDate(engine, missing, RunScope::OwnRun, value));
+  EXPECT_FALSE(ReadDirSourceDate(engine, dir / "gone", RunScope::RunInProgress, value));
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.counters.DirAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines(),

@@ -32,7 +32,7 @@ class ScriptedUserInterface final : public UserInterface {
     questions.push_back(text);
     return answer;
   }
-  void showMessage(const std::string& text, bool) override { messages.push_back(text); }
+  void showMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
   void showProgress() override { ++progressShown; }
 
   Engine* engine = nullptr;
@@ -84,8 +84,10 @@ class MemoryTree : public ::testing::Test {
     engine.options.OptOriginalTime = true;
     engine.options.OptSource_Modified = false;
     engine.options.OptSource_EachTarget = true;
+    engine.options.SetIncreaseAmounts(amounts.Seconds, amounts.Minutes, amounts.Hours, amounts.Days,
+                                      amounts.Years);
     DateTimeValue base = 0;
-    SetDatesForFiles(engine, {path}, amounts, base);
+    SetDatesForFiles(engine, {path}, base);
   }
 
   platform::MemoryFileSystem fs;

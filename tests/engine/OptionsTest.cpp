@@ -7,7 +7,7 @@ namespace {
 
 TEST(Options, DefaultsTargetTheModifiedDate) {
   const OptionSet o;
-  EXPECT_EQ(o.SourceKind(false), DateKind::Modified);
+  EXPECT_EQ(o.SourceKind(ItemKind::File), DateKind::Modified);
   EXPECT_EQ(o.TargetSet(), (KindFlags{false, true, false, false, false, false}));
   EXPECT_EQ(o.ActiveConversion(), "SystemTimeToTzSpecificLocalTime");
   EXPECT_FALSE(o.GetIncreaseAmounts().any());
@@ -18,12 +18,12 @@ TEST(Options, SourceKindTakesTheFirstFlagAndIgnoresExifForDirectories) {
   o.OptSource_Modified = false;
   o.OptSource_EXIF_DateTimeOriginal = true;
   o.OptSource_Access = true;
-  EXPECT_EQ(o.SourceKind(false), DateKind::LastAccess);
+  EXPECT_EQ(o.SourceKind(ItemKind::File), DateKind::LastAccess);
   o.OptSource_Access = false;
-  EXPECT_EQ(o.SourceKind(false), DateKind::ExifDto);
-  EXPECT_EQ(o.SourceKind(true), std::nullopt);
+  EXPECT_EQ(o.SourceKind(ItemKind::File), DateKind::ExifDto);
+  EXPECT_EQ(o.SourceKind(ItemKind::Directory), std::nullopt);
   o.OptSource_EachTarget = true;
-  EXPECT_EQ(o.SourceKind(false), std::nullopt);
+  EXPECT_EQ(o.SourceKind(ItemKind::File), std::nullopt);
 }
 
 TEST(Options, TheConversionSettingRefreshesTheActiveAlgorithm) {

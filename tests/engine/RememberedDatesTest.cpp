@@ -19,7 +19,7 @@ class Remembered : public testing::MemoryTree {
   }
   void touchAll(DateTimeValue value) {
     DateTimeValue base = value;
-    SetDatesForFiles(engine, {"/p/a", "/p/b", "/p/c"}, {}, base);
+    SetDatesForFiles(engine, {"/p/a", "/p/b", "/p/c"}, base);
   }
 };
 
@@ -62,7 +62,7 @@ TEST_F(Remembered, RememberedKindsOfAListAndOfATree) {
 
   targets({true, false, false, false, false, false});
   StartRemembering(engine);
-  RememberTree(engine, "/p", true);
+  RememberTree(engine, "/p");
   EXPECT_EQ(engine.RememberedKinds, (KindFlags{true, false, false, false, false, false}));
   EXPECT_EQ(engine.RememberList->size(), 4u);
   EXPECT_EQ(engine.RememberList->front().FileName, "/p/");
@@ -72,10 +72,10 @@ TEST_F(Remembered, RememberedKindsOfAListAndOfATree) {
 TEST_F(Remembered, RememberedDirectoriesAreWrittenBackOnlyWithTheOption) {
   dir("/p", at(1999, 9, 9));
   StartRemembering(engine);
-  RememberTree(engine, "/p", true);
+  RememberTree(engine, "/p");
   engine.options.OptToolsSetDirTime = true;
   DateTimeValue base = at(2020, 1, 1);
-  SetDatesDepthFirst(engine, "/p", {}, base, true);
+  SetDatesDepthFirst(engine, "/p", base);
   engine.options.OptToolsSetDirTime = false;
   EXPECT_EQ(WriteBackRemembered(engine).Dirs, 0);
   EXPECT_EQ(shown("/p/"), "01.01.2020 00:00:00");
@@ -85,12 +85,12 @@ TEST_F(Remembered, RememberedDirectoriesAreWrittenBackOnlyWithTheOption) {
 }
 
 TEST_F(Remembered, UndoAsksWithCountAndTimeAndRestoresInRecordedOrder) {
-  engine.run.ResetRun();
+  engine.StartRun();
   engine.undo.OpenUndoEntry(kModifiedOnly, at(2011, 3, 5, 14, 20));
   // The same file written twice in one run: the first recorded dates win.
-  SaveFileDate(engine, "/p/a", false, at(2015, 5, 5));
-  SaveFileDate(engine, "/p/a", false, at(2016, 6, 6));
-  SaveFileDate(engine, "/p/b", false, at(2016, 6, 6));
+  ASSERT_TRUE(SaveFileDate(engine, "/p/a", RunScope::RunInProgress, at(2015, 5, 5)));
+  ASSERT_TRUE(SaveFileDate(engine, "/p/a", RunScope::RunInProgress, at(2016, 6, 6)));
+  ASSERT_TRUE(SaveFileDate(engine, "/p/b", RunScope::RunInProgress, at(2016, 6, 6)));
   const RunCounters counters = UndoLastEntry(engine);
   ASSERT_EQ(ui.questions.size(), 1u);
   EXPECT_EQ(ui.questions[0],

@@ -16,7 +16,7 @@ namespace {
 struct SummaryCase {
   const char* name;
   RunCounters counters;
-  bool writeProtectedOption;
+  ReadOnlyFiles readOnlyFiles;
   std::string expected;
 };
 
@@ -45,43 +45,45 @@ TEST(ResultSummaryText, HeaderAndLinesFollowTheCounters) {
   everyLine.ExifWriteErrors = 1;
 
   const SummaryCase cases[] = {
-      {"nothing processed keeps the leading digit", counters(0, 0), false,
+      {"nothing processed keeps the leading digit", counters(0, 0), ReadOnlyFiles::LeftAlone,
        "0 files and 0 directories" + kWithoutErrors},
-      {"one file is capitalised", counters(1, 0), false,
+      {"one file is capitalised", counters(1, 0), ReadOnlyFiles::LeftAlone,
        "One file and 0 directories" + kWithoutErrors},
-      {"one directory", counters(3, 1), false, "3 files and one directory" + kWithoutErrors},
-      {"one file without EXIF", with(counters(2, 1), &RunCounters::NoExif, 1), false,
+      {"one directory", counters(3, 1), ReadOnlyFiles::LeftAlone,
+       "3 files and one directory" + kWithoutErrors},
+      {"one file without EXIF", with(counters(2, 1), &RunCounters::NoExif, 1),
+       ReadOnlyFiles::LeftAlone,
        "2 files and one directory" + kWithErrors + "\r\n- One file had no EXIF data."},
       {"write protection with the option ticked",
-       with(counters(3, 0), &RunCounters::WriteProtected, 3), true,
+       with(counters(3, 0), &RunCounters::WriteProtected, 3), ReadOnlyFiles::Unlocked,
        "3 files and 0 directories" + kWithErrors +
            "\r\n- 3 times, the write-protection could not be disabled (medium was "
            "write-protected)."},
       {"write protection with the option unticked",
-       with(counters(3, 0), &RunCounters::WriteProtected, 3), false,
+       with(counters(3, 0), &RunCounters::WriteProtected, 3), ReadOnlyFiles::LeftAlone,
        "3 files and 0 directories" + kWithErrors + "\r\n- 3 files were write-protected."},
       {"one write protection with the option ticked",
-       with(counters(1, 0), &RunCounters::WriteProtected, 1), true,
+       with(counters(1, 0), &RunCounters::WriteProtected, 1), ReadOnlyFiles::Unlocked,
        "One file and 0 directories" + kWithErrors +
            "\r\n- One time, the write-protection could not be disabled (medium was "
            "write-protected)."},
       {"EXIF write errors have their line", with(counters(4, 0), &RunCounters::ExifWriteErrors, 4),
-       false,
+       ReadOnlyFiles::LeftAlone,
        "4 files and 0 directories" + kWithErrors +
            "\r\n- The EXIF dates of 4 files could not be written."},
       {"large counts have no thousands separator",
-       with(counters(1000, 2000), &RunCounters::FileAccessErrors, 1000), false,
+       with(counters(1000, 2000), &RunCounters::FileAccessErrors, 1000), ReadOnlyFiles::LeftAlone,
        "1000 files and 2000 directories" + kWithErrors +
            "\r\n- 1000 file dates could not be accessed (maybe in use by another program, "
            "stored on a write-protected medium or invalid filename)."},
       {"plural directory access and missing sources",
        with(with(counters(2, 7), &RunCounters::DirAccessErrors, 7), &RunCounters::NoSource, 2),
-       false,
+       ReadOnlyFiles::LeftAlone,
        "2 files and 7 directories" + kWithErrors +
            "\r\n- 2 files had no matching source file to copy from."
            "\r\n- 7 directory dates could not be accessed (maybe in use by another program, "
            "stored on a write-protected medium or invalid filename)."},
-      {"every line, in order", everyLine, false,
+      {"every line, in order", everyLine, ReadOnlyFiles::LeftAlone,
        "5 files and 2 directories" + kWithErrors +
            "\r\n- One file was write-protected."
            "\r\n- One file date could not be accessed (maybe in use by another program, stored "
@@ -94,7 +96,7 @@ TEST(ResultSummaryText, HeaderAndLinesFollowTheCounters) {
   };
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ResultSummaryText(c.counters, c.writeProtectedOption), c.expected);
+    EXPECT_EQ(ResultSummaryText(c.counters, c.readOnlyFiles), c.expected);
   }
 }
 
@@ -114,7 +116,7 @@ TEST(ResultSummaryText, ItemsWithoutASourceAreNamedForWhatTheyLacked) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
     const std::string text =
-        ResultSummaryText(row.counters, false, UpperFirstByCLocale, row.missing);
+        ResultSummaryText(row.counters, ReadOnlyFiles::LeftAlone, UpperFirstByCLocale, row.missing);
     EXPECT_TRUE(text.ends_with(kWithErrors + "\r\n- " + row.line)) << text;
   }
   OptionSet options;
@@ -129,7 +131,8 @@ TEST(ResultSummaryText, OnlyTheHeaderGoesThroughTheCapitaliser) {
     marked.append(text).push_back(']');
     return marked;
   };
-  EXPECT_EQ(ResultSummaryText(with(counters(1, 1), &RunCounters::NoExif, 1), false, mark),
+  EXPECT_EQ(ResultSummaryText(with(counters(1, 1), &RunCounters::NoExif, 1),
+                              ReadOnlyFiles::LeftAlone, mark),
             "[one file and one directory" + kWithErrors + "]\r\n- One file had no EXIF data.");
 }
 
@@ -140,9 +143,10 @@ TEST(ResultSummaryText, GermanHeaderStartsWithACapitalAfterSubstitution) {
   ASSERT_TRUE(german.hasCatalogue());
   const i18n::ScopedTranslator active(german);
 
-  EXPECT_EQ(ResultSummaryText(counters(1, 2), false),
+  EXPECT_EQ(ResultSummaryText(counters(1, 2), ReadOnlyFiles::LeftAlone),
             "Eine Datei und 2 Verzeichnisse wurden ohne Fehler bearbeitet.");
-  EXPECT_EQ(ResultSummaryText(with(counters(3, 1), &RunCounters::WriteProtected, 2), false),
+  EXPECT_EQ(ResultSummaryText(with(counters(3, 1), &RunCounters::WriteProtected, 2),
+                              ReadOnlyFiles::LeftAlone),
             "3 Dateien und ein Verzeichnis wurden bearbeitet, jedoch mit Fehlern:"
             "\r\n- 2 Dateien waren schreibgeschützt.");
 }

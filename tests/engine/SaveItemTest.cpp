@@ -36,7 +36,7 @@ TEST_F(SaveItem, AFileThatCannotBeLockedAgainIsReported) {
   // The unlock and the write of the times go through; from then on the file refuses writes.
   fs.beforeStep(platform::MemoryFileSystem::Step::WriteTimes, "/d/ro.txt",
                 [&] { fs.failWrite("/d/ro.txt"); });
-  SaveSingleItem(engine, "/d/ro.txt", ItemKind::File, at(2020, 5, 6, 7, 8, 9));
+  static_cast<void>(SaveSingleItem(engine, "/d/ro.txt", ItemKind::File, at(2020, 5, 6, 7, 8, 9)));
   EXPECT_EQ(shown("/d/ro.txt"), "06.05.2020 07:08:09");
   EXPECT_EQ(fs.attributeBits("/d/ro.txt") & platform::kAttrReadOnly, 0u);
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);

@@ -20,8 +20,8 @@ TEST_F(SetDates, FilesOfAListTakeTheRunningDateInListOrder) {
     file("/d/a");
     file("/d/b", at(2000, 1, 1), bReadOnly ? platform::kAttrReadOnly : 0);
     DateTimeValue base = at(2010, 1, 1, 12);
-    const RunCounters counters =
-        SetDatesForFiles(engine, {"/d/a", "/d/b", "/d/c"}, {0, 1, 0, 0, 0}, base);
+    engine.options.SetIncreaseAmounts(0, 1, 0, 0, 0);
+    const RunCounters counters = SetDatesForFiles(engine, {"/d/a", "/d/b", "/d/c"}, base);
     EXPECT_EQ(shown("/d/a"), "01.01.2010 12:00:00");
     EXPECT_EQ(shown("/d/b"), bReadOnly ? "01.01.2000 00:00:00" : "01.01.2010 12:01:00");
     EXPECT_EQ(shown("/d/c"), bReadOnly ? "01.01.2010 12:01:00" : "01.01.2010 12:02:00");
@@ -47,7 +47,8 @@ TEST_F(SetDates, DepthFirstHandlesADirectoryBeforeItsContents) {
     engine.options.OptToolsSetDirTime = true;
     engine.options.OptFilesFirst = c.filesFirst;
     DateTimeValue base = at(2010, 1, 1, 12);
-    const RunCounters counters = SetDatesDepthFirst(engine, "/r", {1, 0, 0, 0, 0}, base, true);
+    engine.options.SetIncreaseAmounts(1, 0, 0, 0, 0);
+    const RunCounters counters = SetDatesDepthFirst(engine, "/r", base);
     for (std::size_t i = 0; i < c.order.size(); ++i) {
       EXPECT_EQ(shown(c.order[i]),
                 formatDisplayDateTime(at(2010, 1, 1, 12, 0, static_cast<int>(i))))
@@ -65,7 +66,8 @@ TEST_F(SetDates, BreadthFirstQueuesSubdirectoriesBeforeFiles) {
   engine.options.OptToolsSetDirTime = true;
   engine.options.OptLogDetails = true;
   DateTimeValue base = at(2010, 1, 1, 12);
-  SetDatesBreadthFirst(engine, "/r/", {1, 0, 0, 0, 0}, base);
+  engine.options.SetIncreaseAmounts(1, 0, 0, 0, 0);
+  SetDatesBreadthFirst(engine, "/r/", base);
   const std::vector<std::string> order = {"/r/",      "/r/a/",       "/r/b/",
                                           "/r/f.jpg", "/r/a/a1.jpg", "/r/b/b1.jpg"};
   EXPECT_EQ(engine.run.log.lines(), order);
@@ -79,13 +81,15 @@ TEST_F(SetDates, OriginalTimeMovesEachItemFromItsOwnDate) {
   file("/r/two", at(2002, 6, 6, 11));
   engine.options.OptOriginalTime = true;
   DateTimeValue base = at(2010, 1, 1);
-  SetDatesDepthFirst(engine, "/r", {0, 0, 1, 0, 0}, base, true);
+  engine.options.SetIncreaseAmounts(0, 0, 1, 0, 0);
+  SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(shown("/r/one"), "05.05.2001 11:00:00");
   EXPECT_EQ(shown("/r/two"), "06.06.2002 12:00:00");
 
   // Without an increase every file is written with its own value: nothing changes at all.
   const platform::ItemTimes before = fs.times("/r/one");
-  SetDatesDepthFirst(engine, "/r", {}, base, true);
+  engine.options.SetIncreaseAmounts(0, 0, 0, 0, 0);
+  SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(fs.times("/r/one"), before);
 }
 
@@ -95,7 +99,8 @@ TEST_F(SetDates, OriginalTimeWithAMissingExifSourceKeepsTheFile) {
   engine.options.OptSource_Modified = false;
   engine.options.OptSource_EXIF_DateTimeOriginal = true;
   DateTimeValue base = at(2010, 1, 1);
-  const RunCounters counters = SetDatesDepthFirst(engine, "/r", {0, 0, 1, 0, 0}, base, true);
+  engine.options.SetIncreaseAmounts(0, 0, 1, 0, 0);
+  const RunCounters counters = SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(shown("/r/photo.jpg"), "05.05.2001 10:00:00");
   EXPECT_EQ(counters.NoExif, 1);
 }
@@ -104,7 +109,7 @@ TEST_F(SetDates, DateOnlyKeepsEachItemsTimeOfDay) {
   file("/r/a", at(2001, 5, 5, 10, 11, 12));
   engine.options.OptTime = false;
   DateTimeValue base = at(2010, 1, 1, 20);
-  SetDatesDepthFirst(engine, "/r", {}, base, true);
+  SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(shown("/r/a"), "01.01.2010 10:11:12");
 }
 
@@ -118,7 +123,7 @@ TEST_F(SetDates, HiddenSystemDotAndLinkedEntriesAreSkipped) {
   fs.addSymlink("/r/link");
   engine.options.OptHidden = false;
   DateTimeValue base = at(2010, 1, 1);
-  const RunCounters counters = SetDatesDepthFirst(engine, "/r", {}, base, true);
+  const RunCounters counters = SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(counters.Files, 1);
   EXPECT_EQ(shown("/r/visible"), "01.01.2010 00:00:00");
   for (const char* skipped : {"/r/.dotfile", "/r/hidden", "/r/system", "/r/hiddendir/inner"}) {
@@ -137,7 +142,7 @@ TEST_F(SetDates, FaultsAreCountedAndTheRunGoesOn) {
   fs.failList("/r/unlistable");
   engine.options.OptToolsSetDirTime = true;
   DateTimeValue base = at(2010, 1, 1);
-  const RunCounters counters = SetDatesDepthFirst(engine, "/r", {}, base, true);
+  const RunCounters counters = SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(counters.Files, 3);
   EXPECT_EQ(counters.Dirs, 3);
   EXPECT_EQ(counters.FileAccessErrors, 2);
@@ -156,7 +161,8 @@ TEST_F(SetDates, AnIncreaseBeyondTheCalendarLeavesTheRemainingItemsAlone) {
   file("/r/a");
   file("/r/b");
   DateTimeValue base = at(9999, 6, 1);
-  const RunCounters counters = SetDatesDepthFirst(engine, "/r", {0, 0, 0, 0, 1}, base, true);
+  engine.options.SetIncreaseAmounts(0, 0, 0, 0, 1);
+  const RunCounters counters = SetDatesDepthFirst(engine, "/r", base);
   EXPECT_EQ(shown("/r/a"), "01.06.9999 00:00:00");
   EXPECT_EQ(shown("/r/b"), "01.01.2000 00:00:00");
   EXPECT_EQ(counters.FileAccessErrors, 1);
@@ -173,8 +179,8 @@ TEST_F(SetDates, ACancelThreeLevelsDeepStopsEveryLevel) {
     file("/r/z");
     ui.cancelAt = "/r/l1/l2/l3/f1";
     DateTimeValue base = at(2010, 1, 1);
-    const RunCounters counters = breadthFirst ? SetDatesBreadthFirst(engine, "/r", {}, base)
-                                              : SetDatesDepthFirst(engine, "/r", {}, base, true);
+    const RunCounters counters = breadthFirst ? SetDatesBreadthFirst(engine, "/r", base)
+                                              : SetDatesDepthFirst(engine, "/r", base);
     EXPECT_TRUE(engine.run.CancelRequested);
     EXPECT_EQ(shown("/r/l1/l2/l3/f1"), "01.01.2010 00:00:00");
     EXPECT_EQ(shown("/r/l1/l2/l3/f2"), "01.01.2000 00:00:00");

@@ -93,7 +93,7 @@ class VideoCopies : public testing::MemoryTree {
   void type(const std::string& path, DateTimeValue value) {
     engine.options.OptSource_EachTarget = false;
     engine.options.OptSource_Modified = true;
-    ASSERT_TRUE(SaveFileDate(engine, path, true, value));
+    ASSERT_TRUE(SaveFileDate(engine, path, RunScope::OwnRun, value));
   }
 };
 

@@ -117,7 +117,7 @@ TEST_P(XmpInEachContainer, TheXmpCopiesOfTheDateTakenChangeInPlaceWithIt) {
   const std::string path = GetParam().path;
   fs.addFile(path, photo("2004:01:02 03:04:05", "2004-01-02T03:04:05", "2004-01-02"),
              times(at(2000, 1, 1)));
-  ASSERT_TRUE(SaveFileDate(engine, path, true, at(2010, 7, 8, 12, 30, 45)));
+  ASSERT_TRUE(SaveFileDate(engine, path, RunScope::OwnRun, at(2010, 7, 8, 12, 30, 45)));
   // The file built with the new texts: every other byte is as it was, the length too.
   EXPECT_EQ(fs.content(path), photo("2010:07:08 12:30:45", "2010-07-08T12:30:45", "2010-07-08"));
   if (GetParam().crcChunk != nullptr) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/ByteReader.h"
+
 namespace tavik::i18n::testing {
 
 struct MoEntry {
@@ -16,11 +18,12 @@ struct MoEntry {
 inline constexpr const char* kUtf8Header =
     "Project-Id-Version: test\nContent-Type: text/plain; charset=UTF-8\n";
 
-std::vector<std::uint8_t> BuildMo(const std::vector<MoEntry>& entries, bool bigEndian = false);
+std::vector<std::uint8_t> BuildMo(const std::vector<MoEntry>& entries,
+                                  bytes::ByteOrder order = bytes::ByteOrder::Little);
 
 // Overwrites the 32-bit word at `offset`.
-void PutWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value,
-             bool bigEndian = false);
+void PutWord(std::vector<std::uint8_t>& mo, std::size_t offset, std::uint32_t value,
+             bytes::ByteOrder order = bytes::ByteOrder::Little);
 
 // Offsets of the header words and tables that BuildMo writes.
 inline constexpr std::size_t kRevisionOffset = 4;

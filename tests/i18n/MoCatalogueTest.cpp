@@ -26,9 +26,9 @@ std::vector<MoEntry> sampleEntries() {
 }
 
 TEST(MoCatalogue, ReadsBothByteOrders) {
-  for (const bool bigEndian : {false, true}) {
-    SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
-    const auto catalogue = MoCatalogue::parse(BuildMo(sampleEntries(), bigEndian));
+  for (const bytes::ByteOrder order : {bytes::ByteOrder::Little, bytes::ByteOrder::Big}) {
+    SCOPED_TRACE(order == bytes::ByteOrder::Big ? "big endian" : "little endian");
+    const auto catalogue = MoCatalogue::parse(BuildMo(sampleEntries(), order));
     ASSERT_TRUE(catalogue);
     EXPECT_EQ(catalogue->entries().size(), 5u);
     EXPECT_EQ(catalogue->lookup("Cancel"), "Abbruch");

@@ -46,11 +46,11 @@ TEST(ReadAhead, ReadsAheadWithoutChangingAnyTimeWhateverTheRunDoes) {
     ReadAhead pool(8);
     // A plan followed to its end, one replaced halfway, and one left behind when the pool
     // stops.
-    pool.plan(files, true);
+    pool.plan(files, RunReads::Content);
     for (std::size_t i = 0; i < files.size(); ++i) pool.reached(i);
-    pool.plan(files, false);
+    pool.plan(files, RunReads::Times);
     pool.reached(3);
-    pool.plan(files, true);
+    pool.plan(files, RunReads::Content);
     pool.reached(1);
     // Time for the threads to read what the last plan lets them.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -60,7 +60,7 @@ TEST(ReadAhead, ReadsAheadWithoutChangingAnyTimeWhateverTheRunDoes) {
 
 TEST(ReadAhead, ADepthOfZeroStartsNothing) {
   ReadAhead pool(0);
-  pool.plan({"/nonexistent"}, true);
+  pool.plan({"/nonexistent"}, RunReads::Content);
   pool.reached(0);
   EXPECT_EQ(pool.depth(), 0u);
 }

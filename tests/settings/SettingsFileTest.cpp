@@ -28,9 +28,9 @@ class SettingsFile : public ::testing::Test {
   }
   std::string fileText(const std::string& path) const { return textOf(fs.content(path)); }
   // Reads `body` as the content of the settings section.
-  bool readSection(const std::string& body, bool withLanguage = true) {
+  bool readSection(const std::string& body) {
     addFile(kUserFile, "[Tavik Settings]\r\n" + body);
-    return settings.ReadSettingsFile(kUserFile, withLanguage);
+    return settings.ReadSettingsFile(kUserFile, LanguageKey::Included);
   }
 
   platform::MemoryFileSystem fs;
@@ -107,7 +107,7 @@ void expectSameOptions(const OptionSet& a, const OptionSet& b) {
 }
 
 TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
-  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, true));
+  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, LanguageKey::Included));
   EXPECT_EQ(fileText(kUserFile),
             "[Tavik Settings]\r\n"
             "Version=1.5\r\n"
@@ -157,9 +157,9 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
 
 TEST_F(SettingsFile, SavingAndLoadingRestoresEveryOption) {
   options = changedOptions();
-  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, true));
+  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, LanguageKey::Included));
   options = OptionSet();
-  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, true));
+  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, LanguageKey::Included));
   expectSameOptions(options, changedOptions());
   EXPECT_EQ(settings.lastReadVersion(), "1.5");
   EXPECT_TRUE(settings.unknownValues().empty());
@@ -167,13 +167,13 @@ TEST_F(SettingsFile, SavingAndLoadingRestoresEveryOption) {
 
 TEST_F(SettingsFile, WithoutTheLanguageFlagTheLanguageIsNeitherWrittenNorRead) {
   options.OptLanguage = "de_DE";
-  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, false));
+  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, LanguageKey::LeftOut));
   EXPECT_EQ(fileText(kUserFile).find("OptLanguage"), std::string::npos);
 
   addFile(kOtherFile, "[Tavik Settings]\r\nOptLanguage=en_US\r\n");
-  EXPECT_TRUE(settings.ReadSettingsFile(kOtherFile, false));
+  EXPECT_TRUE(settings.ReadSettingsFile(kOtherFile, LanguageKey::LeftOut));
   EXPECT_EQ(options.OptLanguage, "de_DE");
-  EXPECT_TRUE(settings.ReadSettingsFile(kOtherFile, true));
+  EXPECT_TRUE(settings.ReadSettingsFile(kOtherFile, LanguageKey::Included));
   EXPECT_EQ(options.OptLanguage, "en_US");
 }
 
@@ -194,7 +194,7 @@ TEST_F(SettingsFile, ValuesThatDoNotParseTakeTheirDefaultsAndSectionCaseDoesNotM
           "OptIncreaseTimeM=$10\r\n"
           "OptIncreaseTimeH=abc\r\n"
           "OptIncreaseTimeD=99999999999\r\n");
-  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, true));
+  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, LanguageKey::Included));
   EXPECT_FALSE(options.OptUndo);
   EXPECT_TRUE(options.OptTime);
   EXPECT_TRUE(options.OptHidden);
@@ -217,7 +217,7 @@ TEST_F(SettingsFile, ValuesThatDoNotParseTakeTheirDefaultsAndSectionCaseDoesNotM
                                       }));
 
   // Without the language flag the language is not read, so it is not looked at either.
-  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, false));
+  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, LanguageKey::LeftOut));
   EXPECT_EQ(settings.unknownValues().back().key, "OptIncreaseTimeD");
   readSection("OptHidden=0\r\n");
   EXPECT_TRUE(settings.unknownValues().empty());
@@ -281,7 +281,7 @@ TEST_F(SettingsFile, TheConversionSettingIsKeptAsWrittenAndDecidesTheAlgorithm) 
     readSection(c.line);
     EXPECT_EQ(options.OptFtConversion(), c.setting);
     EXPECT_EQ(engine::usesZoneRules(options.ActiveConversion()), c.zoneRules);
-    ASSERT_TRUE(settings.WriteSettingsFile(kOtherFile, false));
+    ASSERT_TRUE(settings.WriteSettingsFile(kOtherFile, LanguageKey::LeftOut));
     EXPECT_NE(fileText(kOtherFile).find(std::string("OptFtConversion=") + c.setting + "\r\n"),
               std::string::npos)
         << "the setting is written, not the algorithm it resolves to";
@@ -291,7 +291,7 @@ TEST_F(SettingsFile, TheConversionSettingIsKeptAsWrittenAndDecidesTheAlgorithm) 
 TEST_F(SettingsFile, AFileWithoutTheSectionIsRejectedWithDefaults) {
   options = changedOptions();
   addFile(kUserFile, "[Other]\r\nOptTime=0\r\n");
-  EXPECT_FALSE(settings.ReadSettingsFile(kUserFile, false));
+  EXPECT_FALSE(settings.ReadSettingsFile(kUserFile, LanguageKey::LeftOut));
   OptionSet expected;
   expected.OptLanguage = "de_DE";  // kept without the language flag
   expectSameOptions(options, expected);
@@ -299,14 +299,14 @@ TEST_F(SettingsFile, AFileWithoutTheSectionIsRejectedWithDefaults) {
 
 TEST_F(SettingsFile, AMissingFileOrNoNameYieldsDefaultsWithoutComplaint) {
   options = changedOptions();
-  EXPECT_TRUE(settings.ReadSettingsFile("/home/user/missing.ini", true));
+  EXPECT_TRUE(settings.ReadSettingsFile("/home/user/missing.ini", LanguageKey::Included));
   expectSameOptions(options, OptionSet());
 
   addFile(kUserFile, "[Tavik Settings]\r\nVersion=1.4\r\n[Extra]\r\nk=v\r\n");
-  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, true));
+  EXPECT_TRUE(settings.ReadSettingsFile(kUserFile, LanguageKey::Included));
   EXPECT_EQ(settings.lastReadVersion(), "1.4");
   options = changedOptions();
-  EXPECT_TRUE(settings.ReadSettingsFile("", true));
+  EXPECT_TRUE(settings.ReadSettingsFile("", LanguageKey::Included));
   expectSameOptions(options, OptionSet());
   EXPECT_EQ(settings.store().fileName(), "");
   EXPECT_FALSE(settings.store().hasSection("Extra")) << "the reset empties the store";
@@ -318,8 +318,8 @@ TEST_F(SettingsFile, UnknownSectionsAndLinesAreCarriedIntoTheNextWrite) {
           "[Tavik Settings]\r\nOptTime=0\r\nSomeFutureKey=7\r\nno equals here\r\n"
           "; comments are not kept\r\n"
           "[After]\r\nx=1\r\n");
-  ASSERT_TRUE(settings.ReadSettingsFile(kUserFile, false));
-  ASSERT_TRUE(settings.WriteSettingsFile(kOtherFile, true));
+  ASSERT_TRUE(settings.ReadSettingsFile(kUserFile, LanguageKey::LeftOut));
+  ASSERT_TRUE(settings.WriteSettingsFile(kOtherFile, LanguageKey::Included));
   const std::string written = fileText(kOtherFile);
   EXPECT_TRUE(
       written.starts_with("[Before]\r\nkeep=me\r\n\r\n"
@@ -334,9 +334,9 @@ TEST_F(SettingsFile, UnknownSectionsAndLinesAreCarriedIntoTheNextWrite) {
 TEST_F(SettingsFile, AFileThatCannotBeWrittenIsReportedAndKeepsItsContent) {
   addFile(kUserFile, "[Tavik Settings]\r\nOptTime=0\r\n");
   fs.failWrite(kUserFile);
-  EXPECT_FALSE(settings.WriteSettingsFile(kUserFile, true));
+  EXPECT_FALSE(settings.WriteSettingsFile(kUserFile, LanguageKey::Included));
   EXPECT_EQ(fileText(kUserFile), "[Tavik Settings]\r\nOptTime=0\r\n");
-  EXPECT_FALSE(settings.WriteSettingsFile("/no/such/folder/x.ini", false));
+  EXPECT_FALSE(settings.WriteSettingsFile("/no/such/folder/x.ini", LanguageKey::LeftOut));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(SettingsExit, ALoadedUserFilePassesItsExtraSectionsIntoTheDefaultFile) {
   Settings settings(fs, options);
   settings.InitSettingsNow(kDefaultFile);
   settings.setAutoSave(true);
-  ASSERT_TRUE(settings.ReadSettingsFile("/home/user/mine.ini", false));
+  ASSERT_TRUE(settings.ReadSettingsFile("/home/user/mine.ini", LanguageKey::LeftOut));
   ASSERT_TRUE(settings.SaveOnExit());
   const std::string written = textOf(fs.content(kDefaultFile));
   EXPECT_TRUE(written.starts_with("[Tavik Settings]\r\nOptTime=0\r\nVersion=1.5\r\n"));

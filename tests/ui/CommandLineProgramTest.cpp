@@ -38,7 +38,8 @@ QString shownModified(const std::string& path) {
   engine::SilentUserInterface quiet;
   engine::Engine engine(fs, quiet);
   engine::DateTimeValue value = 0;
-  if (!engine::ReadFileSourceDate(engine, path, true, value)) return QStringLiteral("unreadable");
+  if (!engine::ReadFileSourceDate(engine, path, engine::RunScope::OwnRun, value))
+    return QStringLiteral("unreadable");
   return QString::fromStdString(engine::formatDisplayDateTime(value));
 }
 

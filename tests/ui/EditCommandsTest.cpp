@@ -29,6 +29,7 @@
 #include "ui/ProgressWindow.h"
 
 using namespace tavik;
+using Reply = tavik::ui::ScriptedDialogService::Reply;
 using tavik::testing::TempDir;
 using tavik::ui::testing::MainWindowHarness;
 using tavik::ui::testing::utc;
@@ -267,7 +268,7 @@ const std::vector<CancelCase>& cancelCases() {
       {"remember tree: W1 declined", &F::RememberDatesRecursiveClick,
        [](D& d, const Files& f) {
          d.answerPath(qs(f.tree));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kRememberTree, kW1})},
       {"export remembered: save dialog cancelled", &F::ExportRemDatesCSVClick, none,
@@ -275,23 +276,23 @@ const std::vector<CancelCase>& cancelCases() {
       {"export remembered: overwrite declined", &F::ExportRemDatesCSVClick,
        [](D& d, const Files& f) {
          d.answerPath(qs(f.dir / "out"));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kSaveCsv, kW6}), true},
-      {"forget: declined", &F::ForgetDatesClick, [](D& d, const Files&) { d.answerMessage(false); },
-       only({kW5}), true},
+      {"forget: declined", &F::ForgetDatesClick,
+       [](D& d, const Files&) { d.answerMessage(Reply::CancelOrNo); }, only({kW5}), true},
       {"set files: dialog cancelled", &F::SetDatesClick, none, only({kSetFiles})},
       {"set files: W4 declined", &F::SetDatesClick,
        [](D& d, const Files& f) {
          d.answerPaths({qs(f.a), qs(f.b)});
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kSetFiles, kW4})},
       {"set tree: folder cancelled", &F::SetDatesRecursiveClick, none, only({kSetTree})},
       {"set tree: W2 declined", &F::SetDatesRecursiveClick,
        [](D& d, const Files& f) {
          d.answerPath(qs(f.tree));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kSetTree, kW2})},
       {"import: dialog cancelled", &F::ImportCSVClick, none, only({kOpenCsv})},
@@ -302,7 +303,7 @@ const std::vector<CancelCase>& cancelCases() {
        [](D& d, const Files& f) {
          d.answerPath(qs(f.tree));
          d.answerPath(qs(f.oldTxt));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kExportTree, kSaveCsv, kW6})},
       {"newest file: each target date refuses before the folder", &F::SetDirDatesNewestFileClick,
@@ -311,7 +312,7 @@ const std::vector<CancelCase>& cancelCases() {
       {"oldest file: W3 declined", &F::SetDirDatesOldestFileClick,
        [](D& d, const Files& f) {
          d.answerPath(qs(f.tree));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kSetTree, kW3})},
       {"copy by path: source cancelled", &F::CopyDatesClick, none, only({kCopySource})},
@@ -321,7 +322,7 @@ const std::vector<CancelCase>& cancelCases() {
        [](D& d, const Files& f) {
          d.answerPath(qs(f.tree));
          d.answerPath(qs(f.dst));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kCopySource, kCopyTarget, kW2})},
       {"copy by name and size: source cancelled", &F::CopyDatesNameSizeClick, none,
@@ -330,7 +331,7 @@ const std::vector<CancelCase>& cancelCases() {
        [](D& d, const Files& f) {
          d.answerPath(qs(f.tree));
          d.answerPath(qs(f.dst));
-         d.answerMessage(false);
+         d.answerMessage(Reply::CancelOrNo);
        },
        only({kCopyNameSizeSource, kCopyTarget, kW2})},
   };
@@ -409,10 +410,10 @@ void EditCommandsTest::questionsAreWarningsWithOkAndCancel() {
   Program p(fs, files.dir / "Tavik.ini");
   p.dialogs().answerPath(qs(files.tree));
   p.dialogs().answerPath(qs(files.dst));
-  p.dialogs().answerMessage(false);
+  p.dialogs().answerMessage(Reply::CancelOrNo);
   p.form().CopyDatesClick();
   p.dialogs().answerPath(qs(files.tree));
-  p.dialogs().answerMessage(false);
+  p.dialogs().answerMessage(Reply::CancelOrNo);
   p.form().RememberDatesRecursive->trigger();  // the menu item reaches its command
 
   const auto& shown = p.dialogs().shown();
@@ -476,14 +477,14 @@ void EditCommandsTest::declinedEngineQuestionLeavesProgressHiddenAndShowsNoSumma
   p.startWatching();
 
   if (command == QLatin1String("undo")) {
-    p.dialogs().answerMessage(false);
+    p.dialogs().answerMessage(Reply::CancelOrNo);
     f.ToolsUndo->trigger();
   } else if (command == QLatin1String("write back")) {
-    p.dialogs().answerMessage(false);
+    p.dialogs().answerMessage(Reply::CancelOrNo);
     f.SaveDates->trigger();
   } else {
     p.dialogs().answerPath(qs(csv));
-    p.dialogs().answerMessage(false);
+    p.dialogs().answerMessage(Reply::CancelOrNo);
     f.ImportCSV->trigger();
   }
 
@@ -599,7 +600,7 @@ void EditCommandsTest::csvExportNamesTheFileAndAsksBeforeOverwriting() {
   };
   p.startWatching();
 
-  if (asked) p.dialogs().answerMessage(overwrite);
+  if (asked) p.dialogs().answerMessage(overwrite ? Reply::OkOrYes : Reply::CancelOrNo);
   exportTo(qs(files.dir / chosen.toStdString()));
 
   QCOMPARE(p.dialogs().messages().contains(kW6), asked);

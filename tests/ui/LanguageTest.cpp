@@ -118,7 +118,7 @@ void LanguageTest::backToEnglishRebuildsTheRunTimeCaptions() {
   f.OptOriginalTime->trigger();
   f.OptNewestSubdir->trigger();
   h.engine.options.SetIncreaseAmounts(30, 0, 0, 1, 0);
-  f.ShowOptions(false);
+  f.ShowOptions(ui::OptionsDirection::Show);
   f.OpenFileDateNow(QString::fromStdString(path));
 
   f.OptLang_DE->trigger();
@@ -178,7 +178,7 @@ void LanguageTest::resetSettingsReturnsToTheSystemLanguage() {
   f.OptSaveSettings->trigger();
   f.OptLang_DE->trigger();
   h.engine.options.SetIncreaseAmounts(0, 5, 0, 0, 0);
-  f.ShowOptions(false);
+  f.ShowOptions(ui::OptionsDirection::Show);
   QCOMPARE(f.Button_SaveDate->text(), QStringLiteral("Speichern"));
 
   f.DefaultSettings->trigger();

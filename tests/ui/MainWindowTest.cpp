@@ -22,6 +22,7 @@
 #include "support/TempDir.h"
 
 using namespace tavik;
+using Reply = tavik::ui::ScriptedDialogService::Reply;
 using tavik::ui::testing::child;
 using tavik::ui::testing::choose;
 using tavik::ui::testing::MainWindowHarness;
@@ -42,7 +43,8 @@ QString shownModified(const std::string& path) {
   engine::SilentUserInterface quiet;
   engine::Engine engine(fs, quiet);
   engine::DateTimeValue value = 0;
-  if (!engine::ReadFileSourceDate(engine, path, true, value)) return QStringLiteral("unreadable");
+  if (!engine::ReadFileSourceDate(engine, path, engine::RunScope::OwnRun, value))
+    return QStringLiteral("unreadable");
   return QString::fromStdString(engine::formatDisplayDateTime(value));
 }
 
@@ -382,7 +384,7 @@ void MainWindowTest::closingAsksWhileRememberedDatesExist() {
 
   h.engine.RememberList.emplace();
   f.ForgetDates->setEnabled(true);
-  h.dialogs.answerMessage(false);
+  h.dialogs.answerMessage(Reply::CancelOrNo);
   QVERIFY(!f.close());
   QCOMPARE(h.dialogs.shown().size(), 1);
   const auto& question = h.dialogs.shown().first();
@@ -392,7 +394,7 @@ void MainWindowTest::closingAsksWhileRememberedDatesExist() {
                                          "Afterwards, these dates cannot be written back to "
                                          "their files anymore."));
   QVERIFY(h.engine.RememberList.has_value());
-  h.dialogs.answerMessage(true);
+  h.dialogs.answerMessage(Reply::OkOrYes);
   QVERIFY(f.close());
 }
 

@@ -18,6 +18,7 @@
 #include "ui/ProgressWindow.h"
 
 using namespace tavik;
+using Reply = tavik::ui::ScriptedDialogService::Reply;
 using tavik::ui::testing::child;
 using tavik::ui::testing::choose;
 using tavik::ui::testing::MainWindowHarness;
@@ -229,7 +230,7 @@ void OptionsMenuTest::switchingUndoOffAsksWhetherToClearTheSteps() {
   f.SaveDateNow();
   QVERIFY(f.ToolsUndo->isEnabled());
 
-  h.dialogs.answerMessage(false);
+  h.dialogs.answerMessage(Reply::CancelOrNo);
   f.OptUndo->trigger();
   QCOMPARE(h.dialogs.shown().size(), 1);
   QCOMPARE(h.dialogs.shown().first().text,
@@ -242,7 +243,7 @@ void OptionsMenuTest::switchingUndoOffAsksWhetherToClearTheSteps() {
 
   f.OptUndo->trigger();  // switching on asks nothing
   QCOMPARE(h.dialogs.shown().size(), 1);
-  h.dialogs.answerMessage(true);
+  h.dialogs.answerMessage(Reply::OkOrYes);
   f.OptUndo->trigger();
   QCOMPARE(h.dialogs.shown().size(), 2);
   QVERIFY(!h.engine.undo.UndoAvailable() && !f.ToolsUndo->isEnabled());

@@ -22,6 +22,7 @@
 #include "ui/ShowErrors.h"
 
 using namespace tavik;
+using Reply = tavik::ui::ScriptedDialogService::Reply;
 
 namespace {
 
@@ -34,7 +35,7 @@ class PumpingUserInterface final : public engine::UserInterface {
     QCoreApplication::processEvents();
   }
   bool ask(const std::string&, engine::QuestionKind) override { return true; }
-  void showMessage(const std::string&, bool) override {}
+  void showMessage(const std::string&, engine::MessageKind) override {}
   void showProgress() override {}
 
   int pumps = 0;
@@ -70,8 +71,7 @@ class ProgressWindowTest : public QObject {
       form.close();
       form.show();
       engine::DateTimeValue base = *engine::encodeDateTime(2020, 5, 17, 12, 0, 0);
-      const engine::RunCounters counters =
-          engine::SetDatesForFiles(engine, files, engine::IncreaseAmounts{}, base);
+      const engine::RunCounters counters = engine::SetDatesForFiles(engine, files, base);
       form.Finish();
       return counters;
     }
@@ -126,7 +126,8 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tavik"));
     QVERIFY(run.form.ProgressFinished());
 
-    ui::ShowErrors(counters, run.engine, run.toolsUndo, false, run.dialogs, &run.form);
+    ui::ShowErrors(counters, run.engine, run.toolsUndo, engine::ReadOnlyFiles::LeftAlone,
+                   run.dialogs, &run.form);
     const QString summary =
         QStringLiteral("4 files and 0 directories have been processed without errors.");
     QCOMPARE(run.dialogs.messages(), QStringList{summary});
@@ -150,7 +151,8 @@ class ProgressWindowTest : public QObject {
     Run run;
     run.fs.failOpen(run.files[1]);
     const engine::RunCounters counters = run.runCommand();
-    ui::ShowErrors(counters, run.engine, run.toolsUndo, false, run.dialogs, &run.form);
+    ui::ShowErrors(counters, run.engine, run.toolsUndo, engine::ReadOnlyFiles::LeftAlone,
+                   run.dialogs, &run.form);
 
     const QStringList lines = run.memoLines();
     QVERIFY(lines.size() >= 4);
@@ -163,8 +165,8 @@ class ProgressWindowTest : public QObject {
 
   void cancelAnsweredNoGoesOnAndYesEndsAtTheNextItem() {
     Run run;
-    run.dialogs.answerMessage(false);
-    run.dialogs.answerMessage(true);
+    run.dialogs.answerMessage(Reply::CancelOrNo);
+    run.dialogs.answerMessage(Reply::OkOrYes);
     int cancelFlagAfterNo = -1;
     bool timerBackAfterNo = false;
     qsizetype logAfterNo = -1;
@@ -192,7 +194,8 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(run.label("Label_curFile")->text(), QString::fromStdString(run.files[1]));
     QCOMPARE(run.button()->text(), QStringLiteral("Close"));
 
-    ui::ShowErrors(counters, run.engine, run.toolsUndo, false, run.dialogs, &run.form);
+    ui::ShowErrors(counters, run.engine, run.toolsUndo, engine::ReadOnlyFiles::LeftAlone,
+                   run.dialogs, &run.form);
     const QStringList lines = run.memoLines();
     QCOMPARE(lines.size(), 3);
     QCOMPARE(endOf(lines[1]), QStringLiteral("Process cancelled."));
@@ -205,7 +208,8 @@ class ProgressWindowTest : public QObject {
   void secondRunStartsWithAClearedLog() {
     Run run;
     const engine::RunCounters first = run.runCommand();
-    ui::ShowErrors(first, run.engine, run.toolsUndo, false, run.dialogs, &run.form);
+    ui::ShowErrors(first, run.engine, run.toolsUndo, engine::ReadOnlyFiles::LeftAlone, run.dialogs,
+                   &run.form);
     QCOMPARE(run.memoLines().size(), 3);
 
     run.form.close();

@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 using namespace tavik;
+using Reply = tavik::ui::ScriptedDialogService::Reply;
 using tavik::ui::testing::MainWindowHarness;
 using tavik::ui::testing::utc;
 
@@ -137,7 +138,7 @@ void SettingsCommandsTest::autoSaveSwitchAsksBeforeDeletingTheFile() {
   QVERIFY(f.OptSaveSettings->isChecked());
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Options: H UE Q"));
 
-  h.dialogs.answerMessage(false);
+  h.dialogs.answerMessage(Reply::CancelOrNo);
   f.OptSaveSettings->trigger();
   QCOMPARE(h.dialogs.shown().size(), 1);
   QCOMPARE(h.dialogs.shown().first().text,
@@ -150,7 +151,7 @@ void SettingsCommandsTest::autoSaveSwitchAsksBeforeDeletingTheFile() {
 
   f.OptSaveSettings->trigger();  // checking asks nothing
   QCOMPARE(h.dialogs.shown().size(), 1);
-  h.dialogs.answerMessage(true);
+  h.dialogs.answerMessage(Reply::OkOrYes);
   f.OptSaveSettings->trigger();
   QVERIFY(!std::filesystem::exists(defaultFile));
   h.destroyWindow();

@@ -1,4 +1,4 @@
-#include "engine/TextFold.h"
+#include "engine/Collation.h"
 
 #include <cwchar>
 #include <cwctype>

@@ -1,4 +1,5 @@
-// Letter case and collation of paths, by the user's locale.
+// Comparing names and paths by the user's locale: with letter case folded, and in the order of
+// the user's collation.
 #pragma once
 
 #include <string>

@@ -1,0 +1,53 @@
+#include "engine/ItemPlan.h"
+
+#include <algorithm>
+
+namespace tavik::engine {
+namespace {
+
+KindFlags exifOnly(KindFlags flags) {
+  for (DateKind kind : kAllDateKinds) {
+    if (!isExifKind(kind)) flags[static_cast<std::size_t>(index(kind))] = false;
+  }
+  return flags;
+}
+
+KindFlags fileSystemOnly(KindFlags flags) {
+  for (DateKind kind : kAllDateKinds) {
+    if (isExifKind(kind)) flags[static_cast<std::size_t>(index(kind))] = false;
+  }
+  return flags;
+}
+
+bool any(const KindFlags& flags) {
+  return std::ranges::any_of(flags, [](bool f) { return f; });
+}
+
+}  // namespace
+
+bool ExifNeeds::reads() const { return any(sources) || any(targets); }
+
+bool ExifNeeds::writes() const { return any(targets); }
+
+ItemPlan::ItemPlan(const OptionSet& options, DateChange dateChange)
+    : fileSource(options.SourceKind(ItemKind::File)),
+      dirSource(options.SourceKind(ItemKind::Directory)),
+      nameSource(options.NameSource()),
+      ownDates(options.EachItemOwnDate()),
+      change(dateChange),
+      increase(options.GetIncreaseAmounts()),
+      m_setDirCreateTime(options.OptSetDirCreateTime) {
+  exif.sources = exifOnly(options.SourceFlags());
+  exif.addMissing = options.OptAddMissing;
+  setTargets(options.TargetSet());
+}
+
+void ItemPlan::setTargets(const KindFlags& targets) {
+  fileTargets = targets;
+  dirTargets = fileSystemOnly(targets);
+  exif.targets = exifOnly(targets);
+  dirCreatedFollowsModified = m_setDirCreateTime && isSet(dirTargets, DateKind::Modified) &&
+                              !isSet(dirTargets, DateKind::Created);
+}
+
+}  // namespace tavik::engine

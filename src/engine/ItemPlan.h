@@ -1,0 +1,67 @@
+// What a run does to each item, decided once from the option set when the run starts
+// (Engine::StartRun). Every step of an item takes it from here instead of asking the options
+// again, so one item's way reads and writes each thing once.
+#pragma once
+
+#include <optional>
+
+#include "engine/ItemKind.h"
+#include "engine/Options.h"
+
+namespace tavik::engine {
+
+// How a run changes an item's dates: set anew (a typed date, another kind, a name, a CSV or
+// undo value), or each moved by the increase, which moves every copy of a date inside the file
+// by the same amount (CopyShift.h).
+enum class DateChange { Set, Shift };
+
+// The EXIF kinds a run reads and writes in files, and whether a JPEG file takes the target tags
+// it lacks. A kind that is only a target is read too: its new value merges into the present one.
+struct ExifNeeds {
+  KindFlags sources{};
+  KindFlags targets{};
+  bool addMissing = false;
+
+  bool reads() const;   // some kind is a source or a target: a file's content is read
+  bool writes() const;  // some kind is a target
+  friend bool operator==(const ExifNeeds&, const ExifNeeds&) = default;
+};
+
+struct ItemPlan {
+  // The plan of the options as they are; `dateChange` says how the run changes dates.
+  explicit ItemPlan(const OptionSet& options, DateChange dateChange = DateChange::Set);
+
+  // The kinds a write gives a file.
+  KindFlags fileTargets{};
+  // The kinds a write gives a directory: the file-system kinds among the file targets.
+  KindFlags dirTargets{};
+  // A directory's creation time takes the new modified value (OptSetDirCreateTime, when
+  // modified is a target and created is not).
+  bool dirCreatedFollowsModified = false;
+  ExifNeeds exif;
+  // The single source kind (OptionSet::SourceKind) of a file and of a directory.
+  std::optional<DateKind> fileSource;
+  std::optional<DateKind> dirSource;
+  // The date in each item's name is the source (OptionSet::NameSource).
+  bool nameSource = false;
+  // Each item takes its own source date rather than the running one (OptionSet::EachItemOwnDate).
+  bool ownDates = false;
+  DateChange change = DateChange::Set;
+  IncreaseAmounts increase;
+
+  const KindFlags& targets(ItemKind kind) const {
+    return kind == ItemKind::Directory ? dirTargets : fileTargets;
+  }
+  std::optional<DateKind> source(ItemKind kind) const {
+    return kind == ItemKind::Directory ? dirSource : fileSource;
+  }
+  // Gives the items that follow the targets `targets` (a CSV line writes the kinds it holds).
+  void setTargets(const KindFlags& targets);
+
+  friend bool operator==(const ItemPlan&, const ItemPlan&) = default;
+
+ private:
+  bool m_setDirCreateTime = false;  // OptSetDirCreateTime
+};
+
+}  // namespace tavik::engine
