@@ -149,14 +149,15 @@ bool overridden(const Request& request, bool OptionSet::*field, bool value) {
   return false;
 }
 
-// The checks that need the whole command line.
-std::string checkRequest(const Request& request) {
+// The checks that need the whole command line: a usage message, or none when it is fine.
+std::optional<std::string> checkRequest(const Request& request) {
   if (!request.command) {
-    return request.help || request.version ? "" : "no command given";
+    if (request.help || request.version) return std::nullopt;
+    return "no command given";
   }
   const Command command = *request.command;
   const std::string name = commandName(command);
-  if (request.help) return "";
+  if (request.help) return std::nullopt;
   if (!operandCountFits(command, request.operands.size())) {
     return name + " needs " + operandText(command);
   }
@@ -199,7 +200,7 @@ std::string checkRequest(const Request& request) {
   }
   if (request.settingsFile && request.noSettings)
     return "--settings and --no-settings exclude each other";
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ struct Request {
 
 struct ParseResult {
   Request request;
-  std::string error;  // a usage error, empty when the command line is fine
+  std::optional<std::string> error;  // a usage error; none when the command line is fine
 };
 
 // `args` without the program name.

@@ -41,7 +41,7 @@ bool writesMainDate(const Request& request) {
 
 }  // namespace
 
-std::string applyRequestOptions(const Request& request, OptionSet& options) {
+std::optional<std::string> applyRequestOptions(const Request& request, OptionSet& options) {
   if (request.source) selectSource(options, *request.source);
   if (request.namePattern) options.OptNamePattern = *request.namePattern;
   if (request.jobs) options.OptReadAhead = *request.jobs;
@@ -81,7 +81,7 @@ std::string applyRequestOptions(const Request& request, OptionSet& options) {
   }
   if (request.conversion) options.SetFtConversion(*request.conversion);
 
-  if (*request.command == Command::Show) return "";
+  if (*request.command == Command::Show) return std::nullopt;
   if (options.NameSource()) {
     const Command command = *request.command;
     if ((command == Command::SetFiles || command == Command::SetTree) &&
@@ -104,7 +104,7 @@ std::string applyRequestOptions(const Request& request, OptionSet& options) {
   if (writesMainDate(request) && !options.OptDate && !options.OptTime) {
     return "neither the date nor the time of day would change";
   }
-  return "";
+  return std::nullopt;
 }
 
 engine::DateTimeValue mainDate(const Request& request, engine::DateTimeValue now) {

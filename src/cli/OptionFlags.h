@@ -1,6 +1,7 @@
 // Putting the command line's choices over the option set read from the settings file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/Arguments.h"
@@ -15,8 +16,8 @@ namespace tavik::cli {
 // message when the result cannot run (no target kind, nothing of the date to change, "source"
 // as the target while each target date or the file name is the source, a main date for
 // set-files or set-tree with the file-name source, a name pattern of the settings with a
-// problem, or a name pattern without the file-name source); empty when fine.
-std::string applyRequestOptions(const Request& request, engine::OptionSet& options);
+// problem, or a name pattern without the file-name source); none when fine.
+std::optional<std::string> applyRequestOptions(const Request& request, engine::OptionSet& options);
 
 // The main date of `request`: its --date and --time, a part left out taken from `now`.
 engine::DateTimeValue mainDate(const Request& request, engine::DateTimeValue now);

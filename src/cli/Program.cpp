@@ -70,26 +70,26 @@ std::string absolutePath(const std::string& path) {
 
 // The directories a command walks must be there: a missing one would make a run that
 // processed nothing and said so without an error.
-std::string missingDirectory(platform::FileSystem& fs, const Request& request) {
+std::optional<std::string> missingDirectory(platform::FileSystem& fs, const Request& request) {
   const auto& paths = request.operands;
   switch (*request.command) {
     case Command::SetTree:
     case Command::DirDates:
     case Command::ExportCsv:
-      return fs.isDirectory(paths[0]) ? "" : paths[0];
+      return fs.isDirectory(paths[0]) ? std::nullopt : std::optional(paths[0]);
     case Command::CopyDates:
       for (const auto& p : paths) {
         if (!fs.isDirectory(p)) return p;
       }
-      return "";
+      return std::nullopt;
     default:
-      return "";
+      return std::nullopt;
   }
 }
 
 // A pipe, socket or device named as an item would make a read of its content wait for ever;
 // only regular files and directories are items.
-std::string specialItem(platform::FileSystem& fs, const Request& request) {
+std::optional<std::string> specialItem(platform::FileSystem& fs, const Request& request) {
   switch (*request.command) {
     case Command::Show:
     case Command::Set:
@@ -97,31 +97,31 @@ std::string specialItem(platform::FileSystem& fs, const Request& request) {
       for (const auto& p : request.operands) {
         if (fs.exists(p) && !fs.isFile(p) && !fs.isDirectory(p)) return p;
       }
-      return "";
+      return std::nullopt;
     default:
-      return "";
+      return std::nullopt;
   }
 }
 
 // Reads the settings the run starts from. A usage message when a named file is unusable; a
 // default file that is no settings file leaves the built-in defaults, and `brokenDefault` names
 // it so the run can say so.
-std::string readSettings(settings::Settings& store, platform::FileSystem& fs,
-                         const Request& request, std::string& brokenDefault) {
+std::optional<std::string> readSettings(settings::Settings& store, platform::FileSystem& fs,
+                                        const Request& request, std::string& brokenDefault) {
   if (request.settingsFile) {
     if (!fs.isFile(*request.settingsFile)) return "no settings file " + *request.settingsFile;
     if (!store.ReadSettingsFile(*request.settingsFile, settings::LanguageKey::LeftOut)) {
       return *request.settingsFile + " is not a settings file";
     }
-    return "";
+    return std::nullopt;
   }
-  if (request.noSettings) return "";
+  if (request.noSettings) return std::nullopt;
   const std::string defaultPath = settings::DefaultSettingsPath(fs);
   if (!defaultPath.empty() && fs.isFile(defaultPath) &&
       !store.ReadSettingsFile(defaultPath, settings::LanguageKey::Included)) {
     brokenDefault = defaultPath;
   }
-  return "";
+  return std::nullopt;
 }
 
 void writeText(std::FILE* out, const std::string& text) {
@@ -134,7 +134,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
                const Console& console) {
   const UsageError usage(program, console.err);
   ParseResult parsed = parseArguments(args);
-  if (!parsed.error.empty()) return usage(parsed.error);
+  if (parsed.error) return usage(*parsed.error);
   Request& request = parsed.request;
   if (request.help) {
     writeText(out, helpText(program, request.command));
@@ -155,9 +155,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   ui.follow(engine.run);
   settings::Settings store(disk, engine.options);
   std::string brokenDefault;
-  if (const std::string problem = readSettings(store, disk, request, brokenDefault);
-      !problem.empty()) {
-    return usage(problem);
+  if (const auto problem = readSettings(store, disk, request, brokenDefault)) {
+    return usage(*problem);
   }
   i18n::Translator translator(disk, platform::ProgramDirectory());
   const std::string& language = engine.options.OptLanguage;
@@ -168,12 +167,10 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   for (const std::string& warning : SettingsWarnings(store))
     ui.showMessage(warning, engine::MessageKind::Information);
 
-  if (const std::string problem = applyRequestOptions(request, engine.options); !problem.empty()) {
-    return usage(problem);
-  }
+  if (const auto problem = applyRequestOptions(request, engine.options)) return usage(*problem);
   for (std::string& path : request.operands) path = absolutePath(path);
-  if (const std::string special = specialItem(fs, request); !special.empty()) {
-    return usage(special + " is not a regular file or directory");
+  if (const auto special = specialItem(fs, request)) {
+    return usage(*special + " is not a regular file or directory");
   }
 
   if (*request.command == Command::Show) {
@@ -186,9 +183,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     return usage(std::string(commandName(command)) +
                  " needs --date and/or --time, or --original-time");
   }
-  if (const std::string missing = missingDirectory(fs, request); !missing.empty()) {
-    return usage("no directory " + missing);
-  }
+  if (const auto missing = missingDirectory(fs, request)) return usage("no directory " + *missing);
   // The undo entry tells a trial run what it would have changed; a process that ends with the
   // run has no other use for it.
   engine.options.OptUndo = request.dryRun;

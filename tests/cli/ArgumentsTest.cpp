@@ -10,6 +10,7 @@ namespace tavik::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Optional;
 
 TEST(ArgumentsTest, IncreaseTakesSignedPartsInAnyOrder) {
   struct Case {
@@ -53,7 +54,7 @@ TEST(ArgumentsTest, DatesAndTimesMustBeRealOnes) {
 TEST(ArgumentsTest, OptionsMayStandAnywhereAndTakeTheirValueEitherWay) {
   const ParseResult parsed = parseArguments(
       {"--yes", "set", "a", "--date=2021-05-06", "b", "--time", "07:08:09", "--", "--c"});
-  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.error, std::nullopt);
   const Request& r = parsed.request;
   EXPECT_EQ(r.command, Command::Set);
   EXPECT_EQ(r.operands, (std::vector<std::string>{"a", "b", "--c"}));
@@ -86,7 +87,7 @@ TEST(ArgumentsTest, CombinationsThatMakeNoSenseAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_THAT(parseArguments(c.args).error, HasSubstr(c.message));
+    EXPECT_THAT(parseArguments(c.args).error, Optional(HasSubstr(c.message)));
   }
 }
 
@@ -111,7 +112,7 @@ TEST(ArgumentsTest, EmptyPathsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_THAT(parseArguments(c.args).error, HasSubstr(c.message));
+    EXPECT_THAT(parseArguments(c.args).error, Optional(HasSubstr(c.message)));
   }
 }
 
@@ -124,8 +125,8 @@ TEST(ArgumentsTest, FlagsOverrideTheSettingsInCommandLineOrder) {
                       "--no-hidden", "--source", "exifdto", "--target", "created,exifdt",
                       "--increase", "2d", "--date", "2021-01-01", "--conversion",
                       "FileTimeToLocalFileTime", "--breadth-first", "--no-error-details"});
-  ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(applyRequestOptions(parsed.request, options), "");
+  ASSERT_EQ(parsed.error, std::nullopt);
+  EXPECT_EQ(applyRequestOptions(parsed.request, options), std::nullopt);
   EXPECT_FALSE(options.OptHidden);
   EXPECT_FALSE(options.OptSystem);
   EXPECT_TRUE(options.OptBreadthFirst);
@@ -159,7 +160,7 @@ TEST(ArgumentsTest, EachOptionSwitchHasAnOnAndAnOffForm) {
     SCOPED_TRACE(name);
     for (const bool on : {true, false}) {
       const ParseResult parsed = parseArguments({"set-tree", "d", (on ? "--" : "--no-") + name});
-      ASSERT_EQ(parsed.error, "");
+      ASSERT_EQ(parsed.error, std::nullopt);
       EXPECT_EQ(parsed.request.overrides, (std::vector<OptionOverride>{{field, on}}));
     }
   }
@@ -169,8 +170,8 @@ TEST(ArgumentsTest, EachTargetAsSourceNeedsTargetsOfItsOwn) {
   engine::OptionSet options;  // targets follow the source: modified
   const ParseResult parsed =
       parseArguments({"set-tree", "d", "--original-time", "--source", "each"});
-  ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(applyRequestOptions(parsed.request, options), "");
+  ASSERT_EQ(parsed.error, std::nullopt);
+  EXPECT_EQ(applyRequestOptions(parsed.request, options), std::nullopt);
   EXPECT_TRUE(options.OptSource_EachTarget);
   EXPECT_FALSE(options.OptTarget_Source);
   EXPECT_EQ(options.TargetSet(), (engine::KindFlags{false, true, false, false, false, false}));
@@ -178,7 +179,7 @@ TEST(ArgumentsTest, EachTargetAsSourceNeedsTargetsOfItsOwn) {
   engine::OptionSet none;
   none.OptTarget_Source = false;
   none.SetTargets({});
-  EXPECT_THAT(applyRequestOptions(parsed.request, none), HasSubstr("no target kind"));
+  EXPECT_THAT(applyRequestOptions(parsed.request, none), Optional(HasSubstr("no target kind")));
 }
 
 TEST(JsonTextTest, EscapesControlsAndReplacesBytesThatAreNoUtf8) {

@@ -80,7 +80,7 @@ TEST(HelpAndManPageTest, HelpNamesEverySwitchAndOnlyOptionsTheProgramTakes) {
   }
   for (const std::string& name : help) {
     SCOPED_TRACE(name);
-    EXPECT_THAT(parseArguments({"show", name, "value", "path"}).error,
+    EXPECT_THAT(parseArguments({"show", name, "value", "path"}).error.value_or(""),
                 Not(HasSubstr("unknown option")));
   }
 }
