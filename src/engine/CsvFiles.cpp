@@ -312,7 +312,10 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
     static_cast<void>(WriteItemDates(engine, item.FileName, item.dates, item.kind(),
                                      engine.run.counters, &item.exact, &item.content));
   }
-  if (records > 1) engine.options.SetTargets(map.flags());
+  if (records > 1) {
+    engine.options.SetTargets(map.flags());
+    engine.plan.setTargets(map.flags());
+  }
   if (records == 0) engine.ui.showMessage(tr("The CSV file is empty!"), MessageKind::Error);
   return engine.run.counters;
 }

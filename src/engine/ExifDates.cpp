@@ -20,8 +20,8 @@ struct ExifKind {
   DateKind kind;
   media::DateTag tag;
 
-  bool source(const OptionSet& options) const { return options.*optionsOf(kind).source; }
-  bool target(const OptionSet& options) const { return options.*optionsOf(kind).target; }
+  bool source(const ExifNeeds& needs) const { return isSet(needs.sources, kind); }
+  bool target(const ExifNeeds& needs) const { return isSet(needs.targets, kind); }
 };
 
 constexpr std::array<ExifKind, media::kDateTagCount> kExifKinds = {{
@@ -30,13 +30,13 @@ constexpr std::array<ExifKind, media::kDateTagCount> kExifKinds = {{
     {DateKind::ExifDtd, media::DateTag::Digitized},
 }};
 
-media::DateNeeds needsOf(const OptionSet& options) {
+media::DateNeeds needsOf(const ExifNeeds& plan) {
   media::DateNeeds needs;
   for (const ExifKind& k : kExifKinds) {
-    needs.source[media::indexOf(k.tag)] = k.source(options);
-    needs.target[media::indexOf(k.tag)] = k.target(options);
+    needs.source[media::indexOf(k.tag)] = k.source(plan);
+    needs.target[media::indexOf(k.tag)] = k.target(plan);
   }
-  needs.addMissing = options.OptAddMissing;
+  needs.addMissing = plan.addMissing;
   return needs;
 }
 
@@ -62,11 +62,11 @@ void logLeft(Engine& engine, const std::string& path, const std::string& text) {
 bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
                    std::shared_ptr<media::MediaDates>* keep, std::string* why) {
   auto file = std::make_shared<media::MediaDates>(engine.fs);
-  const media::DateNeeds needs = needsOf(engine.options);
-  const media::MediaResult result = file->read(path, needs);
+  const ExifNeeds& plan = engine.plan.exif;
+  const media::MediaResult result = file->read(path, needsOf(plan));
   for (const ExifKind& k : kExifKinds) {
     // Every needed kind is fetched, also after one of them was missing.
-    if (k.source(engine.options) || k.target(engine.options)) {
+    if (k.source(plan) || k.target(plan)) {
       dates[k.kind] = localDate(engine.options, *file, k.tag);
     }
   }
@@ -95,25 +95,25 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
                          const ItemDates& newDates, RunCounters& counters,
                          media::MediaDates* known) {
   const OptionSet& options = engine.options;
+  const ExifNeeds& plan = engine.plan.exif;
   // What was read of another file is no start for this one.
   if (known != nullptr && known->path() != path) known = nullptr;
   std::optional<media::MediaDates> fresh;
   if (known == nullptr) {
     // A file that cannot be read says why through the write.
-    static_cast<void>(fresh.emplace(engine.fs).read(path, needsOf(options)));
+    static_cast<void>(fresh.emplace(engine.fs).read(path, needsOf(plan)));
   }
   media::MediaDates& file = known != nullptr ? *known : *fresh;
 
   const ItemDates before = current;
   for (const ExifKind& k : kExifKinds) {
-    if (k.target(options))
-      current[k.kind] = MergeDateTime(options, current[k.kind], newDates[k.kind]);
+    if (k.target(plan)) current[k.kind] = MergeDateTime(options, current[k.kind], newDates[k.kind]);
   }
   if (isVideo(file)) FollowDateTaken(engine, before, current);
   media::DateTargets targets;
-  targets.addMissing = options.OptAddMissing;
+  targets.addMissing = plan.addMissing;
   for (const ExifKind& k : kExifKinds) {
-    if (!k.target(options)) continue;
+    if (!k.target(plan)) continue;
     targets.dates[media::indexOf(k.tag)] =
         isVideo(file) ? VideoTarget(options, engine.change, before[k.kind], current[k.kind])
                       : PhotoTarget(options, engine.change, file.date(k.tag), current[k.kind]);

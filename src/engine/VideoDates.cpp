@@ -38,8 +38,8 @@ media::DateTarget VideoTarget(const OptionSet& options, DateChange change, DateT
 }
 
 void FollowDateTaken(const Engine& engine, const ItemDates& before, ItemDates& current) {
-  const OptionSet& options = engine.options;
-  if (!options.OptTarget_EXIF_DateTimeOriginal || !options.OptTarget_EXIF_DateTimeDigitized) return;
+  const KindFlags& targets = engine.plan.exif.targets;
+  if (!isSet(targets, DateKind::ExifDto) || !isSet(targets, DateKind::ExifDtd)) return;
   const auto shift = ShiftsEachCopy(engine.change)
                          ? ShiftBetween(before[DateKind::ExifDto], current[DateKind::ExifDto])
                          : std::nullopt;

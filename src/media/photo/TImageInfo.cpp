@@ -139,11 +139,11 @@ void TImageInfo::applyTagEffect(const IfdEntry& entry, std::span<const std::uint
   switch (entry.tag) {
     case kTagImageWidth:
     case kTagExifImageWidth:
-      pixelWidth = roundHalfToEven(NumericValue(raw, entry.format, bigEndian()));
+      pixelWidth = roundHalfToEven(NumericValue(raw, entry.format, byteOrder()));
       break;
     case kTagImageLength:
     case kTagExifImageLength:
-      pixelHeight = roundHalfToEven(NumericValue(raw, entry.format, bigEndian()));
+      pixelHeight = roundHalfToEven(NumericValue(raw, entry.format, byteOrder()));
       break;
     case kTagMake:
       makeText = text.substr(0, kMakeTextLength);

@@ -182,7 +182,6 @@ class TImageInfo {
 
   bool decodes() const;  // BuildMode Text, List and All: entries are looked up and given a text
   bool keeps() const;    // BuildMode List and All: decoded entries are kept in the tag list
-  bool bigEndian() const { return m_reader.order() == bytes::ByteOrder::Big; }
   ValueContext valueContext() const;
   // Interprets the maker note (makerNoteBytes, makerNotePos) into maker-note entries. Reads only
   // the maker note and the section; the reader and its byte order stay as they are.

@@ -37,7 +37,7 @@ bool TImageInfo::takesValue(BuildMode mode, std::uint16_t tag, int dirType) {
   }
 }
 
-ValueContext TImageInfo::valueContext() const { return {bigEndian(), owner.decimalSeparator()}; }
+ValueContext TImageInfo::valueContext() const { return {byteOrder(), owner.decimalSeparator()}; }
 
 void TImageInfo::makerNoteStep() {
   // The maker note's entries are only ever kept; without a list there is nothing to make.

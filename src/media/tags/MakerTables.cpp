@@ -446,10 +446,9 @@ std::string WalkMakerNote(std::span<const std::uint8_t> noteBytes,
                           std::span<const std::uint8_t> exifSection, const MakerNoteLayout& layout,
                           const ValueContext& context, std::vector<TTagEntry>& kept,
                           WalkBudget& budget) {
-  const ValueContext values{layout.intelOrder ? false : context.bigEndian,
+  const ValueContext values{layout.intelOrder ? bytes::ByteOrder::Little : context.order,
                             context.decimalSeparator};
-  bytes::ByteReader note(noteBytes,
-                         values.bigEndian ? bytes::ByteOrder::Big : bytes::ByteOrder::Little);
+  bytes::ByteReader note(noteBytes, values.order);
   MakerNoteVisitor visitor(noteBytes, exifSection, layout, values, kept);
   // A maker note is one directory: there is nothing to revisit.
   const IfdPlace place{layout.directoryOffset, 0, layout.valueBase, TableCheck::EachEntry};

@@ -40,10 +40,10 @@ void appendDecimal(std::string& out, std::int64_t value) {
   out.append(buf.data(), end);
 }
 
-std::uint64_t readUnsigned(std::span<const std::uint8_t> bytes, bool bigEndian) {
+std::uint64_t readUnsigned(std::span<const std::uint8_t> bytes, bytes::ByteOrder order) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const std::size_t k = bigEndian ? i : bytes.size() - 1 - i;
+    const std::size_t k = order == bytes::ByteOrder::Big ? i : bytes.size() - 1 - i;
     value = (value << 8) | bytes[k];
   }
   return value;
@@ -59,14 +59,16 @@ bool isSmallWholeNumber(double value) {
 
 }  // namespace
 
-std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bool bigEndian) {
+std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bytes::ByteOrder order) {
   // The lowest 32 bits are the last four bytes in Motorola order and the first four in Intel.
-  const auto low = bigEndian ? bytes.last(std::min<std::size_t>(bytes.size(), 4))
-                             : bytes.first(std::min<std::size_t>(bytes.size(), 4));
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(readUnsigned(low, bigEndian)));
+  const auto low = order == bytes::ByteOrder::Big
+                       ? bytes.last(std::min<std::size_t>(bytes.size(), 4))
+                       : bytes.first(std::min<std::size_t>(bytes.size(), 4));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(readUnsigned(low, order)));
 }
 
-double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format, bool bigEndian) {
+double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format,
+                    bytes::ByteOrder order) {
   switch (format) {
     case kFormatByte:
     case kFormatShort:
@@ -74,21 +76,21 @@ double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format, boo
     case kFormatSignedByte:
     case kFormatSignedShort:
     case kFormatSignedLong:
-      return RawInteger(raw, bigEndian);
+      return RawInteger(raw, order);
     case kFormatRational:
     case kFormatSignedRational: {
       if (raw.size() < 8) return 0.0;
-      const std::int32_t denominator = RawInteger(raw.subspan(4, 4), bigEndian);
+      const std::int32_t denominator = RawInteger(raw.subspan(4, 4), order);
       if (denominator == 0) return 0.0;
-      return static_cast<double>(RawInteger(raw.first(4), bigEndian)) / denominator;
+      return static_cast<double>(RawInteger(raw.first(4), order)) / denominator;
     }
     case kFormatFloat:
       if (raw.size() < 4) return 0.0;
       return finiteOrZero(
-          std::bit_cast<float>(static_cast<std::uint32_t>(readUnsigned(raw.first(4), bigEndian))));
+          std::bit_cast<float>(static_cast<std::uint32_t>(readUnsigned(raw.first(4), order))));
     case kFormatDouble:
       if (raw.size() < 8) return 0.0;
-      return finiteOrZero(std::bit_cast<double>(readUnsigned(raw.first(8), bigEndian)));
+      return finiteOrZero(std::bit_cast<double>(readUnsigned(raw.first(8), order)));
     default:
       return 0.0;
   }
@@ -105,7 +107,7 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
   std::string text;
   // A format text without "%s" shows the numeric value instead of the list.
   if (!formatSpec.empty() && !wrapsList) {
-    const double value = NumericValue(raw, format, context.bigEndian);
+    const double value = NumericValue(raw, format, context.order);
     appendFormatted(text, formatSpec, std::span(&value, 1), context.decimalSeparator);
     return text;
   }
@@ -117,9 +119,9 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
     switch (format) {
       case kFormatRational:
       case kFormatSignedRational:
-        appendDecimal(text, RawInteger(component.first(4), context.bigEndian));
+        appendDecimal(text, RawInteger(component.first(4), context.order));
         text += '/';
-        appendDecimal(text, RawInteger(component.last(4), context.bigEndian));
+        appendDecimal(text, RawInteger(component.last(4), context.order));
         if (!codeList.empty()) {
           const std::string_view name = CodeListText(codeList, text);
           text.append(name);
@@ -134,7 +136,7 @@ std::string ValueListText(std::span<const std::uint8_t> raw, std::uint16_t forma
         text += '?';
         break;
       default: {
-        const std::int32_t value = RawInteger(component, context.bigEndian);
+        const std::int32_t value = RawInteger(component, context.order);
         if (codeList.empty()) {
           appendDecimal(text, value);
         } else {
@@ -436,19 +438,21 @@ const TTagEntry& TagEntryByName(std::span<const TTagEntry> kept, std::string_vie
   return it != kept.end() ? *it : kNone;
 }
 
-double TagValueByName(std::span<const TTagEntry> kept, std::string_view name, bool bigEndian) {
+double TagValueByName(std::span<const TTagEntry> kept, std::string_view name,
+                      bytes::ByteOrder order) {
   const TTagEntry& entry = TagEntryByName(kept, name);
   if (entry.tagNumber == 0) return 0.0;
-  return NumericValue(byteSpan(entry.rawBytes), entry.format, bigEndian);
+  return NumericValue(byteSpan(entry.rawBytes), entry.format, order);
 }
 
-int TagIntegerByName(std::span<const TTagEntry> kept, std::string_view name, bool bigEndian) {
-  return roundHalfToEven(TagValueByName(kept, name, bigEndian));
+int TagIntegerByName(std::span<const TTagEntry> kept, std::string_view name,
+                     bytes::ByteOrder order) {
+  return roundHalfToEven(TagValueByName(kept, name, order));
 }
 
 bool AddFocalLength35(std::vector<TTagEntry>& kept, int pixelWidth, int pixelHeight,
                       const ValueContext& context) {
-  const bool be = context.bigEndian;
+  const bytes::ByteOrder be = context.order;
   if (TagEntryByName(kept, "FocalLengthin35mmFilm").tagNumber != 0) return false;
 
   int unit = TagIntegerByName(kept, "FocalPlaneResolutionUnit", be);

@@ -17,13 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/ByteReader.h"
 #include "media/tags/TagEntry.h"
 #include "media/tags/TagTables.h"
 
 namespace tavik::media {
 
 struct ValueContext {
-  bool bigEndian = false;       // Motorola order ("MM") when true, Intel order ("II") when false
+  bytes::ByteOrder order = bytes::ByteOrder::Little;  // Intel order ("II") or Motorola ("MM")
   char decimalSeparator = '.';  // the user's; every number written with a fraction uses it
 };
 
@@ -41,15 +42,16 @@ inline std::string_view textView(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The bytes taken as one unsigned number (most significant byte first when `bigEndian`), of
+// The bytes taken as one unsigned number (most significant byte first in Motorola order), of
 // which the lowest 32 bits are returned as a signed integer. Signed formats are not sign-extended
 // (a signed byte 0xFF gives 255); no bytes give 0.
-std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bool bigEndian);
+std::int32_t RawInteger(std::span<const std::uint8_t> bytes, bytes::ByteOrder order);
 
 // The value as a number: integer formats give RawInteger of all the bytes, rationals the first
 // numerator over its denominator, floats their value; anything else, a zero denominator, too few
 // bytes or a value that is not finite gives 0.
-double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format, bool bigEndian);
+double NumericValue(std::span<const std::uint8_t> raw, std::uint16_t format,
+                    bytes::ByteOrder order);
 
 // The values of an entry as text, separated by ", " (at most kMaxRenderedValues): integers in
 // decimal or through the code list (empty when the list has no name for the value), rationals as
@@ -140,9 +142,11 @@ DecodedTag DecodeTagEntry(std::uint16_t tag, std::uint16_t format,
 // The first entry whose name equals `name` ignoring ASCII case, or an empty entry (tag number 0).
 const TTagEntry& TagEntryByName(std::span<const TTagEntry> kept, std::string_view name);
 // NumericValue of that entry's raw bytes; 0 when there is none.
-double TagValueByName(std::span<const TTagEntry> kept, std::string_view name, bool bigEndian);
+double TagValueByName(std::span<const TTagEntry> kept, std::string_view name,
+                      bytes::ByteOrder order);
 // TagValueByName rounded, halves to the even neighbour.
-int TagIntegerByName(std::span<const TTagEntry> kept, std::string_view name, bool bigEndian);
+int TagIntegerByName(std::span<const TTagEntry> kept, std::string_view name,
+                     bytes::ByteOrder order);
 
 // When the kept entries have a focal length and the focal-plane resolution and unit to size the
 // sensor (with the picture's pixel size), and no FocalLengthin35mmFilm entry, appends that entry

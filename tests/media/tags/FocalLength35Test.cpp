@@ -10,6 +10,7 @@ namespace tavik::media {
 namespace {
 
 using testing::Bytes;
+using testing::orderOf;
 using testing::rationals;
 using testing::shorts;
 
@@ -31,7 +32,8 @@ class KeptEntries {
 
  private:
   KeptEntries& add(std::uint16_t tag, std::uint16_t format, const Bytes& raw) {
-    DecodedTag decoded = DecodeTagEntry(tag, format, raw, kMainDirectory, 1, {m_bigEndian});
+    DecodedTag decoded =
+        DecodeTagEntry(tag, format, raw, kMainDirectory, 1, {orderOf(m_bigEndian)});
     EXPECT_EQ(decoded.status, ValueStatus::kOk);
     entries.push_back(std::move(decoded.entry));
     return *this;
@@ -56,7 +58,7 @@ TEST(AddFocalLength35, AddsTheEquivalentFocalLengthOfTheSensor) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian ? "Motorola" : "Intel");
     auto kept = fullFrame(bigEndian).entries;
-    ASSERT_TRUE(AddFocalLength35(kept, 3600, 2400, {bigEndian}));
+    ASSERT_TRUE(AddFocalLength35(kept, 3600, 2400, {orderOf(bigEndian)}));
     ASSERT_EQ(kept.size(), 5U);
     const TTagEntry& added = kept.back();
     EXPECT_EQ(added.tagNumber, kFocal35);
@@ -74,7 +76,7 @@ TEST(AddFocalLength35, ScalesASmallerSensorAndUsesTheUsersSeparator) {
   KeptEntries kept;
   kept.rational(kFocalLength, 35, 1).rational(kXRes, 1000, 1).rational(kYRes, 1000, 1);
   kept.shortValue(kResolutionUnit, 3);  // centimetres, taken when the plane unit is missing
-  ASSERT_TRUE(AddFocalLength35(kept.entries, 1800, 1200, {false, ','}));
+  ASSERT_TRUE(AddFocalLength35(kept.entries, 1800, 1200, {bytes::ByteOrder::Little, ','}));
   EXPECT_EQ(kept.entries.back().valueText, "70,00");
 }
 
@@ -114,10 +116,10 @@ TEST(AddFocalLength35, AddsNothingWithoutWhatItNeeds) {
 TEST(TagValueByName, ReadsKeptEntriesByNameIgnoringCase) {
   KeptEntries kept(true);
   kept.rational(0x829D, 28, 10).rational(kXRes, 5, 2).rational(kYRes, 7, 2);
-  EXPECT_DOUBLE_EQ(TagValueByName(kept.entries, "fnumber", true), 2.8);
-  EXPECT_EQ(TagIntegerByName(kept.entries, "FocalPlaneXResolution", true), 2);
-  EXPECT_EQ(TagIntegerByName(kept.entries, "FocalPlaneYResolution", true), 4);
-  EXPECT_EQ(TagValueByName(kept.entries, "ExposureTime", true), 0);
+  EXPECT_DOUBLE_EQ(TagValueByName(kept.entries, "fnumber", bytes::ByteOrder::Big), 2.8);
+  EXPECT_EQ(TagIntegerByName(kept.entries, "FocalPlaneXResolution", bytes::ByteOrder::Big), 2);
+  EXPECT_EQ(TagIntegerByName(kept.entries, "FocalPlaneYResolution", bytes::ByteOrder::Big), 4);
+  EXPECT_EQ(TagValueByName(kept.entries, "ExposureTime", bytes::ByteOrder::Big), 0);
   EXPECT_EQ(TagEntryByName(kept.entries, "ExposureTime").tagNumber, 0);
   EXPECT_EQ(TagEntryByName(kept.entries, "FNUMBER").valueText, "F2.8");
 }

@@ -15,6 +15,7 @@ namespace {
 using namespace std::string_view_literals;
 using testing::Bytes;
 using testing::longs;
+using testing::orderOf;
 using testing::numbers;
 using testing::rationals;
 using testing::shorts;
@@ -178,7 +179,7 @@ TEST(ReadMakerNote, ReadsAFujifilmNoteInIntelOrderInsideAMotorolaFile) {
   std::vector<TTagEntry> kept;
   WalkBudget budget;
   const auto outcome = ReadMakerNote({"FUJIFILM", "FinePix40i", "0210", false, note, 299}, section,
-                                     ValueContext{true}, kept, budget);
+                                     ValueContext{bytes::ByteOrder::Big}, kept, budget);
   EXPECT_TRUE(outcome.recognised);
   EXPECT_EQ(outcome.errorText, "");
   // The first row (Version), the skipped tag and the tag the table does not name are not kept.
@@ -209,8 +210,9 @@ TEST(ReadMakerNote, ReadsANikonTypeBNoteWithItsOwnTiffHeader) {
           .build();
   std::vector<TTagEntry> kept;
   WalkBudget budget;
-  const auto outcome = ReadMakerNote({"NIKON CORPORATION", "NIKON D70s", "0220", false, note, 899},
-                                     Bytes(16, 0), ValueContext{true, ','}, kept, budget);
+  const auto outcome =
+      ReadMakerNote({"NIKON CORPORATION", "NIKON D70s", "0220", false, note, 899}, Bytes(16, 0),
+                    ValueContext{bytes::ByteOrder::Big, ','}, kept, budget);
   EXPECT_EQ(outcome.errorText, "");
   ASSERT_EQ(namesOf(kept),
             (std::vector<std::string>{"ISOSpeed", "Quality", "LensInformation", "ColorMode"}));
@@ -238,7 +240,7 @@ std::vector<TTagEntry> readInSection(const NoteBuilder& builder) {
   WalkBudget budget;
   const auto outcome =
       ReadMakerNote({"OLYMPUS OPTICAL CO.,LTD", "C2040Z", "0210", false, note, kOlympusNotePos},
-                    section, ValueContext{false}, kept, budget);
+                    section, ValueContext{bytes::ByteOrder::Little}, kept, budget);
   EXPECT_EQ(outcome.errorText, "");
   return kept;
 }
@@ -349,7 +351,7 @@ TEST(ReadMakerNote, StaysInsideItsBytesOnArbitraryInput) {
 
     std::vector<TTagEntry> kept;
     WalkBudget budget;
-    ReadMakerNote(source, section, ValueContext{bigEndian}, kept, budget);
+    ReadMakerNote(source, section, ValueContext{orderOf(bigEndian)}, kept, budget);
     for (const auto& e : kept) EXPECT_EQ(e.origin, 1);
     keptInAll += kept.size();
   }

@@ -8,9 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "bytes/ByteReader.h"
+
 namespace tavik::media::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The byte order the builders below write with `bigEndian`.
+constexpr bytes::ByteOrder orderOf(bool bigEndian) {
+  return bigEndian ? bytes::ByteOrder::Big : bytes::ByteOrder::Little;
+}
 
 // Unsigned numbers of `width` bytes each, in Motorola order when `bigEndian`.
 Bytes numbers(std::initializer_list<std::int64_t> values, int width, bool bigEndian);

@@ -14,6 +14,7 @@ namespace {
 using namespace std::string_view_literals;
 using testing::Bytes;
 using testing::longs;
+using testing::orderOf;
 using testing::rationals;
 using testing::shorts;
 using testing::text;
@@ -102,7 +103,7 @@ TEST(DecodeTagEntry, RendersTheValueTextsOfKnownTags) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const DecodedTag decoded = DecodeTagEntry(c.tag, c.format, c.raw, c.dirType, 100,
-                                              ValueContext{c.bigEndian, c.separator});
+                                              ValueContext{orderOf(c.bigEndian), c.separator});
     ASSERT_EQ(decoded.status, ValueStatus::kOk);
     EXPECT_EQ(decoded.entry.tagNumber, c.tag);
     EXPECT_EQ(decoded.entry.valueText, c.expected);
@@ -131,7 +132,7 @@ TEST(DecodeTagEntry, RefusesValuesTheFormattersCannotRead) {
 TEST(DecodeTagEntry, KeepsTheRowWithTheValueAndItsPlace) {
   const Bytes raw = rationals({{1, 250}}, kMM);
   const DecodedTag decoded =
-      DecodeTagEntry(0x829A, kRational, raw, kMainDirectory, 321, ValueContext{kMM});
+      DecodeTagEntry(0x829A, kRational, raw, kMainDirectory, 321, ValueContext{orderOf(kMM)});
   const TTagEntry& e = decoded.entry;
   EXPECT_EQ(e.origin, 0);
   EXPECT_EQ(e.tagName, "ExposureTime");
@@ -179,8 +180,8 @@ TEST(DecodeTagEntry, RendersAnyBytesOfAnyFormatForEveryRow) {
       for (std::uint16_t format = 0; format <= 13; ++format) {
         Bytes raw(static_cast<std::size_t>(below(below(8) == 0 ? 600 : 40)));
         for (auto& b : raw) b = static_cast<std::uint8_t>(below(4) == 0 ? below(256) : below(8));
-        const DecodedTag decoded =
-            DecodeTagEntry(row.tagNumber, format, raw, dirType, 1, ValueContext{below(2) == 0});
+        const DecodedTag decoded = DecodeTagEntry(row.tagNumber, format, raw, dirType, 1,
+                                                  ValueContext{orderOf(below(2) == 0)});
         if (decoded.status != ValueStatus::kOk) {
           EXPECT_TRUE(row.tagName == "Flash" || row.tagName == "ShutterSpeedValue" ||
                       row.formatter == &formatWideText)

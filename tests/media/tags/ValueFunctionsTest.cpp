@@ -13,6 +13,7 @@ namespace {
 
 using testing::Bytes;
 using testing::longs;
+using testing::orderOf;
 using testing::numbers;
 using testing::rationals;
 
@@ -34,7 +35,7 @@ TEST(RawInteger, TakesTheLowest32BitsInTheSectionsByteOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(RawInteger(c.bytes, c.bigEndian), c.expected);
+    EXPECT_EQ(RawInteger(c.bytes, orderOf(c.bigEndian)), c.expected);
   }
 }
 
@@ -61,7 +62,7 @@ TEST(NumericValue, ConvertsEachFormatAndFallsBackToZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_DOUBLE_EQ(NumericValue(c.raw, c.format, false), c.expected);
+    EXPECT_DOUBLE_EQ(NumericValue(c.raw, c.format, bytes::ByteOrder::Little), c.expected);
   }
 }
 
