@@ -131,7 +131,7 @@ class Printer {
     std::string object = m_items++ == 0 ? "\n" : ",\n";
     object += "  {\"file\": " + jsonString(item.FileName);
     // A name that is no UTF-8 cannot travel in a JSON string; its bytes can.
-    if (!isUtf8(item.FileName)) object += ", \"file_bytes\": \"" + hexBytes(item.FileName) + "\"";
+    if (!isUtf8(item.FileName)) object += R"(, "file_bytes": ")" + hexBytes(item.FileName) + "\"";
     object += std::string(R"(, "directory": )") + (item.IsDir ? "true" : "false");
     for (DateKind kind : engine::kAllDateKinds) {
       object += ", \"" + std::string(engine::csvKey(kind)) + "\": " + jsonDate(item.dates[kind]);

@@ -17,9 +17,9 @@ namespace tavik::media {
 
 // The EXIF data of an open file of `fileSize` bytes. JPEG files give ScanAsJpeg with the whole
 // file; a BigTIFF file gives Unsupported.
-ExifLocation locateExif(platform::InputFile& file, std::uint64_t fileSize);
+ExifLocation locateExif(platform::InputFile& input, std::uint64_t fileSize);
 // The same for a file already told to be of container `kind` (classifyMedia).
-ExifLocation locateExif(platform::InputFile& file, std::uint64_t fileSize, ContainerKind kind);
+ExifLocation locateExif(platform::InputFile& input, std::uint64_t fileSize, ContainerKind kind);
 
 // The same for the file at `path`; ReadFailed when it cannot be opened or sized.
 ExifLocation locateExif(platform::FileSystem& fs, const std::string& path);

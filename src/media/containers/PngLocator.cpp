@@ -33,7 +33,7 @@ constexpr TextChunk kTextChunks[] = {
 std::string keywordOf(std::span<const std::uint8_t> data) {
   const auto zero = std::ranges::find(data, 0);
   if (zero == data.end()) return {};
-  return std::string(data.begin(), zero);
+  return {data.begin(), zero};
 }
 
 // Reads the whole chunk at `at` (length field to CRC) and tells whether its CRC matches.
@@ -184,7 +184,7 @@ ExifLocation locateInPng(ContainerFile& file) {
   ExifLocation location =
       locationWith(kind, found.blocks.empty() ? LocateStatus::NoExif : LocateStatus::Found);
   location.blocks = std::move(found.blocks);
-  if (location.status == LocateStatus::Found) location.xmp = std::move(found.xmp);
+  if (location.status == LocateStatus::Found) location.xmp = found.xmp;
   return location;
 }
 

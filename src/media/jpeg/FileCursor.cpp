@@ -12,7 +12,7 @@ constexpr std::size_t kChunkSize = 4096;
 
 }  // namespace
 
-FileCursor::FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset)
+FileCursor::FileCursor(platform::FileSystem& fs, const std::string& path, std::uint64_t offset)
     : FileCursor(fs.openForReading(path), offset) {}
 
 FileCursor::FileCursor(std::shared_ptr<platform::InputFile> file, std::uint64_t offset)

@@ -14,7 +14,7 @@ namespace tavik::media {
 
 class FileCursor {
  public:
-  FileCursor(platform::FileSystem& fs, std::string path, std::uint64_t offset = 0);
+  FileCursor(platform::FileSystem& fs, const std::string& path, std::uint64_t offset = 0);
   // Reads a file already open (null: one that could not be opened), which others may go on
   // reading.
   explicit FileCursor(std::shared_ptr<platform::InputFile> file, std::uint64_t offset = 0);

@@ -22,7 +22,10 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
+// libjpeg is C: its fatal errors must not return, and an exception must not cross its frames,
+// so the decoder jumps back to decodeHeader.
 [[noreturn]] void onFatalError(j_common_ptr cinfo) {
+  // NOLINTNEXTLINE(cert-err52-cpp)
   std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
@@ -36,7 +39,7 @@ struct Decoder {
 // The decoder lives in the caller, so its state stays defined after a jump back here; nothing
 // with a destructor lives in this frame.
 bool decodeHeader(Decoder& decoder, std::span<const std::uint8_t> header) {
-  if (setjmp(decoder.errors.jump) != 0) return false;
+  if (setjmp(decoder.errors.jump) != 0) return false;  // NOLINT(cert-err52-cpp)
   jpeg_create_decompress(&decoder.cinfo);
   jpeg_mem_src(&decoder.cinfo, header.data(), static_cast<unsigned long>(header.size()));
   return jpeg_read_header(&decoder.cinfo, TRUE) == JPEG_HEADER_OK;
@@ -60,11 +63,12 @@ bool readHeader(FileCursor in, std::uint64_t offset, std::vector<std::uint8_t>& 
     }
     if (code == jpeg::kEoi) return false;
     if (jpeg::standsAlone(code)) continue;
-    std::uint8_t hi = 0, lo = 0;
+    std::uint8_t hi = 0;
+    std::uint8_t lo = 0;
     if (!in.next(hi) || !in.next(lo)) return false;
     header.push_back(hi);
     header.push_back(lo);
-    const std::size_t length = static_cast<std::size_t>(hi << 8 | lo);
+    const auto length = static_cast<std::size_t>(hi << 8 | lo);
     if (length < 2) return false;
     const std::size_t before = header.size();
     if (!in.append(length - 2, header) || header.size() - before != length - 2) return false;

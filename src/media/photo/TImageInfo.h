@@ -56,7 +56,7 @@ class TImageInfo {
  public:
   // `reader` holds the EXIF section (or the bytes read of a TIFF file) in its byte order; the
   // owner keeps those bytes alive and in place while this object lives.
-  TImageInfo(TimgData& owner, BuildMode buildMode, bytes::ByteReader reader);
+  TImageInfo(TimgData& imageData, BuildMode mode, bytes::ByteReader reader);
   TImageInfo(const TImageInfo&) = delete;
   TImageInfo& operator=(const TImageInfo&) = delete;
 

@@ -184,7 +184,7 @@ class TimgData {
   ReadResult metadataResult() const;
   // These three return false when the walk of the first directory failed, which fails the read.
   bool takeApp1Section();
-  bool takeExifSection(int slot);
+  bool takeExifSection(int number);
   bool runExifHeaderStep(std::span<const std::uint8_t> section);
   tSection& slot(int number) { return m_sectionTable.at(static_cast<std::size_t>(number - 1)); }
 

@@ -67,7 +67,8 @@ TimgData::ReadResult TimgData::scanJpeg(std::shared_ptr<platform::InputFile> fil
     while (marker == jpeg::kPrefix) {
       if (!in.next(marker)) return metadataResult();
     }
-    std::uint8_t hi = 0, lo = 0;
+    std::uint8_t hi = 0;
+    std::uint8_t lo = 0;
     if (!in.next(hi) || !in.next(lo)) return metadataResult();
     const int length = hi << 8 | lo;
     // A length below its own two bytes is no section; the list cannot be followed further.
