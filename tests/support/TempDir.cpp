@@ -9,7 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 
 namespace tavik::testing {
 
@@ -60,7 +60,7 @@ void setTimes(const std::string& path, const platform::TimeStamp& modified,
 }
 
 platform::ItemTimes statTimes(const std::string& path) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   platform::ItemTimes t;
   if (!fs.readTimes(path, t)) throw std::runtime_error("cannot stat " + path);
   return t;
