@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <utility>
+#include <vector>
 
 namespace tavik::platform {
 namespace {
@@ -59,10 +60,16 @@ JpegHeaderCheck checkJpegHeader(std::span<const std::uint8_t> header) {
   if (FAILED(factory.get()->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, decoder.receive()))) {
     return JpegHeaderCheck::NoDecoder;
   }
-  ComRef<IWICStream> stream;
-  if (FAILED(factory.get()->CreateStream(stream.receive())) ||
-      FAILED(stream.get()->InitializeFromMemory(const_cast<BYTE*>(header.data()),
-                                                static_cast<DWORD>(header.size())))) {
+  // The header ends where the image data would begin. An EOI marker after it ends the stream
+  // there: a decoder that reads on past the header (as Wine's does) finds a complete stream with
+  // no image data instead of one cut short, which it would refuse.
+  std::vector<BYTE> stream(header.begin(), header.end());
+  stream.push_back(0xFF);
+  stream.push_back(0xD9);
+  ComRef<IWICStream> memory;
+  if (FAILED(factory.get()->CreateStream(memory.receive())) ||
+      FAILED(
+          memory.get()->InitializeFromMemory(stream.data(), static_cast<DWORD>(stream.size())))) {
     return JpegHeaderCheck::NoDecoder;
   }
   // The decoder reads the header when it is given the stream; the frame's size comes from it.
@@ -70,7 +77,7 @@ JpegHeaderCheck checkJpegHeader(std::span<const std::uint8_t> header) {
   UINT width = 0;
   UINT height = 0;
   const bool decoded =
-      SUCCEEDED(decoder.get()->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) &&
+      SUCCEEDED(decoder.get()->Initialize(memory.get(), WICDecodeMetadataCacheOnDemand)) &&
       SUCCEEDED(decoder.get()->GetFrame(0, frame.receive())) &&
       SUCCEEDED(frame.get()->GetSize(&width, &height)) && width > 0 && height > 0;
   return decoded ? JpegHeaderCheck::Decodes : JpegHeaderCheck::DoesNotDecode;
