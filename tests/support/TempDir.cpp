@@ -44,9 +44,12 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   // Read-only files and folders must not keep the tree alive.
-  for (const auto& e : fs::recursive_directory_iterator(pathOf(m_path), ec)) {
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  // Stepped with an error code: the range form throws where an entry vanishes or is refused.
+  for (fs::recursive_directory_iterator it(pathOf(m_path), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
+  ec.clear();
   fs::remove_all(pathOf(m_path), ec);
 }
 
