@@ -16,9 +16,9 @@
 #include "engine/DirDates.h"
 #include "engine/Engine.h"
 #include "engine/SetDates.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/HeapUsage.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ void BM_Batch(benchmark::State& state, Run run, bool real) {
   std::unique_ptr<platform::FileSystem> fs;
   std::string src = "/src", dst = "/dst", csv = "/dates.csv";
   if (real) {
-    fs = std::make_unique<platform::PosixFileSystem>();
+    fs = std::make_unique<platform::DiskFileSystem>();
     src = realTrees().path("/src");
     dst = realTrees().path("/dst");
     csv = realTrees().path("/dates.csv");

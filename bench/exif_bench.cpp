@@ -22,7 +22,7 @@
 #include "engine/ItemDateIO.h"
 #include "media/photo/TImageInfo.h"
 #include "media/photo/TimgData.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void BM_OpenReadCloseLoop(benchmark::State& state) {
 }
 
 void BM_ReadThreeExifDates(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   for (auto _ : state) {
     for (const std::string& p : photos(state)) {
       media::TimgData reader(fs, media::BuildMode::All);
@@ -95,7 +95,7 @@ void BM_ReadThreeExifDates(benchmark::State& state) {
 }
 
 void BM_PatchOneExifDate(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   double value = 40'000.5;
   for (auto _ : state) {
     value += 1.0 / 86'400;  // a new text every round
@@ -113,7 +113,7 @@ void BM_PatchOneExifDate(benchmark::State& state) {
 // The engine's whole write of one EXIF target: the read of the item's dates (times and EXIF),
 // the patch, and the file-system times written back.
 void BM_WriteItemExifDate(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   e.options.OptUndo = false;
@@ -281,7 +281,7 @@ void BM_ReadDatesOfMakerNotePhotos(benchmark::State& state) {
     return;
   }
   const auto mode = state.range(1) != 0 ? media::BuildMode::All : media::BuildMode::DatesOnly;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   for (auto _ : state) {
     for (const std::string& p : paths) {
       media::TimgData reader(fs, mode);

@@ -14,7 +14,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void BM_StatxUtimensatLoop(benchmark::State& state) {
 }
 
 void BM_ReadItemDates(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   engine::ItemRead read;
@@ -85,7 +85,7 @@ void BM_ReadItemDates(benchmark::State& state) {
 }
 
 void BM_WriteItemDates(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   e.options.OptUndo = false;

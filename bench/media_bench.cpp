@@ -18,7 +18,7 @@
 #include "JpegFixture.h"
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void dateTakenOptions(engine::OptionSet& options) {
 }
 
 void BM_ReadDateTaken(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   dateTakenOptions(e.options);
@@ -206,7 +206,7 @@ void BM_ReadDateTaken(benchmark::State& state) {
 }
 
 void BM_WriteDateTaken(benchmark::State& state) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface ui;
   engine::Engine e(fs, ui);
   dateTakenOptions(e.options);

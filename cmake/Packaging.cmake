@@ -1,5 +1,23 @@
-# Install rules and the Debian package of both programs. Included by the top-level
-# CMakeLists.txt after every target is defined.
+# Install rules and the Debian package of both programs, or on Windows a zip of tavik-cli.exe.
+# Included by the top-level CMakeLists.txt after every target is defined.
+if(WIN32)
+  # One folder: the statically linked program (it needs no other file) and its documents.
+  install(TARGETS tavik-cli RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  foreach(licence LICENSE LICENSE.txt COPYING)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${licence})
+      install(FILES ${PROJECT_SOURCE_DIR}/${licence} DESTINATION .)
+    endif()
+  endforeach()
+  set(CPACK_PACKAGE_NAME tavik-cli)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME windows-x64)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(tavik_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)

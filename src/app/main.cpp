@@ -7,7 +7,7 @@
 
 #include "app/CommandLineDate.h"
 #include "engine/CommandLine.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "settings/SettingsLocation.h"
 #include "ui/ProgramWindows.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       std::cerr << engine::SyntaxMessage(programName) << '\n';
       return engine::kExitUsage;
     case engine::CommandLine::Action::SetDate: {
-      platform::PosixFileSystem fs;
+      platform::DiskFileSystem fs;
       return app::RunCommandLineDate(fs, settings::DefaultSettingsPath(fs), line.dateText,
                                      line.path, std::cerr);
     }

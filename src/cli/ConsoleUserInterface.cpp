@@ -5,6 +5,8 @@
 
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
+#include "platform/PathForm.h"
+#include "platform/Terminal.h"
 
 namespace tavik::cli {
 namespace {
@@ -54,9 +56,9 @@ bool isYes(std::string answer) {
 
 Console processConsole() {
   Console console;
-  console.interactive = stdinIsTerminal() && stderrIsTerminal();
-  console.progressLine = stderrIsTerminal();
-  console.columns = console.progressLine ? stderrColumns() : 0;
+  console.interactive = platform::stdinIsTerminal() && platform::stderrIsTerminal();
+  console.progressLine = platform::stderrIsTerminal();
+  console.columns = console.progressLine ? platform::stderrColumns() : 0;
   return console;
 }
 
@@ -145,8 +147,7 @@ void ConsoleUserInterface::writeLog() {
   for (std::size_t i = m_logWritten; i < log.lines().size(); ++i) {
     const std::string& line = log.lines()[i];
     if (line == writeError || line == readError) m_failed = true;
-    std::fputs(withoutControls(line).c_str(), m_console.err);
-    std::fputc('\n', m_console.err);
+    platform::writeText(m_console.err, withoutControls(line) + "\n");
   }
   // The lines are on the console now; the log need not keep them through a long run.
   log.clear();
@@ -164,22 +165,23 @@ void ConsoleUserInterface::drawProgress() {
   const std::size_t columns =
       m_console.columns > 0 ? static_cast<std::size_t>(m_console.columns) : 80;
   if (line.size() + 1 < columns) {
-    line += tail(withoutControls(m_run->CurrentItemText), columns - 1 - line.size());
+    line += tail(withoutControls(platform::shownPath(m_run->CurrentItemText)),
+                 columns - 1 - line.size());
   }
-  std::fputs(("\r" + line + "\x1b[K").c_str(), m_console.err);
+  platform::writeText(m_console.err, "\r" + line + "\x1b[K");
   std::fflush(m_console.err);
   m_lineDrawn = true;
 }
 
 void ConsoleUserInterface::clearProgress() {
   if (!m_lineDrawn) return;
-  std::fputs("\r\x1b[K", m_console.err);
+  platform::writeText(m_console.err, "\r\x1b[K");
   m_lineDrawn = false;
 }
 
 void ConsoleUserInterface::say(const std::string& text) {
   clearProgress();
-  std::fputs(text.c_str(), m_console.err);
+  platform::writeText(m_console.err, text);
   std::fflush(m_console.err);
 }
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/Terminal.h"
 #include "engine/RunState.h"
 #include "engine/UserInterface.h"
+#include "platform/Terminal.h"
 
 namespace tavik::cli {
 
@@ -81,7 +81,7 @@ class ConsoleUserInterface final : public engine::UserInterface {
   engine::RunState* m_run = nullptr;
   std::size_t m_logWritten = 0;
   std::uint64_t m_logGeneration = 0;
-  std::optional<InterruptWatch> m_interrupt;
+  std::optional<platform::InterruptWatch> m_interrupt;
   std::function<bool()> m_runStartCheck;
   std::chrono::steady_clock::time_point m_started;
   std::chrono::steady_clock::time_point m_lastDrawn;

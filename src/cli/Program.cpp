@@ -1,10 +1,6 @@
 #include "cli/Program.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "cli/Arguments.h"
@@ -19,17 +15,22 @@
 #include "engine/CommandQuestions.h"
 #include "engine/Conversion.h"
 #include "engine/Engine.h"
+#include "engine/FailureText.h"
 #include "engine/OptionChoices.h"
 #include "engine/ResultSummary.h"
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
+#include "platform/PathForm.h"
 #include "platform/ProgramLocation.h"
+#include "platform/Terminal.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
 
 namespace tavik::cli {
 namespace {
+
+using platform::writeText;
 
 using i18n::tr;
 
@@ -37,8 +38,7 @@ class UsageError {
  public:
   UsageError(const std::string& program, std::FILE* err) : m_program(program), m_err(err) {}
   int operator()(const std::string& message) const {
-    std::fprintf(m_err, "%s: %s\nTry '%s --help'.\n", m_program.c_str(), message.c_str(),
-                 m_program.c_str());
+    platform::writeText(m_err, m_program + ": " + message + "\nTry '" + m_program + " --help'.\n");
     return kExitUsage;
   }
 
@@ -46,27 +46,6 @@ class UsageError {
   const std::string& m_program;
   std::FILE* m_err;
 };
-
-// Relative paths are taken from the working folder, so that logs, reports and CSV rows name
-// each item in full; a trailing '/' is dropped.
-std::string absolutePath(const std::string& path) {
-  std::string full = path;
-  if (full.empty() || full[0] != '/') {
-    std::string cwd(4096, '\0');
-    if (::getcwd(cwd.data(), cwd.size()) != nullptr) {
-      cwd.resize(cwd.find('\0'));
-      full = (cwd == "/" ? cwd : cwd + "/") + full;
-    }
-  }
-  // A "." part names the directory it stands in: left out, the paths in the log and in files
-  // read as the user means them ("." given as the tree, say).
-  for (std::size_t at = full.find("/./"); at != std::string::npos; at = full.find("/./")) {
-    full.erase(at, 2);
-  }
-  if (full.size() > 2 && full.ends_with("/.")) full.resize(full.size() - 2);
-  while (full.size() > 1 && full.back() == '/') full.pop_back();
-  return full;
-}
 
 // The directories a command walks must be there: a missing one would make a run that
 // processed nothing and said so without an error.
@@ -124,10 +103,6 @@ std::optional<std::string> readSettings(settings::Settings& store, platform::Fil
   return std::nullopt;
 }
 
-void writeText(std::FILE* out, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), out);
-}
-
 }  // namespace
 
 int runProgram(const std::string& program, const std::vector<std::string>& args, std::FILE* out,
@@ -141,11 +116,11 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     return kExitOk;
   }
   if (request.version) {
-    std::fprintf(out, "tavik-cli %s\n", TAVIK_VERSION);
+    writeText(out, std::string("tavik-cli ") + TAVIK_VERSION + "\n");
     return kExitOk;
   }
 
-  platform::PosixFileSystem disk;
+  platform::DiskFileSystem disk;
   std::optional<DryRunFileSystem> trial;
   if (request.dryRun) trial.emplace(disk);
   platform::FileSystem& fs = trial ? static_cast<platform::FileSystem&>(*trial) : disk;
@@ -168,9 +143,11 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     ui.showMessage(warning, engine::MessageKind::Information);
 
   if (const auto problem = applyRequestOptions(request, engine.options)) return usage(*problem);
-  for (std::string& path : request.operands) path = absolutePath(path);
+  for (std::string& path : request.operands) {
+    path = platform::absolutePath(platform::innerPath(path));
+  }
   if (const auto special = specialItem(fs, request)) {
-    return usage(*special + " is not a regular file or directory");
+    return usage(platform::shownPath(*special) + " is not a regular file or directory");
   }
 
   if (*request.command == Command::Show) {
@@ -183,7 +160,9 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     return usage(std::string(commandName(command)) +
                  " needs --date and/or --time, or --original-time");
   }
-  if (const auto missing = missingDirectory(fs, request)) return usage("no directory " + *missing);
+  if (const auto missing = missingDirectory(fs, request)) {
+    return usage("no directory " + platform::shownPath(*missing));
+  }
   // The undo entry tells a trial run what it would have changed; a process that ends with the
   // run has no other use for it.
   engine.options.OptUndo = request.dryRun;
@@ -200,8 +179,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     // not start.
     ui.checkRunStart([&] {
       if (!backup->open()) {
-        ui.showMessage("Cannot create the backup file " + backup->fileName() + ": " +
-                           std::strerror(errno) + ". Nothing was changed.",
+        ui.showMessage("Cannot create the backup file " + platform::shownPath(backup->fileName()) +
+                           ": " + engine::FailureText(fs.lastFailure()) + ". Nothing was changed.",
                        engine::MessageKind::Error);
         return false;
       }
@@ -225,7 +204,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   const engine::ReadOnlyFiles readOnlyFiles = engine::ReadOnlyFilesOf(engine.options);
   bool backupFailed = false;
   if (backup && !backup->finish()) {
-    ui.showMessage("Cannot write the backup file " + *request.backup, engine::MessageKind::Error);
+    ui.showMessage("Cannot write the backup file " + platform::shownPath(*request.backup),
+                   engine::MessageKind::Error);
     backupFailed = true;
   }
   if (request.dryRun && engine.undo.size() > undoEntries) {
@@ -234,7 +214,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     });
   }
   if (!outcome.exportedFile.empty() && outcome.exportedFile != request.operands[1]) {
-    std::fprintf(console.err, "%s\n", outcome.exportedFile.c_str());
+    writeText(console.err, platform::shownPath(outcome.exportedFile) + "\n");
   }
   const engine::MissingSource missingSource = command == Command::CopyDates
                                                   ? engine::MissingSource::SourceFile

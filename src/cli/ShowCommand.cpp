@@ -9,6 +9,8 @@
 #include "engine/DirectoryListing.h"
 #include "engine/ItemDateIO.h"
 #include "media/MediaDates.h"
+#include "platform/PathForm.h"
+#include "platform/Terminal.h"
 
 namespace tavik::cli {
 namespace {
@@ -105,10 +107,10 @@ class Printer {
   }
 
  private:
-  void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), m_out); }
+  void put(const std::string& text) { platform::writeText(m_out, text); }
 
   void text(const MyDateFile& item, const std::vector<ShownTag>* tags) {
-    std::string block = printable(item.FileName) + "\n";
+    std::string block = printable(platform::shownPath(item.FileName)) + "\n";
     for (DateKind kind : engine::kAllDateKinds) {
       const DateTimeValue value = item.dates[kind];
       if (engine::isExifKind(kind) && value == 0) continue;
@@ -129,7 +131,7 @@ class Printer {
 
   void json(const MyDateFile& item, const std::vector<ShownTag>* tags) {
     std::string object = m_items++ == 0 ? "\n" : ",\n";
-    object += "  {\"file\": " + jsonString(item.FileName);
+    object += "  {\"file\": " + jsonString(platform::shownPath(item.FileName));
     // A name that is no UTF-8 cannot travel in a JSON string; its bytes can.
     if (!isUtf8(item.FileName)) object += R"(, "file_bytes": ")" + hexBytes(item.FileName) + "\"";
     object += std::string(R"(, "directory": )") + (item.IsDir ? "true" : "false");
@@ -176,8 +178,8 @@ int runShow(engine::Engine& engine, const Request& request, std::FILE* out, std:
     if (!engine::ReadItemDates(engine, path,
                                isDir ? engine::ItemKind::Directory : engine::ItemKind::File,
                                counters, read)) {
-      std::fprintf(err, "%s%s\n", isDir ? engine::kErrDirAccess : engine::kErrFileAccess,
-                   printable(path).c_str());
+      platform::writeText(err, std::string(isDir ? engine::kErrDirAccess : engine::kErrFileAccess) +
+                                   printable(platform::shownPath(path)) + "\n");
       ++unreadable;
       continue;
     }

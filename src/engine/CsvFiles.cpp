@@ -14,6 +14,7 @@
 #include "engine/Placeholder.h"
 #include "engine/RememberedDates.h"
 #include "i18n/Tr.h"
+#include "platform/PathForm.h"
 
 namespace tavik::engine {
 namespace {
@@ -182,7 +183,7 @@ DataLine readDataLine(const CsvParser::Record& record, const ColumnMap& map,
     // dates, which are whole without it.
     item.content = parseContentCell(cells[*map.content]).value_or(ContentChange{});
   }
-  item.FileName = cells[*map.file];
+  item.FileName = platform::innerPath(cells[*map.file]);
   item.IsDir = item.FileName.back() == '/' || fs.isDirectory(item.FileName);
   for (DateKind kind : kAllDateKinds) {
     const auto& column = map.kinds[static_cast<std::size_t>(index(kind))];

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Conversion.h"
+#include "platform/PathForm.h"
 
 namespace tavik::engine {
 namespace {
@@ -50,7 +51,7 @@ std::string CsvHeader(const KindFlags& kinds, CsvColumns columns) {
 std::string CsvRow(const MyDateFile& item, const KindFlags& kinds, CsvTimes times,
                    std::string_view activeConversion, CsvColumns columns) {
   std::string row;
-  appendQuoted(row, item.FileName);
+  appendQuoted(row, platform::shownPath(item.FileName));
   for (DateKind kind : kAllDateKinds) {
     if (!isSet(kinds, kind)) continue;
     const DateTimeValue value = item.dates[kind];

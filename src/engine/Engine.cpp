@@ -2,6 +2,7 @@
 
 #include "engine/Conversion.h"
 #include "engine/FailureText.h"
+#include "platform/PathForm.h"
 
 namespace tavik::engine {
 
@@ -13,7 +14,7 @@ void Engine::countItemError(std::int32_t RunCounters::*counter, RunCounters& cou
 
 void Engine::logItemError(const char* code, const std::string& path, std::string_view reason) {
   if (!options.OptErrDetails) return;
-  std::string line = code + path;
+  std::string line = code + platform::shownPath(path);
   if (!reason.empty()) line.append(": ").append(reason);
   run.log.AppendLog(line);
 }
@@ -32,7 +33,7 @@ void Engine::countAccessError(RunCounters& counters, const std::string& path, It
 }
 
 void Engine::logItem(const std::string& path) {
-  if (options.OptLogDetails) run.log.AppendLog(path);
+  if (options.OptLogDetails) run.log.AppendLog(platform::shownPath(path));
 }
 
 void Engine::StartRun(DateChange dateChange) {

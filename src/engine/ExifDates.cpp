@@ -10,6 +10,7 @@
 #include "engine/VideoDates.h"
 #include "i18n/Tr.h"
 #include "media/MediaDates.h"
+#include "platform/PathForm.h"
 
 namespace tavik::engine {
 namespace {
@@ -54,7 +55,7 @@ void logLeft(Engine& engine, const std::string& path, const std::string& text) {
       ReplacePlaceholder(tr("The date text \"%s%\" of %n% cannot take the new date in its "
                             "form and was left as it is."),
                          "%s%", text),
-      "%n%", path));
+      "%n%", platform::shownPath(path)));
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void LogWrittenAnew(Engine& engine, const std::string& path,
   if (lost.empty()) return;
   engine.run.log.AppendLog(ReplacePlaceholder(
       ReplacePlaceholder(tr("%n% was written anew; the file system did not keep %s%."), "%n%",
-                         path),
+                         platform::shownPath(path)),
       "%s%", lost));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
 #include "platform/FileTime.h"
+#include "platform/PathForm.h"
 
 namespace tavik::engine {
 namespace {
@@ -117,8 +118,9 @@ bool WriteFileTimes(Engine& engine, const std::string& path, DateTimeValue creat
                      "back.")
                 : tr("The file system cannot store the date %s% of %n%, and the former dates "
                      "could not be put back.");
-    engine.run.log.AppendLog(ReplacePlaceholder(
-        ReplacePlaceholder(text, "%s%", shown.empty() ? "?" : shown), "%n%", path));
+    engine.run.log.AppendLog(
+        ReplacePlaceholder(ReplacePlaceholder(text, "%s%", shown.empty() ? "?" : shown), "%n%",
+                           platform::shownPath(path)));
   }
   return false;
 }

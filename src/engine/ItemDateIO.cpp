@@ -11,6 +11,7 @@
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
 #include "platform/FileTime.h"
+#include "platform/PathForm.h"
 
 namespace tavik::engine {
 
@@ -143,7 +144,7 @@ bool takeBackContent(Engine& engine, const std::string& path, const ContentChang
     engine.run.log.AppendLog(ReplacePlaceholder(
         ReplacePlaceholder(tr("The former content of %n% could not be put back (%s%); its "
                               "dates were written instead."),
-                           "%n%", path),
+                           "%n%", platform::shownPath(path)),
         "%s%", why));
   }
   return false;

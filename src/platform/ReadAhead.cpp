@@ -1,48 +1,17 @@
 #include "platform/ReadAhead.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <csignal>
 
-#include "platform/UniqueFd.h"
+#include "platform/CacheWarming.h"
 
 namespace tavik::platform {
 namespace {
 
-// Enough for the head the photo readers take in one read.
-constexpr std::size_t kHeadBytes = std::size_t{16} * 1024;
 constexpr std::size_t kMaxThreads = 4;
 // After this many files in a row found in the cache already, the pool rests until the next
 // plan: on a warm cache its reads would only cost.
 constexpr std::size_t kWarmStreak = 8;
-
-enum class Warmed { Cached, Read, Skipped };
-
-// Brings the file's first bytes into the system's cache, and says whether they were there
-// already. Only a file whose access time the read cannot touch is opened (O_NOATIME), never
-// one that could block (a pipe), and never through a link that took a listed file's place.
-Warmed warm(const std::string& path, std::array<char, kHeadBytes>& buffer) {
-  const UniqueFd fd(
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOATIME | O_NOFOLLOW));
-  if (!fd.valid()) return Warmed::Skipped;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Warmed::Skipped;
-  iovec piece{buffer.data(), buffer.size()};
-  // RWF_NOWAIT reads only what the cache holds; a file it cannot read whole is read from the
-  // medium.
-  const ssize_t cached = ::preadv2(fd.get(), &piece, 1, 0, RWF_NOWAIT);
-  const auto wanted = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kHeadBytes);
-  if (cached >= 0 && static_cast<std::uint64_t>(cached) == wanted) return Warmed::Cached;
-  static_cast<void>(::pread(fd.get(), buffer.data(), buffer.size(), 0));
-  return Warmed::Read;
-}
 
 }  // namespace
 
@@ -51,14 +20,9 @@ ReadAhead::ReadAhead(std::size_t depth) : m_depth(depth) {}
 void ReadAhead::start() {
   const std::size_t threads = std::min(m_depth, kMaxThreads);
   m_threads.reserve(threads);
-  // The threads start with every signal blocked, so that a signal meant for the run (Ctrl+C)
-  // is always taken by the thread that handles it.
-  sigset_t all;
-  sigset_t former;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &former);
-  for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
-  pthread_sigmask(SIG_SETMASK, &former, nullptr);
+  startWithoutSignals([&] {
+    for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+  });
 }
 
 ReadAhead::~ReadAhead() {
@@ -77,7 +41,7 @@ void ReadAhead::plan(std::vector<std::string> paths, RunReads reads) {
   if (m_threads.empty()) {
     // The threads start once a file the run is about to read is found not in the cache: a run
     // on a warm cache stays a program of one thread, whose allocations need no locks.
-    std::array<char, kHeadBytes> buffer{};
+    std::array<char, kCacheHeadBytes> buffer{};
     if (warm(paths.front(), buffer) != Warmed::Read) return;
     start();
   }
@@ -118,7 +82,7 @@ void ReadAhead::reached(std::size_t index) {
 }
 
 void ReadAhead::work() {
-  std::array<char, kHeadBytes> buffer{};
+  std::array<char, kCacheHeadBytes> buffer{};
   std::unique_lock lock(m_mutex);
   for (;;) {
     ++m_idle;

@@ -1,7 +1,5 @@
 #include "platform/TimeZone.h"
 
-#include <ctime>
-
 namespace tavik::platform {
 namespace {
 
@@ -10,17 +8,6 @@ namespace {
 constexpr std::int64_t kProbe = 86'400;
 
 }  // namespace
-
-std::int64_t utcOffsetAt(std::int64_t utcSeconds) {
-  const auto t = static_cast<std::time_t>(utcSeconds);
-  std::tm local{};
-  if (::localtime_r(&t, &local) == nullptr) return 0;
-  return local.tm_gmtoff;
-}
-
-std::int64_t currentUtcOffset() {
-  return utcOffsetAt(static_cast<std::int64_t>(std::time(nullptr)));
-}
 
 std::int64_t localToUtc(std::int64_t localSeconds) {
   const std::int64_t before = utcOffsetAt(localSeconds - kProbe);

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/ProgramLocation.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
@@ -23,7 +23,7 @@ namespace tavik::ui {
 
 int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
                const std::string& programName) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   // Set to the system's language before any window exists.
   i18n::Translator translator(fs, platform::ProgramDirectory());
   const i18n::ScopedTranslator messages(translator);

@@ -8,7 +8,7 @@
 
 #include "CliRunner.h"
 #include "cli/DryRunFileSystem.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::cli {
@@ -39,7 +39,7 @@ class DryRunFileSystemTest : public ::testing::Test {
   TempDir m_dir;
   std::string m_file;
   std::map<std::string, tavik::testing::ItemState> m_before;
-  platform::PosixFileSystem m_disk;
+  platform::DiskFileSystem m_disk;
   DryRunFileSystem m_fs{m_disk};
 };
 

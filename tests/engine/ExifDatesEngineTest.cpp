@@ -9,8 +9,8 @@
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
 #include "engine/SingleItem.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::engine {
@@ -279,7 +279,7 @@ TEST(ExifDatesOnRealFiles, OnlyTheTextChangesAndTheTimesAreAsWritten) {
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   SilentUserInterface ui;
   Engine engine(fs, ui);
   engine.options.OptTarget_Source = false;

@@ -9,7 +9,7 @@
 #include "engine/FileTimes.h"
 #include "engine/ItemDateIO.h"
 #include "engine/SingleItem.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::engine {
@@ -33,7 +33,7 @@ class ItemDatesOnRealFiles : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   SilentUserInterface ui;
   Engine engine{fs, ui};
 };

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Environment.h"
+
 namespace tavik::i18n::testing {
 
 class ScopedEnv {
@@ -21,9 +23,9 @@ class ScopedEnv {
  private:
   void set(const char* value) {
     if (value != nullptr) {
-      ::setenv(m_name.c_str(), value, 1);
+      platform::setEnvironment(m_name.c_str(), value, platform::Overwrite::Yes);
     } else {
-      ::unsetenv(m_name.c_str());
+      platform::unsetEnvironment(m_name.c_str());
     }
   }
 

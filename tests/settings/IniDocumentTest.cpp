@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "settings/IniDocument.h"
 #include "support/TempDir.h"
 
@@ -99,7 +99,7 @@ TEST(IniDocument, AFailedSaveLeavesTheFormerFileIntact) {
   testing::TempDir dir;
   const std::string path = dir.writeFile("Tavik.ini", bytesOf("[old]\r\n"));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   IniDocument doc;
   doc.parse("[new]\n");
   doc.bind(path);

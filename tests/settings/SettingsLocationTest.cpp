@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Environment.h"
 #include "platform/MemoryFileSystem.h"
 #include "platform/ProgramLocation.h"
 #include "settings/SettingsLocation.h"
@@ -48,16 +49,16 @@ class ScopedEnv {
   ScopedEnv(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old;
     if (value != nullptr) {
-      ::setenv(name, value, 1);
+      platform::setEnvironment(name, value, platform::Overwrite::Yes);
     } else {
-      ::unsetenv(name);
+      platform::unsetEnvironment(name);
     }
   }
   ~ScopedEnv() {
     if (m_old) {
-      ::setenv(m_name, m_old->c_str(), 1);
+      platform::setEnvironment(m_name, m_old->c_str(), platform::Overwrite::Yes);
     } else {
-      ::unsetenv(m_name);
+      platform::unsetEnvironment(m_name);
     }
   }
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
 
@@ -123,7 +123,7 @@ TEST(SettingsOnDisk, AReadOnlyDefaultFileIsReadButStartsWithAutoSaveOff) {
   const std::string path =
       dir.writeFile("Tavik.ini", bytesOf("[Tavik Settings]\r\nOptSystem=1\r\n"));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::OptionSet options;
   Settings settings(fs, options);
   settings.InitSettingsNow(path);
@@ -138,7 +138,7 @@ TEST(SettingsOnDisk, AReadOnlyDefaultFileIsReadButStartsWithAutoSaveOff) {
 TEST(SettingsOnDisk, TheExitSaveCreatesTheConfigurationFolders) {
   testing::TempDir dir;
   const std::string path = dir / "config/Tavik/Tavik.ini";
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::OptionSet options;
   Settings settings(fs, options);
   settings.InitSettingsNow(path);

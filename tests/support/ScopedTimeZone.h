@@ -1,11 +1,13 @@
-// Puts the test process into another time zone for one scope (TZ, then tzset, which the zone
-// functions need to see the change), and back into the one it was in afterwards.
+// Puts the test process into another time zone for one scope (TZ, which the zone functions see
+// at once), and back into the one it was in afterwards. Windows takes its zone from its settings:
+// there a process stays in the zone it started in.
 #pragma once
 
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
+
+#include "platform/Environment.h"
 
 namespace tavik::testing {
 
@@ -22,11 +24,10 @@ class ScopedTimeZone {
  private:
   static void set(const char* zone) {
     if (zone != nullptr) {
-      ::setenv("TZ", zone, 1);
+      platform::setEnvironment("TZ", zone, platform::Overwrite::Yes);
     } else {
-      ::unsetenv("TZ");
+      platform::unsetEnvironment("TZ");
     }
-    ::tzset();
   }
 
   std::optional<std::string> m_old;

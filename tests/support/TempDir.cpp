@@ -1,66 +1,97 @@
 #include "support/TempDir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <ostream>
+#include <random>
 #include <stdexcept>
 
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 
 namespace tavik::testing {
+namespace {
 
 namespace fs = std::filesystem;
 
+// Paths are UTF-8 inside Tavik: the library's paths are made from and turned into UTF-8, not
+// the system's 8-bit code page, and take '/' as the separator.
+fs::path pathOf(const std::string& path) {
+  return fs::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string textOf(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string parentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string templ = (fs::temp_directory_path() / "tavik-test-XXXXXX").string();
-  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  m_path = templ;
+  const fs::path base = fs::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+    const fs::path candidate = base / ("tavik-test-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) m_path = textOf(candidate);
+  }
+  if (m_path.empty()) throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
   // Read-only files and folders must not keep the tree alive.
-  for (const auto& e : fs::recursive_directory_iterator(m_path, ec)) {
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  // Stepped with an error code: the range form throws where an entry vanishes or is refused.
+  for (fs::recursive_directory_iterator it(pathOf(m_path), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  fs::remove_all(m_path, ec);
+  ec.clear();
+  fs::remove_all(pathOf(m_path), ec);
 }
 
 std::string TempDir::writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const fs::path p = fs::path(m_path) / name;
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + p.string());
-  return p.string();
+  const std::string p = m_path + "/" + name;
+  platform::DiskFileSystem disk;
+  if (!disk.createDirectories(parentOf(p)) || !disk.writeWholeFile(p, bytes)) {
+    throw std::runtime_error("cannot write " + p);
+  }
+  return p;
 }
 
 std::string TempDir::makeDir(const std::string& name) {
-  const fs::path p = fs::path(m_path) / name;
-  fs::create_directories(p);
-  return p.string();
+  const std::string p = m_path + "/" + name;
+  platform::DiskFileSystem disk;
+  if (!disk.createDirectories(p)) throw std::runtime_error("cannot make " + p);
+  return p;
 }
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  platform::DiskFileSystem disk;
+  std::uint64_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  if (!disk.fileSize(path, size) ||
+      !disk.readBytes(path, 0, static_cast<std::size_t>(size), bytes)) {
+    return {};
+  }
+  return bytes;
 }
 
 void setTimes(const std::string& path, const platform::TimeStamp& modified,
               const platform::TimeStamp& accessed) {
-  const timespec ts[2] = {
-      {static_cast<time_t>(accessed.seconds), static_cast<long>(accessed.nanoseconds)},
-      {static_cast<time_t>(modified.seconds), static_cast<long>(modified.nanoseconds)}};
-  if (::utimensat(AT_FDCWD, path.c_str(), ts, 0) != 0) throw std::runtime_error("utimensat");
+  platform::DiskFileSystem disk;
+  platform::ItemTimes times;
+  if (!disk.readTimes(path, times)) throw std::runtime_error("cannot read the times of " + path);
+  times.modified = modified;
+  times.accessed = accessed;
+  if (!disk.writeTimes(path, times)) throw std::runtime_error("cannot set the times of " + path);
 }
 
 platform::ItemTimes statTimes(const std::string& path) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   platform::ItemTimes t;
   if (!fs.readTimes(path, t)) throw std::runtime_error("cannot stat " + path);
   return t;

@@ -2,15 +2,15 @@
 // run under ctest or by hand, so results never depend on the machine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include "platform/Environment.h"
 
 int main(int argc, char** argv) {
-  ::setenv("TZ", "Europe/Berlin", 1);
-  ::setenv("LANG", "C.UTF-8", 1);
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  ::setenv("TAVIK_SAMPLES", TAVIK_SAMPLES_DIR, 0);
-  ::tzset();
+  using tavik::platform::Overwrite;
+  using tavik::platform::setEnvironment;
+  setEnvironment("TZ", "Europe/Berlin", Overwrite::Yes);
+  setEnvironment("LANG", "C.UTF-8", Overwrite::Yes);
+  setEnvironment("LC_ALL", "C.UTF-8", Overwrite::Yes);
+  setEnvironment("TAVIK_SAMPLES", TAVIK_SAMPLES_DIR, Overwrite::No);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

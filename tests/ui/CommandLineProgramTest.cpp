@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "engine/SingleItem.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 using namespace tavik;
@@ -34,7 +34,7 @@ Run runProgram(const QStringList& arguments, const std::string& configHome) {
 }
 
 QString shownModified(const std::string& path) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface quiet;
   engine::Engine engine(fs, quiet);
   engine::DateTimeValue value = 0;

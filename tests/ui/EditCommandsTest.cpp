@@ -23,8 +23,8 @@
 
 #include "MainWindowHarness.h"
 #include "engine/RememberedDates.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 #include "ui/ProgressWindow.h"
 
@@ -378,7 +378,7 @@ void EditCommandsTest::cancelledInputChangesNothingAndShowsNoProgress() {
   QFETCH(int, row);
   const CancelCase& c = cancelCases()[static_cast<std::size_t>(row)];
   const Files files;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
   ui::MainWindow& f = p.form();
   if (c.remembered) rememberA(p, files);
@@ -406,7 +406,7 @@ void EditCommandsTest::cancelledInputChangesNothingAndShowsNoProgress() {
 
 void EditCommandsTest::questionsAreWarningsWithOkAndCancel() {
   const Files files;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
   p.dialogs().answerPath(qs(files.tree));
   p.dialogs().answerPath(qs(files.dst));
@@ -455,7 +455,7 @@ void EditCommandsTest::declinedEngineQuestionLeavesProgressHiddenAndShowsNoSumma
   QFETCH(QString, command);
   QFETCH(QString, question);
   Files files;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
   ui::MainWindow& f = p.form();
   const std::string csv = files.dir.writeFile("in.csv", [&] {
@@ -515,7 +515,7 @@ void EditCommandsTest::rememberingSwitchesTheGroupAndForgetSwitchesItBack() {
   QFETCH(bool, tree);
   QFETCH(QString, summary);
   const Files files;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
   ui::MainWindow& f = p.form();
   QCOMPARE(rememberGroup(f), kNoListState);
@@ -584,7 +584,7 @@ void EditCommandsTest::csvExportNamesTheFileAndAsksBeforeOverwriting() {
   QFETCH(QString, written);
   QFETCH(QString, absent);
   const Files files;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
   ui::MainWindow& f = p.form();
   if (remembered) rememberA(p, files);
@@ -629,7 +629,7 @@ void EditCommandsTest::csvExportNamesTheFileAndAsksBeforeOverwriting() {
 
 void EditCommandsTest::aSecondCommandStartsWithAClearedLog() {
   const Files files;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   Program p(fs, files.dir / "Tavik.ini");
   ui::MainWindow& f = p.form();
   p.dialogs().answerPaths({qs(files.a), qs(files.b)});

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "MainWindowHarness.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 using namespace tavik;
@@ -49,7 +49,7 @@ void LanguageTest::germanShowsAtOnceEverywhere() {
   tavik::testing::TempDir dir;
   const std::string path = dir.writeFile("a.txt", {'x'});
   tavik::testing::setTimes(path, utc(2021, 6, 15, 10, 20, 30), utc(2021, 6, 15, 10, 20, 30));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OpenFileDateNow(QString::fromStdString(path));
@@ -112,7 +112,7 @@ void LanguageTest::backToEnglishRebuildsTheRunTimeCaptions() {
   tavik::testing::TempDir dir;
   const std::string path = dir.writeFile("a.txt", {'x'});
   tavik::testing::setTimes(path, utc(2021, 6, 15, 10, 20, 30), utc(2021, 6, 15, 10, 20, 30));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptOriginalTime->trigger();
@@ -162,7 +162,7 @@ void LanguageTest::systemDefaultFollowsLang() {
   QFETCH(QString, status);
   const ScopedLang scopedLang(lang.constData());
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   QVERIFY(f.OptLang_DEFAULT->isChecked());
@@ -172,7 +172,7 @@ void LanguageTest::systemDefaultFollowsLang() {
 
 void LanguageTest::resetSettingsReturnsToTheSystemLanguage() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptSaveSettings->trigger();

@@ -17,8 +17,8 @@
 #include "MainWindowHarness.h"
 #include "engine/CommandLine.h"
 #include "engine/SingleItem.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 using namespace tavik;
@@ -39,7 +39,7 @@ const std::vector<std::uint8_t> kJpegWithoutExif = {0xFF, 0xD8, 0xFF, 0xE0, 0x00
 
 // The modified date of a real file as the program shows it, read afresh.
 QString shownModified(const std::string& path) {
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   engine::SilentUserInterface quiet;
   engine::Engine engine(fs, quiet);
   engine::DateTimeValue value = 0;
@@ -94,7 +94,7 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -150,7 +150,7 @@ void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
 void MainWindowTest::openingAFileShowsItsSourceDateAndSavingWritesThePickers() {
   tavik::testing::TempDir dir;
   const std::string path = writeFileModifiedAt(dir, "a.txt", utc(2021, 6, 15, 10, 20, 30));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -206,7 +206,7 @@ void MainWindowTest::aJpegWithoutExifStaysOpenSilentlyAndItsFileDatesCanBeSaved(
   tavik::testing::TempDir dir;
   const std::string path =
       writeFileModifiedAt(dir, "plain.jpg", utc(2021, 6, 15, 10, 20, 30), kJpegWithoutExif);
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -232,7 +232,7 @@ void MainWindowTest::eachSelectedTargetDateRefusesTheItemButKeepsItOpen() {
   tavik::testing::TempDir dir;
   const std::string path = writeFileModifiedAt(dir, "a.txt", utc(2021, 6, 15, 10, 20, 30));
   const std::string folder = dir.makeDir("folder");
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptSource_EachTarget->trigger();
@@ -284,7 +284,7 @@ void MainWindowTest::saveOfAReadOnlyFileWithoutPermissionChangesNothing() {
   tavik::testing::TempDir dir;
   const std::string path = writeFileModifiedAt(dir, "ro.txt", utc(2021, 6, 15, 10, 20, 30));
   fsys::permissions(path, fsys::perms::owner_read | fsys::perms::group_read);
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -307,7 +307,7 @@ void MainWindowTest::saveOfAReadOnlyFileWithPermissionRestoresTheProtection() {
   tavik::testing::TempDir dir;
   const std::string path = writeFileModifiedAt(dir, "ro.txt", utc(2021, 6, 15, 10, 20, 30));
   fsys::permissions(path, fsys::perms::owner_read);
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptWriteProtected->trigger();
@@ -324,7 +324,7 @@ void MainWindowTest::saveOfAReadOnlyFileWithPermissionRestoresTheProtection() {
 
 void MainWindowTest::saveWithNothingOpenAsksToOpenFirst() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   h.form().SaveDateNow();
   QCOMPARE(h.dialogs.messages(),
@@ -336,7 +336,7 @@ void MainWindowTest::droppedItemsOpenInTurn() {
   const std::string first = writeFileModifiedAt(dir, "1.txt", utc(2001, 1, 1, 11, 0, 0));
   const std::string folder = dir.makeDir("folder");
   tavik::testing::setTimes(folder, utc(2002, 2, 2, 11, 0, 0), utc(2002, 2, 2, 11, 0, 0));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -361,7 +361,7 @@ void MainWindowTest::droppedItemsOpenInTurn() {
 void MainWindowTest::enterSavesAndEscapeClosesTheItem() {
   tavik::testing::TempDir dir;
   const std::string path = writeFileModifiedAt(dir, "a.txt", utc(2021, 6, 15, 10, 20, 30));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OpenFileDateNow(QString::fromStdString(path));
@@ -376,7 +376,7 @@ void MainWindowTest::enterSavesAndEscapeClosesTheItem() {
 
 void MainWindowTest::closingAsksWhileRememberedDatesExist() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   QVERIFY(f.FormClose());
@@ -402,7 +402,7 @@ void MainWindowTest::commandLinePathsOpenOnlyTheFirstItem() {
   tavik::testing::TempDir dir;
   const std::string file = writeFileModifiedAt(dir, "a.txt", utc(2021, 6, 15, 10, 20, 30));
   const std::string folder = dir.makeDir("folder");
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   {
     MainWindowHarness h(fs, dir / "Tavik.ini");
     h.form().EvaluateCommandLine(engine::ParseCommandLine({folder, file}), QStringLiteral("tavik"));
@@ -420,7 +420,7 @@ void MainWindowTest::commandLinePathsOpenOnlyTheFirstItem() {
 
 void MainWindowTest::commandLineSyntaxSwitchShowsTheSyntax() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   h.form().OptLang_DEClick();
   h.form().EvaluateCommandLine(engine::ParseCommandLine({"/?"}), QStringLiteral("tavik"));
@@ -458,7 +458,7 @@ void MainWindowTest::theFileNameSourceShowsTheDateInTheOpenedItemsName() {
   const std::string path =
       isDir ? dir.makeDir(name.toStdString())
             : writeFileModifiedAt(dir, name.toStdString(), utc(2021, 6, 15, 10, 20, 30));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   if (isDir) {

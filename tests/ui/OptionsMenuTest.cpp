@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "MainWindowHarness.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 #include "ui/ProgressWindow.h"
 
@@ -99,7 +99,7 @@ class OptionsMenuTest : public QObject {
 
 void OptionsMenuTest::theOnlyTargetStaysAndSelectAllTwiceEndsWithModified() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptTarget_Source->trigger();
@@ -124,7 +124,7 @@ void OptionsMenuTest::theOnlyTargetStaysAndSelectAllTwiceEndsWithModified() {
 
 void OptionsMenuTest::sameAsSourceDisablesTheTargetsAndFollowsTheSource() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   for (const QAction* item : {f.OptTarget_Created, f.OptTarget_Modified, f.OptTarget_Access,
@@ -148,7 +148,7 @@ void OptionsMenuTest::sameAsSourceDisablesTheTargetsAndFollowsTheSource() {
 
 void OptionsMenuTest::eachSelectedTargetDateDisablesTheSourcesAndReturnsToModified() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptSource_Access->trigger();
@@ -179,7 +179,7 @@ void OptionsMenuTest::eachSelectedTargetDateDisablesTheSourcesAndReturnsToModifi
 
 void OptionsMenuTest::targetListChoicesFollowTheirRules() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   const engine::OptionSet& o = h.engine.options;
@@ -208,7 +208,7 @@ void OptionsMenuTest::switchingTheSourceReloadsTheOpenItem() {
   tavik::testing::TempDir dir;
   const std::string path = dir.writeFile("a.txt", {'x'});
   tavik::testing::setTimes(path, utc(2001, 1, 1, 11, 0, 0), utc(2005, 5, 5, 11, 0, 0));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -223,7 +223,7 @@ void OptionsMenuTest::switchingTheSourceReloadsTheOpenItem() {
 void OptionsMenuTest::switchingUndoOffAsksWhetherToClearTheSteps() {
   tavik::testing::TempDir dir;
   const std::string path = dir.writeFile("a.txt", {'x'});
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OpenFileDateNow(QString::fromStdString(path));
@@ -251,7 +251,7 @@ void OptionsMenuTest::switchingUndoOffAsksWhetherToClearTheSteps() {
 
 void OptionsMenuTest::statusLettersAndCaptionsFollowTheItems() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -290,7 +290,7 @@ void OptionsMenuTest::statusLettersAndCaptionsFollowTheItems() {
 
 void OptionsMenuTest::increaseCaptionFollowsTheDialogsAmounts() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -312,7 +312,7 @@ void OptionsMenuTest::increaseCaptionFollowsTheDialogsAmounts() {
 
 void OptionsMenuTest::checkBoxesAndChangeItemsMirrorEachOther() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -331,7 +331,7 @@ void OptionsMenuTest::checkBoxesAndChangeItemsMirrorEachOther() {
 
 void OptionsMenuTest::conversionItemsChooseTheAlgorithm() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -353,7 +353,7 @@ void OptionsMenuTest::loadedSettingsWithTwoSourcesShowOneSourceEntry() {
       "OptSource_EXIF_DateTime=1\r\nOptTarget_Source=0\r\nOptTarget_Modified=1\r\n"
       "OptMainTime2=1\r\nOptFtConversion=Default\r\n";
   const std::string file = dir.writeFile("two.ini", {text.begin(), text.end()});
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -379,7 +379,7 @@ void OptionsMenuTest::loadedSettingsWithTwoSourcesShowOneSourceEntry() {
 
 void OptionsMenuTest::aboutAndLanguageChangesReachTheOtherWindows() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   LanguageProbe about;
@@ -398,7 +398,7 @@ void OptionsMenuTest::aboutAndLanguageChangesReachTheOtherWindows() {
 
 void OptionsMenuTest::theFileNameIsASourceButNeverATarget() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   const engine::OptionSet& o = h.engine.options;
@@ -440,7 +440,7 @@ void OptionsMenuTest::theFileNameIsASourceButNeverATarget() {
 
 void OptionsMenuTest::theNamePatternItemAsksForAPatternWithoutProblems() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   const engine::OptionSet& o = h.engine.options;
@@ -474,7 +474,7 @@ void OptionsMenuTest::aSetRunWithTheFileNameSourceCountsNamesWithoutADate() {
   tavik::testing::TempDir dir;
   const std::string dated = dir.writeFile("IMG_20170405_101010.jpg", {'x'});
   const std::string undated = dir.writeFile("notes.txt", {'x'});
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptSource_FileName->trigger();

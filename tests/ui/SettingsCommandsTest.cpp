@@ -9,7 +9,7 @@
 
 #include "MainWindowHarness.h"
 #include "engine/CommandLine.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 using namespace tavik;
@@ -52,7 +52,7 @@ class SettingsCommandsTest : public QObject {
 
 void SettingsCommandsTest::savedSettingsLoadAgainUnderAnIniName() {
   tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptSystem->trigger();
@@ -91,7 +91,7 @@ void SettingsCommandsTest::invalidAndForeignSettingsFilesAreReported() {
   const std::string invalid = writeText(dir, "invalid.ini", "[Other]\r\nOptSystem=1\r\n");
   const std::string foreign =
       writeText(dir, "foreign.ini", "[Tavik Settings]\r\nVersion=1.4\r\nOptSystem=1\r\n");
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
   f.OptFilesFirst->trigger();
@@ -119,7 +119,7 @@ void SettingsCommandsTest::invalidAndForeignSettingsFilesAreReported() {
 
 void SettingsCommandsTest::aFailedSaveIsReported() {
   tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   h.dialogs.answerPath(QString::fromStdString(dir / "missing-folder/mine.ini"));
   h.form().SaveSettingsClick();
@@ -132,7 +132,7 @@ void SettingsCommandsTest::autoSaveSwitchAsksBeforeDeletingTheFile() {
   tavik::testing::TempDir dir;
   const std::string defaultFile =
       writeText(dir, "Tavik.ini", "[Tavik Settings]\r\nVersion=1.5\r\n");
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, defaultFile);
   ui::MainWindow& f = h.form();
   QVERIFY(f.OptSaveSettings->isChecked());
@@ -161,7 +161,7 @@ void SettingsCommandsTest::autoSaveSwitchAsksBeforeDeletingTheFile() {
 void SettingsCommandsTest::exitSaveWritesTheDefaultFileWithTheLanguage() {
   tavik::testing::TempDir dir;
   const std::string defaultFile = dir / "Tavik.ini";
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   {
     MainWindowHarness h(fs, defaultFile);
     h.form().OptSaveSettings->trigger();
@@ -180,7 +180,7 @@ void SettingsCommandsTest::exitSaveWritesTheDefaultFileWithTheLanguage() {
 
 void SettingsCommandsTest::withoutAutoSaveNothingIsWrittenAtExit() {
   const tavik::testing::TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   {
     MainWindowHarness h(fs, dir / "Tavik.ini");
     h.form().OptSystem->trigger();
@@ -195,7 +195,7 @@ void SettingsCommandsTest::settingsFromTheCommandLineApplyBeforeTheItemOpens() {
                                      "OptSource_Access=1\r\nOptLanguage=de_DE\r\n");
   const std::string folder = dir.makeDir("folder");
   tavik::testing::setTimes(folder, utc(2001, 1, 1, 11, 0, 0), utc(2005, 5, 5, 11, 0, 0));
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   ui::MainWindow& f = h.form();
 
@@ -211,7 +211,7 @@ void SettingsCommandsTest::settingsFromTheCommandLineApplyBeforeTheItemOpens() {
 void SettingsCommandsTest::anInvalidSettingsFileOnTheCommandLineIsReported() {
   tavik::testing::TempDir dir;
   const std::string invalid = writeText(dir, "invalid.ini", "no section\r\n");
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   MainWindowHarness h(fs, dir / "Tavik.ini");
   h.form().EvaluateCommandLine(engine::ParseCommandLine({"/settings", invalid}),
                                QStringLiteral("tavik"));

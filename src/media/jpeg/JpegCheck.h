@@ -13,8 +13,8 @@ namespace tavik::media {
 
 // Reads the markers of the JPEG stream at `offset` of the file (0 for a JPEG file; a raw file's
 // preview lies further in) up to the end of the first scan header (never the image data, and at
-// most kMaxJpegHeaderBytes) and lets libjpeg decode that header. False for anything that is not
-// such a stream, and when the file cannot be read.
+// most kMaxJpegHeaderBytes) and lets the system's decoder decode that header. False for anything
+// that is not such a stream, and when the file cannot be read.
 bool jpegHeaderDecodes(platform::FileSystem& fs, const std::string& path, std::uint64_t offset = 0);
 // The same through a file already open.
 bool jpegHeaderDecodes(std::shared_ptr<platform::InputFile> file, std::uint64_t offset);

@@ -10,7 +10,7 @@
 
 #include "ContainerFixture.h"
 #include "media/containers/ExifLocator.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::media {
@@ -79,7 +79,7 @@ class SampleContainers : public ::testing::Test {
     if (folder.empty()) GTEST_SKIP() << "sample photos not found (TAVIK_SAMPLES)";
   }
   std::string folder;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
 };
 
 TEST_F(SampleContainers, TheBlockHoldsTheDateTextsWhereTheyLie) {

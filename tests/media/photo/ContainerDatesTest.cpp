@@ -15,8 +15,8 @@
 #include "media/photo/TImageInfo.h"
 #include "media/photo/TimgData.h"
 #include "media/tiff/Tags.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::media {
@@ -216,7 +216,7 @@ TEST(ContainerDatesPng, AnUncompressedProfileIsPatchedInPlace) {
       const std::string path = dir.writeFile("a.png", png);
       struct stat before {};
       ASSERT_EQ(::stat(path.c_str(), &before), 0);
-      platform::PosixFileSystem fs;
+      platform::DiskFileSystem fs;
       TimgData reader(fs, BuildMode::All);
       ASSERT_TRUE(reader.ReadImageFile(path));
       ASSERT_TRUE(reader.exifInfo()->PatchDateTimeOriginal(newValue()));

@@ -13,7 +13,7 @@
 #include "media/dates/DateText.h"
 #include "media/photo/TImageInfo.h"
 #include "media/photo/TimgData.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::media {
@@ -85,7 +85,7 @@ class SampleFiles : public ::testing::Test {
     if (folder.empty()) GTEST_SKIP() << "sample photos not found (TAVIK_SAMPLES)";
   }
   std::string folder;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
 };
 
 TEST_F(SampleFiles, DatesAreReadFromWhereTheyLie) {

@@ -9,8 +9,8 @@
 #include "engine/DateTimeValue.h"
 #include "media/photo/TImageInfo.h"
 #include "media/photo/TimgData.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
-#include "platform/PosixFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::media {
@@ -180,7 +180,7 @@ TEST(SaveJpegOnRealFiles, TheFileKeepsItsIdentityAndItsModifiedTime) {
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   TimgData reader(fs, BuildMode::All);
   ASSERT_TRUE(reader.ReadImageFile(path));
   ASSERT_TRUE(reader.exifInfo()->PatchDateTimeOriginal(at(2012, 12, 12, 12, 12, 12)));
@@ -201,7 +201,7 @@ TEST(SaveJpegOnRealFiles, AReadOnlyFileIsNotWritten) {
   const Bytes original = testing::exifJpeg();
   const std::string path = dir.writeFile("photo.jpg", original);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   TimgData reader(fs, BuildMode::All);
   ASSERT_TRUE(reader.ReadImageFile(path));
   ASSERT_TRUE(reader.exifInfo()->PatchDateTime(at(2011, 1, 1)));

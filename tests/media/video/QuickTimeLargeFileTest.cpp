@@ -11,7 +11,7 @@
 #include "QuickTimeFixture.h"
 #include "media/video/QuickTimePatches.h"
 #include "media/video/QuickTimeReader.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::media {
@@ -94,7 +94,7 @@ Reading readCounting(platform::FileSystem& fs, const std::string& path) {
 
 TEST(QuickTimeLargeFileTest, TenGigabytesOfMediaCostTheReadsOfOneMegabyte) {
   TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   for (const Order order : {Order::MediaFirst, Order::MovieFirst}) {
     SCOPED_TRACE(order == Order::MediaFirst ? "media first" : "movie first");
     const Reading small = readCounting(fs, writeSparseMovie(dir, "small.mov", kSmallMedia, order));
@@ -111,7 +111,7 @@ TEST(QuickTimeLargeFileTest, TenGigabytesOfMediaCostTheReadsOfOneMegabyte) {
 
 TEST(QuickTimeLargeFileTest, DatesBeyondFourGigabytesAreReadAndPatchedInPlace) {
   TempDir dir;
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   const std::string path = writeSparseMovie(dir, "huge.mov", kHugeMedia, Order::MediaFirst);
   const auto sizeBefore = std::filesystem::file_size(path);
   const QuickTimeDates dates = readQuickTimeDates(fs, path);

@@ -11,7 +11,7 @@
 
 #include "media/video/QuickTimePatches.h"
 #include "media/video/QuickTimeReader.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "support/TempDir.h"
 
 namespace tavik::media {
@@ -83,7 +83,7 @@ std::vector<std::uint64_t> headerFieldOffsets(const Sample& s) {
 TEST(QuickTimeSampleFilesTest, EveryDateIsFoundWhereTheSampleKeepsIt) {
   const std::string folder = sampleFolder();
   if (folder.empty()) GTEST_SKIP() << "no sample folder";
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);
     const QuickTimeDates dates = readQuickTimeDates(fs, folder + "/" + s.file);
@@ -118,7 +118,7 @@ TEST(QuickTimeSampleFilesTest, EveryDateIsFoundWhereTheSampleKeepsIt) {
 TEST(QuickTimeSampleFilesTest, TheDatesOfAPhonesVideoAreShownAsTheReadmeStates) {
   const std::string folder = sampleFolder();
   if (folder.empty()) GTEST_SKIP() << "no sample folder";
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   const QuickTimeDates p4 = readQuickTimeDates(fs, folder + "/P4_phone-with-gps.mp4");
   EXPECT_EQ(p4.movieCreationTime(),
             (platform::TimeStamp{1'487'751'628, 0}));  // 2017-02-22 08:20:28
@@ -133,7 +133,7 @@ TEST(QuickTimeSampleFilesTest, TheDatesOfAPhonesVideoAreShownAsTheReadmeStates) 
 TEST(QuickTimeSampleFilesTest, ChangingTheDatesOfACopyAltersOnlyTheDateBytes) {
   const std::string folder = sampleFolder();
   if (folder.empty()) GTEST_SKIP() << "no sample folder";
-  platform::PosixFileSystem fs;
+  platform::DiskFileSystem fs;
   testing::TempDir dir;
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);

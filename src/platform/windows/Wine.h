@@ -1,0 +1,9 @@
+// Whether the program runs under Wine rather than on Windows itself: tests that meet one of
+// Wine's differences say so and are skipped there.
+#pragma once
+
+namespace tavik::platform::windows {
+
+bool runningUnderWine();
+
+}  // namespace tavik::platform::windows
