@@ -1,6 +1,5 @@
 #include "platform/Terminal.h"
 
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 

@@ -15,8 +15,8 @@ namespace {
 using namespace std::string_view_literals;
 using testing::Bytes;
 using testing::longs;
-using testing::orderOf;
 using testing::numbers;
+using testing::orderOf;
 using testing::rationals;
 using testing::shorts;
 using testing::text;

@@ -13,8 +13,8 @@ namespace {
 
 using testing::Bytes;
 using testing::longs;
-using testing::orderOf;
 using testing::numbers;
+using testing::orderOf;
 using testing::rationals;
 
 TEST(RawInteger, TakesTheLowest32BitsInTheSectionsByteOrder) {
