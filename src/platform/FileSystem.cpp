@@ -1,6 +1,6 @@
 #include "platform/FileSystem.h"
 
-#include <cerrno>
+#include "platform/SystemErrors.h"
 
 namespace tavik::platform {
 namespace {
@@ -46,8 +46,7 @@ bool FileSystem::storesCreationTime(const std::string&) { return true; }
 bool FileSystem::writeAnew(const std::string&, std::span<const std::uint8_t>,
                            ReplaceReport& report) {
   report = {};
-  errno = ENOTSUP;
-  setFailure(FsError::System, ENOTSUP);
+  setFailure(FsError::System, systemCodeOf(SystemFailure::NotSupported));
   return false;
 }
 

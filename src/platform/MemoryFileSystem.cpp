@@ -1,7 +1,8 @@
 #include "platform/MemoryFileSystem.h"
 
 #include <algorithm>
-#include <cerrno>
+
+#include "platform/SystemErrors.h"
 
 namespace tavik::platform {
 
@@ -148,7 +149,7 @@ MemoryFileSystem::Node* MemoryFileSystem::reachBelow(const std::string& path) {
   const std::string top(m_holds.topOf(splitParent(path).first));
   Node* node = follow(top);
   if (node == nullptr || !node->directory) {
-    refuse(FsError::NotFound, ENOENT);
+    refuse(FsError::NotFound);
     return nullptr;
   }
   std::string at = top;
@@ -161,7 +162,7 @@ MemoryFileSystem::Node* MemoryFileSystem::reachBelow(const std::string& path) {
     pos = next;
     const auto it = node->children.find(name);
     if (it == node->children.end()) {
-      refuse(FsError::NotFound, ENOENT);
+      refuse(FsError::NotFound);
       return nullptr;
     }
     at = joined(at, name);
@@ -173,7 +174,7 @@ MemoryFileSystem::Node* MemoryFileSystem::reachBelow(const std::string& path) {
         record != nullptr && record->identity ? &*record->identity : m_holds.listed(at);
     if (child->symlink || !child->directory ||
         (expected != nullptr && *expected != identityOf(*child))) {
-      refuse(FsError::ChangedDuringRun, child->directory ? 0 : ENOTDIR);
+      refuse(FsError::ChangedDuringRun);
       return nullptr;
     }
     node = child;
@@ -196,7 +197,7 @@ MemoryFileSystem::Node* MemoryFileSystem::reach(const std::string& path, Step st
   const bool walk = m_holds.isWalkItem(p);
   Node* node = walk ? reachBelow(p) : follow(p);
   if (node == nullptr) {
-    if (!walk) refuse(FsError::NotFound, ENOENT);
+    if (!walk) refuse(FsError::NotFound);
     return nullptr;
   }
   const ItemIdentity found = identityOf(*node);
@@ -256,8 +257,8 @@ MemoryFileSystem::Node& MemoryFileSystem::place(const std::string& path,
   return *slot;
 }
 
-bool MemoryFileSystem::refuse(FsError error, int systemCode) {
-  setFailure(error, error == FsError::System && systemCode == 0 ? EIO : systemCode);
+bool MemoryFileSystem::refuse(FsError error) {
+  setFailure(error, error == FsError::System ? systemCodeOf(SystemFailure::InputOutput) : 0);
   return false;
 }
 
@@ -323,10 +324,10 @@ std::uint32_t MemoryFileSystem::attributeBits(const std::string& path) const {
 bool MemoryFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   entries.clear();
   const std::string p = normalise(dir);
-  if (m_failList.contains(p)) return refuse(FsError::PermissionDenied, EACCES);
+  if (m_failList.contains(p)) return refuse(FsError::PermissionDenied);
   Node* node = openable(p, Step::List);
   if (node == nullptr) return false;
-  if (!node->directory) return refuse(FsError::NotFound, ENOTDIR);
+  if (!node->directory) return refuse(FsError::NotFound);
   WalkHolds::Directory* record = m_holds.find(p);
   if (record != nullptr) {
     record->entries.clear();
@@ -405,7 +406,7 @@ bool MemoryFileSystem::isDirectory(const std::string& path) {
 bool MemoryFileSystem::fileSize(const std::string& path, std::uint64_t& size) {
   const Node* n = openable(path, Step::Look);
   if (n == nullptr) return false;
-  if (n->directory) return refuse(FsError::NotRegularFile, EISDIR);
+  if (n->directory) return refuse(FsError::NotRegularFile);
   size = n->content.size();
   return true;
 }
@@ -414,7 +415,7 @@ bool MemoryFileSystem::readBytes(const std::string& path, std::uint64_t offset, 
                                  std::vector<std::uint8_t>& bytes) {
   const Node* n = openable(path, Step::ReadContent);
   if (n == nullptr) return false;
-  if (n->directory) return refuse(FsError::NotRegularFile, EISDIR);
+  if (n->directory) return refuse(FsError::NotRegularFile);
   bytes.clear();
   if (offset < n->content.size()) {
     const auto begin = n->content.begin() + static_cast<std::ptrdiff_t>(offset);
@@ -427,7 +428,7 @@ bool MemoryFileSystem::readBytes(const std::string& path, std::uint64_t offset, 
 bool MemoryFileSystem::patchInPlace(const std::string& path, std::span<const BytePatch> patches) {
   Node* n = writable(path, Step::Patch);
   if (n == nullptr) return false;
-  if (n->directory) return refuse(FsError::NotRegularFile, EISDIR);
+  if (n->directory) return refuse(FsError::NotRegularFile);
   if ((n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   for (const BytePatch& p : patches) {
     if (p.expected.size() != p.replacement.size() || p.offset > n->content.size() ||
@@ -482,7 +483,7 @@ std::unique_ptr<OutputFile> MemoryFileSystem::createFile(const std::string& path
   }
   const Node* parent = find(splitParent(p).first);
   if (parent == nullptr || !parent->directory) {
-    refuse(FsError::NotFound, ENOENT);
+    refuse(FsError::NotFound);
     return nullptr;
   }
   if (const Node* n = find(p); n != nullptr) {
@@ -516,7 +517,7 @@ bool MemoryFileSystem::writeAnew(const std::string& path, std::span<const std::u
   report = {};
   Node* n = writable(path, Step::WriteAnew);
   if (n == nullptr) return false;
-  if (n->directory) return refuse(FsError::NotRegularFile, EISDIR);
+  if (n->directory) return refuse(FsError::NotRegularFile);
   if ((n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   // Like the system this stands for, a replaced file keeps every time and attribute.
   n->content.assign(bytes.begin(), bytes.end());
@@ -533,9 +534,9 @@ bool MemoryFileSystem::storesCreationTime(const std::string& path) {
 bool MemoryFileSystem::deleteFile(const std::string& path) {
   const std::string p = normalise(path);
   const Node* n = find(p);
-  if (n == nullptr) return refuse(FsError::NotFound, ENOENT);
+  if (n == nullptr) return refuse(FsError::NotFound);
   if (m_failWrite.contains(p) || m_failOpen.contains(p)) return refuse(FsError::PermissionDenied);
-  if (n->directory) return refuse(FsError::NotRegularFile, EISDIR);
+  if (n->directory) return refuse(FsError::NotRegularFile);
   if ((n->bits & kAttrReadOnly) != 0) return refuse(FsError::ReadOnly);
   ++m_writes;
   if (m_pin && m_pin->path == p) m_pin.reset();

@@ -139,8 +139,9 @@ class MemoryFileSystem final : public FileSystem {
   Node& makeParents(const std::string& path, const ItemTimes& times);
   Node& place(const std::string& path, std::unique_ptr<Node> node);
   bool remove(const std::string& path);
-  // Records the failure and returns false.
-  bool refuse(FsError error, int systemCode = 0);
+  // Records the failure and returns false. Only a system error carries a number: the system's
+  // own for an I/O error, so its text reads as the system's.
+  bool refuse(FsError error);
 
   std::unique_ptr<Node> m_root;
   TimeStamp m_now{1'700'000'000, 0};

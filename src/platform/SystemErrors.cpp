@@ -48,4 +48,14 @@ std::string systemErrorText(int code) {
   return text;
 }
 
+int systemCodeOf(SystemFailure failure) {
+  switch (failure) {
+    case SystemFailure::InputOutput:
+      break;
+    case SystemFailure::NotSupported:
+      return ENOTSUP;
+  }
+  return EIO;
+}
+
 }  // namespace tavik::platform

@@ -15,6 +15,7 @@ namespace {
 using ::tavik::testing::Bytes;
 using ::tavik::testing::bytesOf;
 using ::tavik::testing::ExifSpec;
+using testing::asShown;
 using testing::at;
 
 // A JPEG whose XMP packet keeps copies of the three dates, in a zone of its own.
@@ -103,9 +104,9 @@ TEST_F(ContentUndo, AFileChangedSinceGetsItsDatesBackAndTheLogSaysWhy) {
   const RunCounters undone = UndoLastEntry(engine);
   EXPECT_EQ(undone.errorTotal(), 0);
   EXPECT_THAT(engine.run.log.lines(),
-              ::testing::Contains("The former content of /d/a.jpg could not be put back (the file "
-                                  "changed after Tavik wrote it); its dates were written "
-                                  "instead."));
+              ::testing::Contains("The former content of " + asShown("/d/a.jpg") +
+                                  " could not be put back (the file changed after Tavik wrote "
+                                  "it); its dates were written instead."));
   const Bytes now = fs.content("/d/a.jpg");
   EXPECT_NE(::tavik::testing::find(now, "2004:01:02 03:04:05"), std::string::npos);
   EXPECT_NE(::tavik::testing::find(now, "2005:07:15 14:03:09"), std::string::npos);

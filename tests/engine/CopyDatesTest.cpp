@@ -5,6 +5,7 @@
 namespace tavik::engine {
 namespace {
 
+using testing::asShown;
 using testing::at;
 using testing::kModifiedOnly;
 
@@ -45,7 +46,7 @@ TEST_F(CopyDates, ByPathCountsAMissingTargetAsAnAccessError) {
   const RunCounters counters = CopyDatesByPath(engine, "/s/", "/t/");
   EXPECT_EQ(counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines(),
-            std::vector<std::string>{"ERR:FILEACCESS /t/sub/b.jpg: not found"});
+            std::vector<std::string>{"ERR:FILEACCESS " + asShown("/t/sub/b.jpg") + ": not found"});
 }
 
 TEST_F(CopyDates, ByNameAndSizeTheFirstSourceMetWins) {
@@ -60,9 +61,10 @@ TEST_F(CopyDates, ByNameAndSizeTheFirstSourceMetWins) {
   EXPECT_EQ(shown("/t/img2/img.jpg"), "01.01.2000 00:00:00");
   EXPECT_EQ(counters, (RunCounters{3, 3, 0, 0, 1, 0, 0, 0}));
   EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{
-                "Source files are being read...", "Target files are being written...",
-                "ERR:NOSOURCE /t/img2/img.jpg: no source file of this name and size"}));
+            (std::vector<std::string>{"Source files are being read...",
+                                      "Target files are being written...",
+                                      "ERR:NOSOURCE " + asShown("/t/img2/img.jpg") +
+                                          ": no source file of this name and size"}));
 }
 
 TEST_F(CopyDates, ByNameAndSizeTheTargetsBecomeTheSourceKind) {

@@ -10,7 +10,9 @@
 namespace tavik::engine {
 namespace {
 
+using testing::asShown;
 using testing::at;
+using testing::injectedFailureText;
 using testing::kModifiedOnly;
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -132,7 +134,8 @@ TEST(CsvFormat, AnExifDatesFractionBefore1900IsWrittenForward) {
   item.dates[DateKind::ExifDto] = *encodeDateTime(1899, 12, 29, 6, 0, 0, 123);
   KindFlags kinds{};
   kinds[static_cast<std::size_t>(index(DateKind::ExifDto))] = true;
-  EXPECT_EQ(CsvRow(item, kinds, CsvTimes::Exact), "\"/p/old.jpg\",\"18991229060000.123\"\r\n");
+  EXPECT_EQ(CsvRow(item, kinds, CsvTimes::Exact),
+            "\"" + asShown("/p/old.jpg") + "\",\"18991229060000.123\"\r\n");
   const auto cell = ParseCsvCell("18991229060000.123");
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->value, item.dates[DateKind::ExifDto]);
@@ -155,7 +158,7 @@ TEST_F(Csv, ExportsTheRememberedDatesByteForByte) {
   engine.RememberList->back().dates[DateKind::Created] = at(2010, 1, 2, 3, 4, 5);
   const RunCounters counters = ExportRememberedCsv(engine, "/out/r.csv");
   EXPECT_EQ(text(fs.content("/out/r.csv")),
-            "\"file\",\"created\"\r\n\"/p/a.jpg\",\"20100102030405\"\r\n");
+            "\"file\",\"created\"\r\n\"" + asShown("/p/a.jpg") + "\",\"20100102030405\"\r\n");
   EXPECT_EQ(counters.Files, 1);
 }
 
@@ -164,8 +167,9 @@ TEST_F(Csv, ExportsATreeWithEmptyExifCellsWhereThereIsNoDate) {
   ExportTreeCsv(engine, "/p", "/out/t.csv");
   EXPECT_EQ(text(fs.content("/out/t.csv")),
             "\"file\",\"modified\",\"exifdt\"\r\n"
-            "\"/p/\",\"19991231235959\",\"\"\r\n"
-            "\"/p/a.jpg\",\"20100102030405\",\"\"\r\n");
+            "\"" +
+                asShown("/p/") + "\",\"19991231235959\",\"\"\r\n\"" + asShown("/p/a.jpg") +
+                "\",\"20100102030405\",\"\"\r\n");
 }
 
 TEST_F(Csv, ARoundTripRestoresTheDatesInOneUndoEntry) {
@@ -212,11 +216,12 @@ TEST_F(Csv, LinesThatCannotBeAppliedAreCountedAndSkipped) {
   EXPECT_EQ(counters.Files, 1);
   EXPECT_EQ(shown("/p/a.jpg"), "06.06.2006 06:06:06");
   EXPECT_EQ(shown("/p/with blank"), "01.01.2000 00:00:00");
+  const std::string csv = "ERR:FILEACCESS " + asShown("/out/in.csv");
   EXPECT_EQ(engine.run.log.lines(), (std::vector<std::string>{
-                                        "ERR:FILEACCESS /out/in.csv: invalid date in line 2",
-                                        "ERR:FILEACCESS /out/in.csv: invalid line 3",
-                                        "ERR:FILEACCESS /out/in.csv: invalid date in line 4",
-                                        "ERR:FILEACCESS /out/in.csv: invalid line 6",
+                                        csv + ": invalid date in line 2",
+                                        csv + ": invalid line 3",
+                                        csv + ": invalid date in line 4",
+                                        csv + ": invalid line 6",
                                     }));
 }
 
@@ -283,8 +288,9 @@ TEST_F(Csv, AnExportThatCannotBeWrittenLeavesNoFile) {
   EXPECT_EQ(counters.FileAccessErrors, 1);
   const auto& log = engine.run.log.lines();
   EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-            (std::vector<std::string>{"Error writing CSV file!",
-                                      "ERR:FILEACCESS /out/t.csv: Input/output error"}));
+            (std::vector<std::string>{
+                "Error writing CSV file!",
+                "ERR:FILEACCESS " + asShown("/out/t.csv") + ": " + injectedFailureText()}));
 }
 
 }  // namespace

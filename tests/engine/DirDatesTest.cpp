@@ -5,7 +5,9 @@
 namespace tavik::engine {
 namespace {
 
+using testing::asShown;
 using testing::at;
+using testing::injectedFailureText;
 using testing::kModifiedOnly;
 
 class DirDates : public testing::MemoryTree {
@@ -91,8 +93,8 @@ TEST_F(DirDates, ADirectoryThatCannotTakeItsDateIsCountedOnce) {
   const RunCounters counters =
       SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0).counters;
   EXPECT_EQ(counters.DirAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(),
-            std::vector<std::string>{"ERR:DIRACCESS /d/sub/: Input/output error"});
+  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:DIRACCESS " + asShown("/d/sub/") +
+                                                             ": " + injectedFailureText()});
 
   targets({false, false, false, true, false, false});
   EXPECT_EQ(SetDirDatesFromFiles(engine, "/d", DirDateFrom::NewestFile, 0).counters.DirAccessErrors,

@@ -14,6 +14,7 @@ namespace {
 
 using ::tavik::testing::exifJpeg;
 using ::tavik::testing::ExifSpec;
+using testing::asShown;
 using testing::at;
 using testing::kModifiedOnly;
 
@@ -119,9 +120,14 @@ TEST_F(ExifBatch, CsvCarriesExifCellsAndAnEmptyCellLeavesTheTagAlone) {
   const auto csv = fs.content("/out/t.csv");
   EXPECT_EQ(std::string(csv.begin(), csv.end()),
             "\"file\",\"modified\",\"exifdt\"\r\n"
-            "\"/d/\",\"20000101000000\",\"\"\r\n"
-            "\"/d/a.jpg\",\"20000101000000\",\"20050715140309\"\r\n"
-            "\"/d/tagless.jpg\",\"20000101000000\",\"\"\r\n");
+            "\"" +
+                asShown("/d/") +
+                "\",\"20000101000000\",\"\"\r\n"
+                "\"" +
+                asShown("/d/a.jpg") +
+                "\",\"20000101000000\",\"20050715140309\"\r\n"
+                "\"" +
+                asShown("/d/tagless.jpg") + "\",\"20000101000000\",\"\"\r\n");
 
   const std::string import =
       "\"file\",\"exifdto\",\"exifdt\"\r\n\"/d/a.jpg\",\"\",\"20200202020202\"\r\n";

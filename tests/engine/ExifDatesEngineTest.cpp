@@ -11,12 +11,15 @@
 #include "engine/SingleItem.h"
 #include "platform/DiskFileSystem.h"
 #include "platform/MemoryFileSystem.h"
+#include "platform/PathForm.h"
 #include "support/TempDir.h"
 
 namespace tavik::engine {
 namespace {
 
 using platform::ItemTimes;
+using platform::onDisk;
+using platform::shownPath;
 using testing::Bytes;
 using testing::ExifSpec;
 
@@ -120,7 +123,8 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagFailsTheRead) {
   EXPECT_FALSE(ReadFileSourceDate(engine, kPhoto, RunScope::OwnRun, value));
   EXPECT_EQ(engine.run.counters.NoExif, 1);
   EXPECT_EQ(engine.run.log.lines(),
-            std::vector<std::string>{"ERR:EXIFREAD /p/photo.jpg: tag DateTimeOriginal missing"});
+            std::vector<std::string>{"ERR:EXIFREAD " + shownPath("/p/photo.jpg") +
+                                     ": tag DateTimeOriginal missing"});
 }
 
 TEST_F(ExifDatesOfOneItem, AMissingTargetTagIsReportedAndTheTagsThereAreWritten) {
@@ -135,7 +139,8 @@ TEST_F(ExifDatesOfOneItem, AMissingTargetTagIsReportedAndTheTagsThereAreWritten)
   EXPECT_EQ(engine.run.counters, expected);
   EXPECT_EQ(textNow(file, fs.content(kPhoto), "2005:07:15 14:03:09"), "2001:02:03 00:00:00");
   EXPECT_THAT(engine.run.log.lines(),
-              ::testing::Contains("ERR:EXIFWRITE /p/photo.jpg: tag DateTimeOriginal missing "
+              ::testing::Contains("ERR:EXIFWRITE " + shownPath("/p/photo.jpg") +
+                                  ": tag DateTimeOriginal missing "
                                   "(\"add missing EXIF dates\" adds it to JPEG files)"));
 }
 
@@ -185,9 +190,10 @@ TEST_F(ExifDatesOfOneItem, AMergedValueOf0LeavesThatTagAloneAndCounts) {
   EXPECT_EQ(counters.ExifWriteErrors, 1);
   // The unreadable text already failed the read of the present dates.
   EXPECT_EQ(engine.run.log.lines(),
-            (std::vector<std::string>{
-                "ERR:EXIFREAD /p/photo.jpg: tag DateTimeOriginal holds no valid date",
-                "ERR:EXIFWRITE /p/photo.jpg: tag DateTimeOriginal holds no valid date"}));
+            (std::vector<std::string>{"ERR:EXIFREAD " + shownPath("/p/photo.jpg") +
+                                          ": tag DateTimeOriginal holds no valid date",
+                                      "ERR:EXIFWRITE " + shownPath("/p/photo.jpg") +
+                                          ": tag DateTimeOriginal holds no valid date"}));
   const Bytes saved = fs.content(kPhoto);
   EXPECT_EQ(textNow(file, saved, "2005:07:15 14:03:09"), "2021:03:04 00:00:00");
   EXPECT_EQ(textNow(file, saved, "unreadable date txt"), "unreadable date txt");
@@ -220,7 +226,7 @@ TEST_F(ExifDatesOfOneItem, FilesThatCannotTakeTheDatesStayAsTheyWereAndAreCounte
     static_cast<void>(WriteItemDates(engine, c.path, newDates, ItemKind::File, counters));
     EXPECT_EQ(counters.ExifWriteErrors, 1);
     EXPECT_THAT(engine.run.log.lines(),
-                ::testing::Contains(std::string("ERR:EXIFWRITE ") + c.path + ": " + c.why));
+                ::testing::Contains("ERR:EXIFWRITE " + shownPath(c.path) + ": " + c.why));
     EXPECT_EQ(fs.content(c.path), c.content);
     if (c.attributes == 0) {
       EXPECT_NE(fs.times(c.path).modified, kTimes.modified);
@@ -254,7 +260,7 @@ TEST_F(ExifDatesOfOneItem, AFileWithoutReadableDatesSaysWhy) {
     DateTimeValue value = 0;
     EXPECT_FALSE(ReadFileSourceDate(engine, c.path, RunScope::OwnRun, value));
     EXPECT_EQ(engine.run.log.lines(),
-              std::vector<std::string>{std::string("ERR:EXIFREAD ") + c.path + ": " + c.why});
+              std::vector<std::string>{"ERR:EXIFREAD " + shownPath(c.path) + ": " + c.why});
   }
 }
 
@@ -288,8 +294,8 @@ TEST(ExifDatesOnRealFiles, OnlyTheTextChangesAndTheTimesAreAsWritten) {
   EXPECT_EQ(engine.run.counters, RunCounters{});
   // Taken before the test reads the file, which sets its access time.
   const ItemTimes times = testing::statTimes(path);
-  EXPECT_EQ(times.modified, modified);
-  EXPECT_EQ(times.accessed, accessed);
+  EXPECT_EQ(times.modified, onDisk(modified));
+  EXPECT_EQ(times.accessed, onDisk(accessed));
 
   const Bytes saved = testing::readWholeFile(path);
   ASSERT_EQ(saved.size(), file.size());

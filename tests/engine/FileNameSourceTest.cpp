@@ -11,6 +11,7 @@
 namespace tavik::engine {
 namespace {
 
+using testing::asShown;
 using testing::at;
 using testing::kModifiedOnly;
 
@@ -56,8 +57,8 @@ TEST_F(FileNameSource, EachFileTakesTheDateInItsNameAndAMainDateIsIgnored) {
   EXPECT_EQ(counters.NoSource, 2);
   EXPECT_EQ(counters.errorTotal(), 2);
   const std::vector<std::string> log = {
-      "ERR:NOSOURCE /p/IMG_20171340_101010.jpg: no date in the name",
-      "ERR:NOSOURCE /p/notes.txt: no date in the name"};
+      "ERR:NOSOURCE " + asShown("/p/IMG_20171340_101010.jpg") + ": no date in the name",
+      "ERR:NOSOURCE " + asShown("/p/notes.txt") + ": no date in the name"};
   EXPECT_EQ(engine.run.log.lines(), log);
   EXPECT_EQ(engine.undo.newest().Items.size(), 6u) << "a name without a date changes nothing";
 }

@@ -2,6 +2,7 @@
 // injected failures, counting.
 #include <gtest/gtest.h>
 
+#include "MemoryTree.h"
 #include "engine/Engine.h"
 #include "engine/ItemDateIO.h"
 #include "engine/SetDates.h"
@@ -14,6 +15,7 @@ namespace {
 
 using platform::ItemTimes;
 using platform::TimeStamp;
+using testing::asShown;
 
 const ItemTimes kTimes{{1'500'000'000, 100}, {1'600'000'000, 200}, {1'610'000'000, 300}};
 
@@ -167,7 +169,8 @@ TEST_F(ItemDatesInMemory, AFailedWriteIsCountedAndLoggedOnce) {
   EXPECT_FALSE(SaveFileDate(engine, "/p/a.jpg", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(engine.run.counters, (RunCounters{0, 0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(engine.run.log.lines(),
-            std::vector<std::string>{"ERR:FILEACCESS /p/a.jpg: Input/output error"});
+            std::vector<std::string>{"ERR:FILEACCESS " + asShown("/p/a.jpg") + ": " +
+                                     testing::injectedFailureText()});
   // Undo data is recorded before the write is tried.
   EXPECT_EQ(engine.undo.newest().Items.size(), 1u);
   EXPECT_EQ(fs.times("/p/a.jpg"), kTimes);
@@ -201,11 +204,11 @@ TEST_F(ItemDatesInMemory, AReadOnlyFileWhoseExifWasReadCountsAsWriteProtected) {
   EXPECT_TRUE(ReadItemDates(engine, "/p/ro.jpg", ItemKind::File, engine.run.counters, read));
   EXPECT_EQ(engine.run.counters.WriteProtected, 1);
   EXPECT_EQ(engine.run.counters.NoExif, 1);
-  EXPECT_EQ(
-      engine.run.log.lines(),
-      (std::vector<std::string>{"ERR:WRITEPROTECTED /p/ro.jpg: read-only: its times could not be "
-                                "put back after its content was read",
-                                "ERR:EXIFREAD /p/ro.jpg: no EXIF data"}));
+  EXPECT_EQ(engine.run.log.lines(),
+            (std::vector<std::string>{"ERR:WRITEPROTECTED " + asShown("/p/ro.jpg") +
+                                          ": read-only: its times could not be put back after its "
+                                          "content was read",
+                                      "ERR:EXIFREAD " + asShown("/p/ro.jpg") + ": no EXIF data"}));
   EXPECT_EQ(fs.attributeBits("/p/ro.jpg"), platform::kAttrReadOnly);
 }
 
@@ -213,7 +216,8 @@ TEST_F(ItemDatesInMemory, AFailedExifWriteStillWritesTheFileSystemTargets) {
   targets({false, true, false, true, false, false});
   ASSERT_TRUE(SaveFileDate(engine, "/p/a.jpg", RunScope::OwnRun, at(2001, 2, 3)));
   EXPECT_EQ(engine.run.counters.ExifWriteErrors, 1);
-  EXPECT_EQ(engine.run.log.lines().back(), "ERR:EXIFWRITE /p/a.jpg: no EXIF data");
+  EXPECT_EQ(engine.run.log.lines().back(),
+            "ERR:EXIFWRITE " + asShown("/p/a.jpg") + ": no EXIF data");
   EXPECT_EQ(shown("/p/a.jpg", DateKind::Modified), "03.02.2001 00:00:00");
   EXPECT_EQ(fs.times("/p/a.jpg").accessed, kTimes.accessed);
 }

@@ -5,14 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/Conversion.h"
 #include "engine/Engine.h"
 #include "engine/SetDates.h"
 #include "platform/FileTime.h"
 #include "platform/MemoryFileSystem.h"
+#include "platform/PathForm.h"
+#include "platform/SystemErrors.h"
 
 namespace tavik::engine::testing {
+
+// A path as the log and the files show it on this system.
+inline std::string asShown(std::string_view path) { return platform::shownPath(path); }
+
+// The reason the in-memory file system's failing operations give: the system's words for an
+// I/O error.
+inline std::string injectedFailureText() {
+  return platform::systemErrorText(platform::systemCodeOf(platform::SystemFailure::InputOutput));
+}
 
 inline DateTimeValue at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return *encodeDateTime(y, mo, d, h, mi, s);

@@ -41,8 +41,9 @@ TEST_F(SaveItem, AFileThatCannotBeLockedAgainIsReported) {
   EXPECT_EQ(fs.attributeBits("/d/ro.txt") & platform::kAttrReadOnly, 0u);
   EXPECT_EQ(engine.run.counters.FileAccessErrors, 1);
   EXPECT_EQ(engine.run.log.lines(),
-            std::vector<std::string>{"ERR:FILEACCESS /d/ro.txt: it could not be made read-only "
-                                     "again: Input/output error"});
+            std::vector<std::string>{
+                "ERR:FILEACCESS " + testing::asShown("/d/ro.txt") +
+                ": it could not be made read-only again: " + testing::injectedFailureText()});
 }
 
 TEST_F(SaveItem, ADirectoryWithoutAFileSystemTargetFailsAndCountsOnce) {

@@ -5,7 +5,9 @@
 namespace tavik::engine {
 namespace {
 
+using testing::asShown;
 using testing::at;
+using testing::injectedFailureText;
 using testing::kModifiedOnly;
 
 class SetDates : public testing::MemoryTree {
@@ -70,7 +72,9 @@ TEST_F(SetDates, BreadthFirstQueuesSubdirectoriesBeforeFiles) {
   SetDatesBreadthFirst(engine, "/r/", base);
   const std::vector<std::string> order = {"/r/",      "/r/a/",       "/r/b/",
                                           "/r/f.jpg", "/r/a/a1.jpg", "/r/b/b1.jpg"};
-  EXPECT_EQ(engine.run.log.lines(), order);
+  std::vector<std::string> logged;
+  for (const std::string& path : order) logged.push_back(asShown(path));
+  EXPECT_EQ(engine.run.log.lines(), logged);
   for (std::size_t i = 0; i < order.size(); ++i) {
     EXPECT_EQ(shown(order[i]), formatDisplayDateTime(at(2010, 1, 1, 12, 0, static_cast<int>(i))));
   }
@@ -150,10 +154,11 @@ TEST_F(SetDates, FaultsAreCountedAndTheRunGoesOn) {
   EXPECT_EQ(shown("/r/a/ok"), "01.01.2010 00:00:00");
   EXPECT_EQ(shown("/r/unlistable/"), "01.01.2010 00:00:00");  // its own date is still set
   EXPECT_EQ(shown("/r/unlistable/never"), "01.01.2000 00:00:00");
-  const std::vector<std::string> errors = {"ERR:FILEACCESS /r/a/gone: not found",
-                                           "ERR:FILEACCESS /r/a/locked: Input/output error",
-                                           "ERR:DIRACCESS /r/unlistable/: directory could not be "
-                                           "listed: permission denied"};
+  const std::vector<std::string> errors = {
+      "ERR:FILEACCESS " + asShown("/r/a/gone") + ": not found",
+      "ERR:FILEACCESS " + asShown("/r/a/locked") + ": " + injectedFailureText(),
+      "ERR:DIRACCESS " + asShown("/r/unlistable/") +
+          ": directory could not be listed: permission denied"};
   EXPECT_EQ(engine.run.log.lines(), errors);
 }
 
@@ -166,8 +171,8 @@ TEST_F(SetDates, AnIncreaseBeyondTheCalendarLeavesTheRemainingItemsAlone) {
   EXPECT_EQ(shown("/r/a"), "01.06.9999 00:00:00");
   EXPECT_EQ(shown("/r/b"), "01.01.2000 00:00:00");
   EXPECT_EQ(counters.FileAccessErrors, 1);
-  EXPECT_EQ(engine.run.log.lines(),
-            std::vector<std::string>{"ERR:FILEACCESS /r/b: date outside the years 1 to 9999"});
+  EXPECT_EQ(engine.run.log.lines(), std::vector<std::string>{"ERR:FILEACCESS " + asShown("/r/b") +
+                                                             ": date outside the years 1 to 9999"});
 }
 
 TEST_F(SetDates, ACancelThreeLevelsDeepStopsEveryLevel) {

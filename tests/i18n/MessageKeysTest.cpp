@@ -122,7 +122,9 @@ TEST(MessageKeys, EveryTextTheProgramLooksUpIsACatalogueKey) {
   const tavik::testing::TempDir work;
   const auto files = sourceFiles(TAVIK_SOURCE_DIR);
   ASSERT_FALSE(files.empty());
-  for (const auto& m : withoutCatalogueKey(collectUsedMessages(files, work))) {
+  const auto used = collectUsedMessages(files, work);
+  ASSERT_FALSE(used.empty()) << "xgettext found no text in the sources";
+  for (const auto& m : withoutCatalogueKey(used)) {
     ADD_FAILURE() << m.where << ": \"" << m.text
                   << "\" is no key of default.po (nor listed in StaysEnglish.h)";
   }

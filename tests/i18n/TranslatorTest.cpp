@@ -4,18 +4,21 @@
 #include <thread>
 
 #include "MoBuilder.h"
-#include "ScopedEnv.h"
 #include "engine/Placeholder.h"
+#include "i18n/LanguageCode.h"
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
 #include "platform/MemoryFileSystem.h"
+#include "platform/UserLanguage.h"
+#include "support/ScopedEnv.h"
 
 namespace tavik::i18n {
 namespace {
 
+using platform::SystemLanguage;
+using ::tavik::testing::ScopedEnv;
 using testing::BuildMo;
 using testing::kUtf8Header;
-using testing::ScopedEnv;
 
 constexpr const char* kProgramDir = "/opt/tavik";
 constexpr const char* kInvalidSettings =
@@ -55,16 +58,20 @@ TEST_F(TranslatorTest, TheSystemLanguageComesFromLangElseFromTheSystem) {
       {{"C.UTF-8", nullptr, nullptr}, "C", false},
       {{"", "de_DE.UTF-8", "fr_FR"}, "de_DE", true},
       {{nullptr, "", "de_AT.ISO-8859-1"}, "de_AT", true},
-      {{nullptr, nullptr, nullptr}, "C", false},
+      {{nullptr, nullptr, nullptr}, nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("LANG=") + (c.env.lang ? c.env.lang : "(unset)"));
     ScopedEnv lang("LANG", c.env.lang);
     ScopedEnv lcAll("LC_ALL", c.env.lcAll);
     ScopedEnv lcMessages("LC_MESSAGES", c.env.lcMessages);
+    // With none of them set, the language is the one the system reports ("C" on Linux, the
+    // user's locale on Windows).
+    const std::string code = c.code != nullptr ? c.code : SystemLanguageCode("", SystemLanguage());
+    const bool german = c.code != nullptr ? c.german : code.starts_with("de");
     const Translator translator(fs, kProgramDir);
-    EXPECT_EQ(translator.language(), c.code);
-    EXPECT_EQ(translator.translate("Cancel"), c.german ? "Abbruch" : "Cancel");
+    EXPECT_EQ(translator.language(), code);
+    EXPECT_EQ(translator.translate("Cancel"), german ? "Abbruch" : "Cancel");
   }
 }
 

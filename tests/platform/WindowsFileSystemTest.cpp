@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Wine.h"
 #include "platform/windows/WindowsFileSystem.h"
-#include "platform/windows/Wine.h"
 #include "support/TempDir.h"
 
 namespace tavik::platform {
@@ -44,7 +44,7 @@ TEST(WindowsFileSystem, WritesAllThreeTimesTo100NanosecondsOnFilesAndDirectories
     ASSERT_TRUE(fs.readTimes(path, back));
     EXPECT_EQ(back.modified, kModified);
     EXPECT_EQ(back.accessed, kAccessed);
-    if (windows::runningUnderWine() && back.created != kCreated) {
+    if (runningUnderWine() && back.created != kCreated) {
       GTEST_SKIP() << "Wine keeps no creation time of its own on a Linux file system";
     }
     EXPECT_EQ(back.created, kCreated);
@@ -66,7 +66,7 @@ TEST(WindowsFileSystem, ATimeThatIsNoTargetKeepsItsExactValue) {
   ASSERT_TRUE(fs.readTimes(file, after));
   EXPECT_EQ(after.modified, wanted.modified);
   EXPECT_EQ(after.accessed, wanted.accessed);
-  if (windows::runningUnderWine() && after.created != wanted.created) {
+  if (runningUnderWine() && after.created != wanted.created) {
     GTEST_SKIP() << "Wine shows the modified time as the creation time on a Linux file system";
   }
   EXPECT_EQ(after.created, wanted.created);
@@ -140,7 +140,7 @@ TEST(WindowsFileSystem, ANameThatIsNoValidUtf16ComesBackAsItWas) {
   const std::string name = "odd-\xED\xA0\x80-name.txt";
   WindowsFileSystem fs(std::chrono::seconds(0));
   if (!fs.writeWholeFile(dir / name, bytes("x"))) {
-    ASSERT_TRUE(windows::runningUnderWine()) << "the system refused the name";
+    ASSERT_TRUE(runningUnderWine()) << "the system refused the name";
     GTEST_SKIP() << "Wine stores names in UTF-8 on Linux, which has no unpaired surrogates";
   }
   EXPECT_TRUE(listed(fs, dir.path(), name));
@@ -154,11 +154,12 @@ TEST(WindowsFileSystem, PatchChangesOnlyThePatchedBytesAndKeepsTheTimes) {
   ASSERT_TRUE(fs.writeTimes(file, {kCreated, kModified, kAccessed}));
   const BytePatch patch{2, bytes("23"), bytes("ab")};
   ASSERT_TRUE(fs.patchFile(file, std::span(&patch, 1)));
-  EXPECT_EQ(readWholeFile(file), bytes("01ab456789"));
+  // The times are taken before the test reads the file, which may set its access time.
   ItemTimes after;
   ASSERT_TRUE(fs.readTimes(file, after));
   EXPECT_EQ(after.modified, kModified);
   EXPECT_EQ(after.accessed, kAccessed);
+  EXPECT_EQ(readWholeFile(file), bytes("01ab456789"));
 
   // Bytes that are no longer those expected leave the file alone.
   EXPECT_FALSE(fs.patchFile(file, std::span(&patch, 1)));
@@ -174,15 +175,16 @@ TEST(WindowsFileSystem, AFileWrittenAnewKeepsItsTimesAndLeavesNoTemporaryFile) {
   FileSystem::ReplaceReport report;
   ASSERT_TRUE(fs.replaceFile(file, bytes("a longer content"), report));
   EXPECT_TRUE(report.replaced);
-  EXPECT_EQ(readWholeFile(file), bytes("a longer content"));
+  // The times are taken before the test reads the file, which may set its access time.
   ItemTimes after;
   ASSERT_TRUE(fs.readTimes(file, after));
   EXPECT_EQ(after.modified, kModified);
   EXPECT_EQ(after.accessed, kAccessed);
+  EXPECT_EQ(readWholeFile(file), bytes("a longer content"));
   std::vector<DirEntry> entries;
   ASSERT_TRUE(fs.listDirectory(dir.path(), entries));
   EXPECT_EQ(entries.size(), 1u);
-  if (windows::runningUnderWine() && after.created != kCreated) {
+  if (runningUnderWine() && after.created != kCreated) {
     GTEST_SKIP() << "Wine keeps no creation time of its own on a Linux file system";
   }
   EXPECT_EQ(after.created, kCreated);

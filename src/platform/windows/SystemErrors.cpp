@@ -51,4 +51,14 @@ std::string systemErrorText(int code) {
   return message;
 }
 
+int systemCodeOf(SystemFailure failure) {
+  switch (failure) {
+    case SystemFailure::InputOutput:
+      break;
+    case SystemFailure::NotSupported:
+      return ERROR_NOT_SUPPORTED;
+  }
+  return ERROR_IO_DEVICE;
+}
+
 }  // namespace tavik::platform

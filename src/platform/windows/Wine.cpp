@@ -1,8 +1,8 @@
-#include "platform/windows/Wine.h"
+#include "platform/Wine.h"
 
 #include <windows.h>
 
-namespace tavik::platform::windows {
+namespace tavik::platform {
 
 bool runningUnderWine() {
   // Wine's ntdll has a call of its own that Windows' has not.
@@ -10,4 +10,4 @@ bool runningUnderWine() {
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-}  // namespace tavik::platform::windows
+}  // namespace tavik::platform

@@ -193,7 +193,7 @@ TEST(SaveJpegOnRealFiles, TheFileKeepsItsIdentityAndItsModifiedTime) {
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode, before.st_mode);
-  EXPECT_EQ(testing::statTimes(path).modified, modified);
+  EXPECT_EQ(testing::statTimes(path).modified, platform::onDisk(modified));
 }
 
 TEST(SaveJpegOnRealFiles, AReadOnlyFileIsNotWritten) {

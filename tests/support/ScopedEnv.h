@@ -7,7 +7,7 @@
 
 #include "platform/Environment.h"
 
-namespace tavik::i18n::testing {
+namespace tavik::testing {
 
 class ScopedEnv {
  public:
@@ -33,4 +33,4 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
-}  // namespace tavik::i18n::testing
+}  // namespace tavik::testing

@@ -2,8 +2,8 @@
 // Wine's differences say so and are skipped there.
 #pragma once
 
-namespace tavik::platform::windows {
+namespace tavik::platform {
 
 bool runningUnderWine();
 
-}  // namespace tavik::platform::windows
+}  // namespace tavik::platform
