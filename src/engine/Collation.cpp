@@ -33,10 +33,38 @@ std::wstring widen(std::string_view utf8) {
     if (!valid) {
       out.push_back(static_cast<wchar_t>(0xDC80 + b));
       ++i;
+      continue;
+    }
+    // A 16-bit wchar_t takes a character beyond the first plane as its surrogate pair, so
+    // that two such characters never fold to the same unit.
+    if (sizeof(wchar_t) == 2 && cp > 0xFFFF) {
+      cp -= 0x10000;
+      out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FFu)));
     } else {
       out.push_back(static_cast<wchar_t>(cp));
-      i += need + 1;
     }
+    i += need + 1;
+  }
+  return out;
+}
+
+std::string utf8Of(char32_t character) {
+  std::string out;
+  if (character < 0x80) {
+    out.push_back(static_cast<char>(character));
+  } else if (character < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (character >> 6)));
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else if (character < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (character >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (character >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
   }
   return out;
 }

@@ -8,8 +8,11 @@
 namespace tavik::engine {
 
 // The UTF-8 text as wide characters; a byte that is not valid UTF-8 keeps its own code
-// (0xDC80 + byte), so distinct names stay distinct.
+// (0xDC80 + byte), and a 16-bit wchar_t takes a character beyond the first plane as its
+// surrogate pair, so distinct names stay distinct.
 std::wstring widen(std::string_view utf8);
+// The UTF-8 bytes of one character.
+std::string utf8Of(char32_t character);
 
 // Upper-cased by the user's locale, for comparisons that ignore letter case.
 std::wstring foldCase(std::string_view utf8);

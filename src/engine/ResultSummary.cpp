@@ -1,11 +1,12 @@
 #include "engine/ResultSummary.h"
 
+#include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
 
+#include "engine/Collation.h"
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
 
@@ -83,18 +84,17 @@ std::string countText(std::int32_t count, std::string_view one, std::string_view
 }  // namespace
 
 std::string UpperFirstByCLocale(std::string_view text) {
-  if (text.empty()) return {};
-  std::mbstate_t state{};
-  wchar_t first = 0;
-  const std::size_t length = std::mbrtowc(&first, text.data(), text.size(), &state);
-  if (length == 0 || length > text.size()) return std::string(text);
-  const auto upper = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(first)));
-  if (upper == first) return std::string(text);
-  char encoded[MB_LEN_MAX];
-  state = std::mbstate_t{};
-  const std::size_t written = std::wcrtomb(encoded, upper, &state);
-  if (written == static_cast<std::size_t>(-1)) return std::string(text);
-  return std::string(encoded, written) + std::string(text.substr(length));
+  // The text is UTF-8 whatever the C library's multibyte encoding (a code page on Windows): its
+  // first character is decoded here, and only the case mapping is the C library's.
+  const std::wstring wide = widen(text.substr(0, std::min<std::size_t>(text.size(), 4)));
+  if (wide.empty()) return {};
+  const auto first = static_cast<std::wint_t>(wide.front());
+  // A byte that is no character (widen's 0xDC80 + byte), a surrogate or a character of more than
+  // one unit stays as it is.
+  if (first >= 0xD800 && first <= 0xDFFF) return std::string(text);
+  const auto upper = static_cast<std::wint_t>(std::towupper(first));
+  if (upper == first || upper >= 0xD800) return std::string(text);
+  return utf8Of(static_cast<char32_t>(upper)) + std::string(text.substr(utf8Of(first).size()));
 }
 
 MissingSource MissingSourceOf(const OptionSet& options) {

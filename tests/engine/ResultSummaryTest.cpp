@@ -156,6 +156,9 @@ TEST(UpperFirstByCLocale, CapitalisesTheFirstCharacterOnly) {
   EXPECT_EQ(UpperFirstByCLocale("one file"), "One file");
   EXPECT_EQ(UpperFirstByCLocale("0 files"), "0 files");
   EXPECT_EQ(UpperFirstByCLocale("One"), "One");
+  // Whatever the C library's encoding, a character without a capital keeps all its bytes.
+  EXPECT_EQ(UpperFirstByCLocale("\xE2\x82\xAC 5"), "\xE2\x82\xAC 5");          // €
+  EXPECT_EQ(UpperFirstByCLocale("\xF0\x9F\x93\xB7 a"), "\xF0\x9F\x93\xB7 a");  // 📷
 
   const std::string previous = std::setlocale(LC_CTYPE, nullptr);
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
