@@ -88,12 +88,13 @@ std::string UpperFirstByCLocale(std::string_view text) {
   // first character is decoded here, and only the case mapping is the C library's.
   const std::wstring wide = widen(text.substr(0, std::min<std::size_t>(text.size(), 4)));
   if (wide.empty()) return {};
-  const auto first = static_cast<std::wint_t>(wide.front());
+  const std::wint_t first = std::char_traits<wchar_t>::to_int_type(wide.front());
   // A byte that is no character (widen's 0xDC80 + byte), a surrogate or a character of more than
   // one unit stays as it is.
-  if (first >= 0xD800 && first <= 0xDFFF) return std::string(text);
-  const auto upper = static_cast<std::wint_t>(std::towupper(first));
-  if (upper == first || upper >= 0xD800) return std::string(text);
+  const auto isSurrogate = [](std::wint_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
+  if (isSurrogate(first)) return std::string(text);
+  const std::wint_t upper = std::towupper(first);
+  if (upper == first || isSurrogate(upper)) return std::string(text);
   return utf8Of(static_cast<char32_t>(upper)) + std::string(text.substr(utf8Of(first).size()));
 }
 
