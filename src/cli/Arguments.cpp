@@ -13,6 +13,31 @@
 namespace tavik::cli {
 namespace {
 
+// The --source values of the item sources.
+constexpr std::array<std::pair<std::string_view, engine::ItemSource>, 3> kItemSourceNames{{
+    {"filename", engine::ItemSource::FileName},
+    {"gps", engine::ItemSource::Gps},
+    {"earliest", engine::ItemSource::Earliest},
+}};
+
+}  // namespace
+
+std::optional<engine::ItemSource> itemSourceNamed(std::string_view name) {
+  for (const auto& [text, source] : kItemSourceNames) {
+    if (text == name) return source;
+  }
+  return std::nullopt;
+}
+
+std::string_view itemSourceName(engine::ItemSource source) {
+  for (const auto& [text, item] : kItemSourceNames) {
+    if (item == source) return text;
+  }
+  return {};
+}
+
+namespace {
+
 using engine::DateKind;
 using engine::OptionSet;
 
@@ -347,14 +372,14 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     } else if (name == "source") {
       if (*value == "each") {
         request.source = SourceChoice{SourceChoice::Origin::EachTarget};
-      } else if (*value == "filename") {
-        request.source = SourceChoice{SourceChoice::Origin::FileName};
+      } else if (const auto item = itemSourceNamed(*value)) {
+        request.source = SourceChoice{SourceChoice::Origin::Item, {}, *item};
       } else if (const auto kind = kindNamed(*value)) {
         request.source = SourceChoice{SourceChoice::Origin::Kind, *kind};
       } else {
         return fail(
-            "--source takes created, modified, lastaccess, exifdt, exifdto, exifdtd, filename "
-            "or each");
+            "--source takes created, modified, lastaccess, exifdt, exifdto, exifdtd, filename, "
+            "gps, earliest or each");
       }
     } else if (name == "name-pattern") {
       const engine::NamePatternProblem problem = engine::checkNamePattern(*value);

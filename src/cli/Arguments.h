@@ -30,12 +30,19 @@ struct TargetChoice {
   engine::KindFlags kinds{};
 };
 
-// --source: a date kind, each target date, or the date in each item's name.
+// --source: a date kind, each target date, or an item source (the date in each item's name, its
+// sidecar, ...).
 struct SourceChoice {
-  enum class Origin { Kind, EachTarget, FileName };
+  enum class Origin { Kind, EachTarget, Item };
   Origin origin = Origin::Kind;
-  engine::DateKind kind = engine::DateKind::Modified;  // with Origin::Kind
+  engine::DateKind kind = engine::DateKind::Modified;      // with Origin::Kind
+  engine::ItemSource item = engine::ItemSource::FileName;  // with Origin::Item
 };
+
+// The --source value of an item source and back ("filename", "takeout", "xmp-sidecar", "gps",
+// "earliest"); empty for ItemSource::None.
+std::optional<engine::ItemSource> itemSourceNamed(std::string_view name);
+std::string_view itemSourceName(engine::ItemSource source);
 
 // A boolean of the option set given on the command line, with the value it takes.
 using OptionOverride = std::pair<bool engine::OptionSet::*, bool>;

@@ -28,7 +28,9 @@ Run '%p COMMAND --help' for the options of a command.
 
 Options of every command that writes:
   --source KIND       the source date: created, modified, lastaccess, exifdt, exifdto,
-                      exifdtd, filename, or each (each target date on its own)
+                      exifdtd, each (each target date on its own), or each item's own:
+                      filename (the date in its name), gps (a photo's GPS date and
+                      time, UTC), earliest (the earliest of created, modified and EXIF)
   --name-pattern PATTERN
                       with --source filename, read the date in names by PATTERN instead of
                       the built-in rule: YYYY or YY, MM, DD, hh, mm, ss, fff, ? any one
@@ -58,6 +60,7 @@ Options of every command that writes:
 With --source filename each item takes the date written in its name (with the increase of
 set-files and set-tree, if any); a name without a time changes only the calendar date, and an
 item whose name has no date keeps its dates and counts as an error. The name is never a target.
+So it is with every source of an item's own: an item without its date keeps its dates.
 
 The default settings file is read, never written. Flags override it.
 

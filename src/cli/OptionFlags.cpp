@@ -11,8 +11,8 @@ using engine::DateKind;
 using engine::OptionSet;
 
 void selectSource(OptionSet& options, const SourceChoice& choice) {
-  if (choice.origin == SourceChoice::Origin::FileName) {
-    options.SelectNameSource();
+  if (choice.origin == SourceChoice::Origin::Item) {
+    options.SelectItemSource(choice.item);
     return;
   }
   const std::optional<DateKind> kind =
@@ -24,7 +24,9 @@ void selectSource(OptionSet& options, const SourceChoice& choice) {
   options.OptSource_EXIF_DateTime = is(DateKind::ExifDt);
   options.OptSource_EXIF_DateTimeOriginal = is(DateKind::ExifDto);
   options.OptSource_EXIF_DateTimeDigitized = is(DateKind::ExifDtd);
-  options.OptSource_FileName = false;
+  for (const engine::ItemSourceOption& option : engine::kItemSourceOptions) {
+    options.*option.flag = false;
+  }
   options.OptSource_EachTarget = !kind.has_value();
   if (options.OptSource_EachTarget) {
     options.OptTarget_Source = false;
@@ -54,6 +56,11 @@ std::optional<std::string> applyRequestOptions(const Request& request, OptionSet
         return "--target source cannot write into a file name; give the kinds to set from it "
                "(see --target)";
       }
+      if (options.HasItemSource()) {
+        return "--target source cannot write into the source " +
+               std::string(itemSourceName(options.ItemSourceOf())) +
+               "; give the kinds to set from it (see --target)";
+      }
       options.OptTarget_Source = true;
       options.SetTargets(options.SourceFlags());
     } else {
@@ -82,13 +89,16 @@ std::optional<std::string> applyRequestOptions(const Request& request, OptionSet
   if (request.conversion) options.SetFtConversion(*request.conversion);
 
   if (*request.command == Command::Show) return std::nullopt;
-  if (options.NameSource()) {
+  if (options.HasItemSource()) {
     const Command command = *request.command;
     if ((command == Command::SetFiles || command == Command::SetTree) &&
         (request.date || request.time)) {
-      return "the file-name source takes each item's date from its name; leave out --date and "
-             "--time, or choose another --source";
+      return "--source " + std::string(itemSourceName(options.ItemSourceOf())) +
+             " takes each item's own date; leave out --date and --time, or choose another "
+             "--source";
     }
+  }
+  if (options.NameSource()) {
     if (const auto problem = engine::checkNamePattern(options.OptNamePattern);
         !options.OptNamePattern.empty() && problem != engine::NamePatternProblem::None) {
       return "the name pattern \"" + options.OptNamePattern +

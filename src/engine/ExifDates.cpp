@@ -67,7 +67,7 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
   const media::MediaResult result = file->read(path, needsOf(plan));
   for (const ExifKind& k : kExifKinds) {
     // Every needed kind is fetched, also after one of them was missing.
-    if (k.source(plan) || k.target(plan)) {
+    if (k.source(plan) || k.target(plan) || isSet(plan.candidates, k.kind)) {
       dates[k.kind] = localDate(engine.options, *file, k.tag);
     }
   }

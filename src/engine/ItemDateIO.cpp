@@ -71,7 +71,8 @@ bool readItem(Engine& engine, const std::string& path, ItemKind item, RunCounter
     } else {
       read.timesToPutBack = true;
     }
-    if (!read.exifRead) {
+    // A file without the dates the run may take where it has them is no error.
+    if (!read.exifRead && engine.plan.exif.required()) {
       engine.countItemError(&RunCounters::NoExif, counters, kErrExifRead, path, exifWhy);
     }
   }
@@ -151,6 +152,12 @@ bool takeBackContent(Engine& engine, const std::string& path, const ContentChang
 }
 
 }  // namespace
+
+void PutTimesBack(Engine& engine, const std::string& path, ItemRead& read, RunCounters& counters) {
+  if (!read.timesToPutBack) return;
+  putTimesBack(engine, path, read, counters);
+  read.timesToPutBack = false;
+}
 
 bool ReadItemDates(Engine& engine, const std::string& path, ItemKind item, RunCounters& counters,
                    ItemRead& read) {

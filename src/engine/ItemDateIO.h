@@ -43,6 +43,10 @@ struct ItemRead {
 [[nodiscard]] bool ReadItemForWrite(Engine& engine, const std::string& path, ItemKind item,
                                     RunCounters& counters, ItemRead& read);
 
+// Ends a read with ReadItemForWrite that no write follows: the times the content's read may have
+// touched are put back (read-only files counted in `counters` as WriteProtected).
+void PutTimesBack(Engine& engine, const std::string& path, ItemRead& read, RunCounters& counters);
+
 // Merges the target entries of `newDates` (the plan's targets for the item) into the item's
 // present dates and writes them, recording the present dates for undo first when OptUndo is
 // set, and handing them to the engine's change journal, when it has one, before anything

@@ -25,19 +25,24 @@ bool any(const KindFlags& flags) {
 
 }  // namespace
 
-bool ExifNeeds::reads() const { return any(sources) || any(targets); }
+bool ExifNeeds::reads() const { return required() || any(candidates) || gps; }
+
+bool ExifNeeds::required() const { return any(sources) || any(targets); }
 
 bool ExifNeeds::writes() const { return any(targets); }
 
 ItemPlan::ItemPlan(const OptionSet& options, DateChange dateChange)
     : fileSource(options.SourceKind(ItemKind::File)),
       dirSource(options.SourceKind(ItemKind::Directory)),
-      nameSource(options.NameSource()),
+      itemSource(options.ItemSourceOf()),
       ownDates(options.EachItemOwnDate()),
       change(dateChange),
       increase(options.GetIncreaseAmounts()),
       m_setDirCreateTime(options.OptSetDirCreateTime) {
   exif.sources = exifOnly(options.SourceFlags());
+  if (itemSource == ItemSource::Earliest)
+    exif.candidates = exifOnly({true, true, true, true, true, true});
+  exif.gps = itemSource == ItemSource::Gps;
   exif.addMissing = options.OptAddMissing;
   setTargets(options.TargetSet());
 }

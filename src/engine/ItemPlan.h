@@ -20,9 +20,15 @@ enum class DateChange { Set, Shift };
 struct ExifNeeds {
   KindFlags sources{};
   KindFlags targets{};
+  // Kinds read where the file has them, whose absence is no error (the earliest date).
+  KindFlags candidates{};
+  // The GPS date and time stamps are read.
+  bool gps = false;
   bool addMissing = false;
 
-  bool reads() const;   // some kind is a source or a target: a file's content is read
+  bool reads() const;  // some kind is read, or the GPS time: a file's content is read
+  // A file whose dates cannot be read is an error: a kind is a source or a target.
+  bool required() const;
   bool writes() const;  // some kind is a target
   friend bool operator==(const ExifNeeds&, const ExifNeeds&) = default;
 };
@@ -42,8 +48,8 @@ struct ItemPlan {
   // The single source kind (OptionSet::SourceKind) of a file and of a directory.
   std::optional<DateKind> fileSource;
   std::optional<DateKind> dirSource;
-  // The date in each item's name is the source (OptionSet::NameSource).
-  bool nameSource = false;
+  // The item source (OptionSet::ItemSourceOf).
+  ItemSource itemSource = ItemSource::None;
   // Each item takes its own source date rather than the running one (OptionSet::EachItemOwnDate).
   bool ownDates = false;
   DateChange change = DateChange::Set;

@@ -46,7 +46,7 @@ KindFlags OptionSet::SourceFlags() const {
 }
 
 std::optional<DateKind> OptionSet::SourceKind(ItemKind item) const {
-  if (OptSource_EachTarget || NameSource()) return std::nullopt;
+  if (OptSource_EachTarget || HasItemSource()) return std::nullopt;
   const KindFlags flags = SourceFlags();
   for (DateKind kind : kAllDateKinds) {
     if (item == ItemKind::Directory && isExifKind(kind)) break;
@@ -80,16 +80,26 @@ bool OptionSet::exifTargeted() const {
   return false;
 }
 
-void OptionSet::SelectNameSource() {
+ItemSource OptionSet::ItemSourceOf() const {
+  if (OptSource_EachTarget) return ItemSource::None;
+  for (const ItemSourceOption& option : kItemSourceOptions) {
+    if (this->*option.flag) return option.source;
+  }
+  return ItemSource::None;
+}
+
+void OptionSet::SelectItemSource(ItemSource source) {
   for (const KindOptions& k : kKindOptions) this->*k.source = false;
   OptSource_EachTarget = false;
-  OptSource_FileName = true;
+  for (const ItemSourceOption& option : kItemSourceOptions) {
+    this->*option.flag = option.source == source;
+  }
   OptTarget_Source = false;
   OptOriginalTime = true;
 }
 
 void OptionSet::targetTheSource() {
-  if (OptSource_EachTarget || NameSource() || OptTarget_Source) return;
+  if (OptSource_EachTarget || HasItemSource() || OptTarget_Source) return;
   OptTarget_Source = true;
   SetTargets(SourceFlags());
 }

@@ -54,6 +54,10 @@ inline constexpr std::string_view kFileTimeToLocalFileTime = "FileTimeToLocalFil
 inline constexpr std::string_view kSystemTimeToTzSpecificLocalTime =
     "SystemTimeToTzSpecificLocalTime";
 
+// A source that gives each item a date of its own from outside its six kinds: a source only,
+// never a target. None when a kind, or each target's own date, is the source.
+enum class ItemSource { None, FileName, Takeout, XmpSidecar, Gps, Earliest };
+
 // The algorithm this system converts with when the user leaves the choice to it.
 std::string_view DefaultConversion();
 
@@ -73,6 +77,16 @@ class OptionSet {
   bool OptSource_FileName = false;
   // The pattern the name's date is read by (NameDate.h); empty for the built-in name rule.
   std::string OptNamePattern;
+  // A name without a date takes the calendar date of its folder's name (NameDate.h).
+  bool OptNameFromFolder = false;
+  // The capture instant in each item's photo-export sidecar (TakeoutSource.h).
+  bool OptSource_Takeout = false;
+  // The date in each item's XMP sidecar file (XmpSidecarSource.h).
+  bool OptSource_XmpSidecar = false;
+  // The instant of each photo's GPS date and time stamps, which are UTC.
+  bool OptSource_Gps = false;
+  // The earliest of each item's created, modified and EXIF dates.
+  bool OptSource_Earliest = false;
   bool OptSource_EachTarget = false;
   bool OptTarget_Source = true;
   bool OptTarget_Created = false;
@@ -103,6 +117,9 @@ class OptionSet {
   bool OptExifOffsets = true;
   // An EXIF target a JPEG file lacks is added (the file is written anew) instead of failing.
   bool OptAddMissing = false;
+  // A video's header times are read and written as local wall time, not as UTC, as some cameras
+  // write them; a date key that names its zone still decides.
+  bool OptVideoLocalTime = false;
   // How many files ahead of the run their first bytes are read; 0 reads nothing ahead.
   std::int32_t OptReadAhead = kDefaultReadAhead;
   std::string OptLanguage = "default";
@@ -121,18 +138,21 @@ class OptionSet {
                           std::int32_t days, std::int32_t years);
 
   // The first kind whose source flag is set; for a directory only the file-system kinds count.
-  // None with OptSource_EachTarget, with the file-name source or no flag set.
+  // None with OptSource_EachTarget, with an item source or no flag set.
   std::optional<DateKind> SourceKind(ItemKind item) const;
-  // The source is the date in each item's name (OptSource_FileName without
-  // OptSource_EachTarget).
-  bool NameSource() const { return OptSource_FileName && !OptSource_EachTarget; }
+  // The item source whose flag is set (the first in ItemSource order), None with
+  // OptSource_EachTarget.
+  ItemSource ItemSourceOf() const;
+  bool HasItemSource() const { return ItemSourceOf() != ItemSource::None; }
+  // The source is the date in each item's name.
+  bool NameSource() const { return ItemSourceOf() == ItemSource::FileName; }
   // Each item takes its own source date rather than the running date: OptOriginalTime, which
-  // the file-name source always implies.
-  bool EachItemOwnDate() const { return OptOriginalTime || NameSource(); }
-  // Makes the date in each item's name the source: no kind is the source any more, no target
-  // follows the source (a name is no date that can be written; the targets stay as they are)
-  // and each item takes its own date.
-  void SelectNameSource();
+  // an item source always implies.
+  bool EachItemOwnDate() const { return OptOriginalTime || HasItemSource(); }
+  // Makes `source` the source: no kind is the source any more, no target follows the source (an
+  // item source is no date that can be written; the targets stay as they are) and each item
+  // takes its own date.
+  void SelectItemSource(ItemSource source);
   KindFlags SourceFlags() const;
   KindFlags TargetSet() const;
   void SetTargets(const KindFlags& targets);
@@ -168,6 +188,20 @@ inline constexpr std::array<KindOptions, kDateKindCount> kKindOptions = {{
      &OptionSet::OptTarget_EXIF_DateTimeOriginal},
     {DateKind::ExifDtd, &OptionSet::OptSource_EXIF_DateTimeDigitized,
      &OptionSet::OptTarget_EXIF_DateTimeDigitized},
+}};
+
+// The option flag of each item source but None, in ItemSource order.
+struct ItemSourceOption {
+  ItemSource source;
+  bool OptionSet::*flag;
+};
+
+inline constexpr std::array<ItemSourceOption, 5> kItemSourceOptions = {{
+    {ItemSource::FileName, &OptionSet::OptSource_FileName},
+    {ItemSource::Takeout, &OptionSet::OptSource_Takeout},
+    {ItemSource::XmpSidecar, &OptionSet::OptSource_XmpSidecar},
+    {ItemSource::Gps, &OptionSet::OptSource_Gps},
+    {ItemSource::Earliest, &OptionSet::OptSource_Earliest},
 }};
 
 constexpr const KindOptions& optionsOf(DateKind kind) {

@@ -30,10 +30,21 @@ constexpr ProblemLine kFilesWriteProtected{&RunCounters::WriteProtected,
                                            i18n::trNoop("One file was write-protected."),
                                            i18n::trNoop("%n% files were write-protected.")};
 
-// The NoSource line of a run with the file-name source, in place of the one for copies.
-constexpr ProblemLine kNoNameDate{
-    &RunCounters::NoSource, i18n::trNoop("One file or directory had no date in its name."),
-    i18n::trNoop("%n% files or directories had no date in their names.")};
+// The NoSource lines of runs with an item source, in place of the one for copies, in
+// MissingSource order from NameDate on.
+constexpr std::array<ProblemLine, 5> kItemSourceLines{{
+    {&RunCounters::NoSource, i18n::trNoop("One file or directory had no date in its name."),
+     i18n::trNoop("%n% files or directories had no date in their names.")},
+    {&RunCounters::NoSource,
+     i18n::trNoop("One file had no photo-export sidecar with a capture time."),
+     i18n::trNoop("%n% files had no photo-export sidecar with a capture time.")},
+    {&RunCounters::NoSource, i18n::trNoop("One file had no XMP sidecar with a date."),
+     i18n::trNoop("%n% files had no XMP sidecar with a date.")},
+    {&RunCounters::NoSource, i18n::trNoop("One file had no GPS date and time."),
+     i18n::trNoop("%n% files had no GPS date and time.")},
+    {&RunCounters::NoSource, i18n::trNoop("One file or directory had no date."),
+     i18n::trNoop("%n% files or directories had no date.")},
+}};
 
 // The lines after the write-protection line, in the order they appear.
 constexpr std::array<ProblemLine, 6> kOtherLines{{
@@ -99,7 +110,21 @@ std::string UpperFirstByCLocale(std::string_view text) {
 }
 
 MissingSource MissingSourceOf(const OptionSet& options) {
-  return options.NameSource() ? MissingSource::NameDate : MissingSource::SourceFile;
+  switch (options.ItemSourceOf()) {
+    case ItemSource::None:
+      break;
+    case ItemSource::FileName:
+      return MissingSource::NameDate;
+    case ItemSource::Takeout:
+      return MissingSource::TakeoutSidecar;
+    case ItemSource::XmpSidecar:
+      return MissingSource::XmpSidecar;
+    case ItemSource::Gps:
+      return MissingSource::GpsTime;
+    case ItemSource::Earliest:
+      return MissingSource::AnyDate;
+  }
+  return MissingSource::SourceFile;
 }
 
 ReadOnlyFiles ReadOnlyFilesOf(const OptionSet& options) {
@@ -114,9 +139,10 @@ std::string ResultSummaryText(const RunCounters& counters, ReadOnlyFiles readOnl
              readOnlyFiles == ReadOnlyFiles::Unlocked ? kWriteProtectionNotDisabled
                                                       : kFilesWriteProtected);
   for (const ProblemLine& line : kOtherLines) {
-    const bool nameDate =
-        line.field == &RunCounters::NoSource && missingSource == MissingSource::NameDate;
-    appendLine(errors, counters, nameDate ? kNoNameDate : line);
+    const bool itemSource =
+        line.field == &RunCounters::NoSource && missingSource != MissingSource::SourceFile;
+    appendLine(errors, counters,
+               itemSource ? kItemSourceLines[static_cast<std::size_t>(missingSource) - 1] : line);
   }
 
   std::string header;

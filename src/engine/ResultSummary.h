@@ -20,8 +20,9 @@ using UpperFirstLetter = std::function<std::string(std::string_view)>;
 std::string UpperFirstByCLocale(std::string_view text);
 
 // What an item without a source (NoSource) lacked: a source file to copy its dates from (the
-// copies), or a date in its name (runs with the file-name source).
-enum class MissingSource { SourceFile, NameDate };
+// copies), or the date of the run's item source (a date in its name, a sidecar, GPS time stamps,
+// any date at all).
+enum class MissingSource { SourceFile, NameDate, TakeoutSidecar, XmpSidecar, GpsTime, AnyDate };
 
 // The MissingSource of a run that takes its source dates by the option set (setting dates,
 // directory dates from their files).

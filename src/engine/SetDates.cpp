@@ -10,6 +10,7 @@
 #include "engine/FileTimes.h"
 #include "engine/Increase.h"
 #include "engine/ItemDateIO.h"
+#include "engine/ItemSourceDate.h"
 #include "platform/FileTime.h"
 
 namespace tavik::engine {
@@ -74,6 +75,15 @@ ExactTimes carriedInstants(const OptionSet& options, const ItemRead& read, const
   return exact;
 }
 
+// The file-system targets of a source that names its instant take that instant as it is.
+ExactTimes sourceInstants(const platform::TimeStamp& instant, const KindFlags& targets) {
+  ExactTimes exact;
+  if (isSet(targets, DateKind::Created)) exact.created = instant;
+  if (isSet(targets, DateKind::Modified)) exact.modified = instant;
+  if (isSet(targets, DateKind::LastAccess)) exact.lastaccess = instant;
+  return exact;
+}
+
 void depthFirst(Engine& engine, const std::string& directory, DateTimeValue& base) {
   const std::string dir = withSeparator(directory);
   takeUpDirectory(engine, dir, base);
@@ -108,11 +118,11 @@ void depthFirst(Engine& engine, const std::string& directory, DateTimeValue& bas
 
 void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, ItemKind item) {
   const ItemPlan& plan = engine.plan;
-  std::optional<NameDate> nameDate;
-  if (plan.nameSource) {
-    // A name without a date leaves the item as it is.
-    nameDate = ReadItemNameDate(engine, path, engine.run.counters);
-    if (!nameDate) return;
+  std::optional<SourceDate> ownSource;
+  if (plan.itemSource != ItemSource::None && SourceBeforeRead(plan.itemSource)) {
+    // An item without a date from its source is left as it is.
+    ownSource = ReadItemSourceDate(engine, path, item, nullptr, engine.run.counters);
+    if (!ownSource) return;
   }
   // Only a file is unlocked, once for its whole way.
   std::optional<FileUnlock> unlock;
@@ -124,40 +134,53 @@ void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, 
   RunCounters readCounts;
   RunCounters writeCounts;
   ItemRead read;
-  if (ReadItemForWrite(engine, path, item, readCounts, read)) {
-    ItemDates dates = read.dates;
-    std::optional<DateKind> from;
-    if (plan.change == DateChange::Shift) {
-      for (DateKind kind : kAllDateKinds) {
-        // An EXIF target the file does not have stays without a value.
-        if (isSet(targets, kind) && (!isExifKind(kind) || dates[kind] != 0)) {
-          dates[kind] = IncreaseDateTime(plan.increase, dates[kind]);
-        }
-      }
-    } else {
-      if (nameDate) {
-        base = IncreaseDateTime(plan.increase, nameDateValue(*nameDate));
-      } else if (plan.ownDates) {
-        if (const auto source = plan.source(item)) {
-          base = dates[*source];
-          from = source;
-        }
-        if (item == ItemKind::Directory || base != 0) base = IncreaseDateTime(plan.increase, base);
-      }
-      // A name's date without a time gives each target its calendar date alone.
-      const bool dateOnly = nameDate && !nameDate->time;
-      for (DateKind kind : kAllDateKinds) {
-        if (isSet(targets, kind)) {
-          dates[kind] = dateOnly ? WithCalendarDate(dates[kind], base) : base;
-        }
+  if (!ReadItemForWrite(engine, path, item, readCounts, read)) {
+    engine.run.counters.add(readCounts);
+    return;
+  }
+  if (plan.itemSource != ItemSource::None && !SourceBeforeRead(plan.itemSource)) {
+    ownSource = ReadItemSourceDate(engine, path, item, &read, readCounts);
+    if (!ownSource) {
+      PutTimesBack(engine, path, read, readCounts);
+      engine.run.counters.add(readCounts);
+      return;
+    }
+  }
+  ItemDates dates = read.dates;
+  std::optional<DateKind> from;
+  ExactTimes exact;
+  if (plan.change == DateChange::Shift) {
+    for (DateKind kind : kAllDateKinds) {
+      // An EXIF target the file does not have stays without a value.
+      if (isSet(targets, kind) && (!isExifKind(kind) || dates[kind] != 0)) {
+        dates[kind] = IncreaseDateTime(plan.increase, dates[kind]);
       }
     }
-    const ExactTimes exact =
-        carriedInstants(engine.options, read, dates, targets, plan.change, from);
-    // A failed write was counted; the running date moves on all the same.
-    static_cast<void>(WriteItemDates(engine, path, dates, item, writeCounts, read, &exact));
-    if (!plan.ownDates) base = IncreaseDateTime(plan.increase, base);
+    exact = carriedInstants(engine.options, read, dates, targets, plan.change, from);
+  } else {
+    if (ownSource) {
+      base = IncreaseDateTime(plan.increase, ownSource->value);
+    } else if (plan.ownDates) {
+      if (const auto source = plan.source(item)) {
+        base = dates[*source];
+        from = source;
+      }
+      if (item == ItemKind::Directory || base != 0) base = IncreaseDateTime(plan.increase, base);
+    }
+    // A name's date without a time gives each target its calendar date alone.
+    const bool dateOnly = ownSource && ownSource->dateOnly;
+    for (DateKind kind : kAllDateKinds) {
+      if (isSet(targets, kind)) {
+        dates[kind] = dateOnly ? WithCalendarDate(dates[kind], base) : base;
+      }
+    }
+    exact = ownSource && ownSource->instant && !plan.increase.any()
+                ? sourceInstants(*ownSource->instant, targets)
+                : carriedInstants(engine.options, read, dates, targets, plan.change, from);
   }
+  // A failed write was counted; the running date moves on all the same.
+  static_cast<void>(WriteItemDates(engine, path, dates, item, writeCounts, read, &exact));
+  if (!plan.ownDates) base = IncreaseDateTime(plan.increase, base);
   readCounts.maximum(writeCounts);
   engine.run.counters.add(readCounts);
 }

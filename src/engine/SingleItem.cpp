@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/FileNameSource.h"
 #include "engine/ItemDateIO.h"
 
 namespace tavik::engine {
@@ -11,17 +10,24 @@ namespace {
 bool readSourceDate(Engine& engine, const std::string& path, ItemKind item, RunScope scope,
                     SourceDate& date) {
   if (scope == RunScope::OwnRun) engine.StartRun();
-  if (engine.plan.nameSource) {
-    const auto nameDate = ReadItemNameDate(engine, path, engine.run.counters);
-    if (!nameDate) return false;
-    date = SourceDate{nameDateValue(*nameDate), !nameDate->time};
+  const ItemSource itemSource = engine.plan.itemSource;
+  if (itemSource != ItemSource::None && SourceBeforeRead(itemSource)) {
+    const auto own = ReadItemSourceDate(engine, path, item, nullptr, engine.run.counters);
+    if (!own) return false;
+    date = *own;
     return true;
   }
   ItemRead read;
   if (!ReadItemDates(engine, path, item, engine.run.counters, read)) return false;
+  if (itemSource != ItemSource::None) {
+    const auto own = ReadItemSourceDate(engine, path, item, &read, engine.run.counters);
+    if (!own) return false;
+    date = *own;
+    return true;
+  }
   const auto source = engine.plan.source(item);
   if (!source || (isExifKind(*source) && !read.exifRead)) return false;
-  date = SourceDate{read.dates[*source], false};
+  date = SourceDate{read.dates[*source], false, std::nullopt};
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ItemSourceDate.h"
 
 namespace tavik::engine {
 
@@ -12,16 +13,9 @@ namespace tavik::engine {
 // OptUndo), or one step of the run in progress.
 enum class RunScope { OwnRun, RunInProgress };
 
-// An item's source date. With the file-name source and a name whose date has no time,
-// `dateOnly`: `value` is midnight of that date, and only its calendar date belongs to the item.
-struct SourceDate {
-  DateTimeValue value = 0;
-  bool dateOnly = false;
-};
-
 // False when the item cannot be read, when the source is an EXIF kind whose read failed, when
-// there is no single source kind, or when the source is the file name and the name has no date
-// (counted as NoSource). With the file-name source only the name is looked at, not the item.
+// there is no single source kind, or when the item source gives the item no date (counted as
+// NoSource). With the file-name source only the name is looked at, not the item.
 [[nodiscard]] bool ReadFileSourceDate(Engine& engine, const std::string& path, RunScope scope,
                                       SourceDate& date);
 [[nodiscard]] bool ReadDirSourceDate(Engine& engine, const std::string& path, RunScope scope,

@@ -1,6 +1,7 @@
 #include "media/MediaDates.h"
 
 #include "media/photo/PhotoDates.h"
+#include "media/photo/TImageInfo.h"
 #include "media/photo/TagList.h"
 #include "media/video/MovieDates.h"
 #include "media/video/QuickTimeTagList.h"
@@ -51,6 +52,10 @@ MediaResult MediaDates::read(const std::string& path, const DateNeeds& needs) {
   }
   m_fileResult = mediaProblem(MediaProblem::NoExif);
   return m_fileResult;
+}
+
+std::optional<platform::TimeStamp> MediaDates::gpsTime() const {
+  return m_exif != nullptr ? m_exif->GpsInstant() : std::nullopt;
 }
 
 MediaResult MediaDates::write(const DateTargets& targets, WriteOutcome& outcome) {

@@ -41,6 +41,9 @@ class MediaDates {
   // A date as read; none present when the file gave none.
   const StoredDate& date(DateTag tag) const { return m_dates[indexOf(tag)]; }
 
+  // The instant of a photo's GPS fix (its GPS date and time stamps, UTC); nullopt without them.
+  std::optional<platform::TimeStamp> gpsTime() const;
+
   // Writes `targets` into the file read (writePhotoDates, writeMovieDates); when the read found
   // nothing that can take them, its failure. `outcome` receives what the write could not do
   // besides failing.

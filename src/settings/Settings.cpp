@@ -104,8 +104,8 @@ bool Settings::ReadSettingsFile(const std::string& fileName, LanguageKey languag
         break;
     }
   }
-  // A file written by hand may pair the file-name source with what it excludes.
-  if (m_options.NameSource()) m_options.SelectNameSource();
+  // A file written by hand may pair an item source with what it excludes.
+  if (m_options.HasItemSource()) m_options.SelectItemSource(m_options.ItemSourceOf());
   // Targets that follow the source are the source, whatever their own keys say.
   if (m_options.OptTarget_Source) m_options.SetTargets(m_options.SourceFlags());
   return result;

@@ -200,7 +200,7 @@ TEST_F(FileNameSource, TheNameIsNeverATargetSoRememberingKeepsTheChosenTargets) 
   engine.options.OptSource_FileName = false;
   engine.options.OptSource_Modified = true;
   engine.options.OptTarget_Source = true;
-  engine.options.SelectNameSource();
+  engine.options.SelectItemSource(ItemSource::FileName);
   EXPECT_TRUE(engine.options.NameSource() && engine.options.EachItemOwnDate());
   EXPECT_FALSE(engine.options.OptTarget_Source || engine.options.OptSource_Modified);
   EXPECT_EQ(engine.options.SourceKind(ItemKind::File), std::nullopt);

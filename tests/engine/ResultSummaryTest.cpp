@@ -121,7 +121,7 @@ TEST(ResultSummaryText, ItemsWithoutASourceAreNamedForWhatTheyLacked) {
   }
   OptionSet options;
   EXPECT_EQ(MissingSourceOf(options), MissingSource::SourceFile);
-  options.SelectNameSource();
+  options.SelectItemSource(ItemSource::FileName);
   EXPECT_EQ(MissingSourceOf(options), MissingSource::NameDate);
 }
 

@@ -127,7 +127,11 @@ bool TImageInfo::recordEntry(const IfdEntry& entry, std::span<const std::uint8_t
       decoding ? DecodeTagEntry(entry.tag, entry.format, raw, dirType, valuePos, valueContext())
                : DecodedTag{};
   if (decoded.status != ValueStatus::kOk) return false;
-  applyTagEffect(entry, raw, valuePos, decoded.entry.valueText, base);
+  if (dirType == kGpsDirectory) {
+    recordGpsStamp(entry, raw);
+  } else {
+    applyTagEffect(entry, raw, valuePos, decoded.entry.valueText, base);
+  }
   if (keeps()) AddTag(std::move(decoded.entry));
   return true;
 }

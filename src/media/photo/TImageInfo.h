@@ -27,6 +27,7 @@
 #include "media/tags/ValueText.h"
 #include "media/tiff/IfdWalk.h"
 #include "media/tiff/WalkBudget.h"
+#include "platform/FileTime.h"
 
 namespace tavik::media {
 
@@ -135,6 +136,10 @@ class TImageInfo {
   // false, with nothing changed, where a copy cannot be written.
   bool PatchSubSec(DateTag tag, int millisecond);
 
+  // The instant of the GPS fix its date and time stamps name (UTC, to the millisecond); nullopt
+  // without both stamps, or for values that name no date and time.
+  std::optional<platform::TimeStamp> GpsInstant() const;
+
   TimgData& owner;
   BuildMode buildMode;
   std::string versionText;  // raw bytes of ExifVersion, at most 6
@@ -204,6 +209,8 @@ class TImageInfo {
   // decoded.
   bool recordEntry(const IfdEntry& entry, std::span<const std::uint8_t> raw, std::int64_t base,
                    int dirType);
+  // Keeps the GPS date and time stamps of the GPS directory.
+  void recordGpsStamp(const IfdEntry& entry, std::span<const std::uint8_t> raw);
   void applyTagEffect(const IfdEntry& entry, std::span<const std::uint8_t> raw,
                       std::optional<std::uint64_t> valuePos, std::string_view text,
                       std::int64_t base);
@@ -231,6 +238,9 @@ class TImageInfo {
     return local ? std::optional<std::uint64_t>(global(*local)) : std::nullopt;
   }
 
+  // The GPS stamps as read: the date text and the time's three rationals.
+  std::string m_gpsDate;
+  std::vector<std::uint8_t> m_gpsTime;
   bytes::ByteReader m_reader;        // the segment being walked
   std::uint64_t m_segmentStart = 0;  // its position in the whole EXIF data
   std::vector<TiffPiece> m_pieces;   // the pieces of the structure being walked

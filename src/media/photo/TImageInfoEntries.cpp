@@ -16,6 +16,7 @@ bool TImageInfo::keeps() const {
 bool TImageInfo::takesValue(BuildMode mode, std::uint16_t tag, int dirType) {
   if (mode != BuildMode::DatesOnly && mode != BuildMode::Checked) return true;
   if (mode == BuildMode::Checked && LookupTagRow(tag, dirType).formatter != nullptr) return true;
+  if (dirType == kGpsDirectory) return tag == kTagGpsTimeStamp || tag == kTagGpsDateStamp;
   switch (tag) {
     case kTagDateTime:
     case kTagDateTimeOriginal:

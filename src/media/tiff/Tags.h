@@ -29,6 +29,10 @@ inline constexpr std::uint16_t kTagUserComment = 0x9286;
 inline constexpr std::uint16_t kTagExifImageWidth = 0xA002;
 inline constexpr std::uint16_t kTagExifImageLength = 0xA003;
 inline constexpr std::uint16_t kTagInteroperabilityOffset = 0xA005;
+// In the GPS directory: the time of day in UTC (three rationals: hours, minutes, seconds) and
+// the date ("YYYY:MM:DD") of the GPS fix.
+inline constexpr std::uint16_t kTagGpsTimeStamp = 0x0007;
+inline constexpr std::uint16_t kTagGpsDateStamp = 0x001D;
 
 // TIFF field format codes (TIFF 6.0 and EXIF).
 inline constexpr std::uint16_t kFormatByte = 1;
