@@ -95,6 +95,9 @@ class OptionSet {
   bool OptTarget_EXIF_DateTime = false;
   bool OptTarget_EXIF_DateTimeOriginal = false;
   bool OptTarget_EXIF_DateTimeDigitized = false;
+  // Each file's XMP sidecar takes the new date too (XmpSidecarTarget.h), beside the target kinds
+  // or alone; the file itself is then left as it is.
+  bool OptTarget_XmpSidecar = false;
   bool OptHidden = true;
   bool OptSystem = false;
   bool OptWriteProtected = false;
@@ -120,6 +123,9 @@ class OptionSet {
   // A video's header times are read and written as local wall time, not as UTC, as some cameras
   // write them; a date key that names its zone still decides.
   bool OptVideoLocalTime = false;
+  // The zone of a photo's clock readings where the photo names no offset: a zone name
+  // ("Europe/Berlin") or an offset ("+09:00"); empty for the computer's own.
+  std::string OptZone;
   // How many files ahead of the run their first bytes are read; 0 reads nothing ahead.
   std::int32_t OptReadAhead = kDefaultReadAhead;
   std::string OptLanguage = "default";
