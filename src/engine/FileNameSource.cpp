@@ -12,8 +12,11 @@ std::string_view ItemName(std::string_view path) {
 
 std::optional<NameDate> ItemNameDate(const OptionSet& options, std::string_view path) {
   const std::string_view name = ItemName(path);
-  return options.OptNamePattern.empty() ? DateFromName(name)
-                                        : DateFromName(name, options.OptNamePattern);
+  std::optional<NameDate> date = options.OptNamePattern.empty()
+                                     ? DateFromName(name)
+                                     : DateFromName(name, options.OptNamePattern);
+  if (!date && options.OptNameFromFolder) date = DateFromFolders(path);
+  return date;
 }
 
 std::optional<NameDate> ReadItemNameDate(Engine& engine, const std::string& path,

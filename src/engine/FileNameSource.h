@@ -16,7 +16,8 @@ namespace tavik::engine {
 // The last component of `path`, without its folder; a directory's trailing '/' is no part of it.
 std::string_view ItemName(std::string_view path);
 
-// The date in the name of the item at `path`; nullopt for a name without one.
+// The date in the name of the item at `path`, or with OptNameFromFolder the calendar date its
+// folders give it (DateFromFolders); nullopt for a name without one.
 std::optional<NameDate> ItemNameDate(const OptionSet& options, std::string_view path);
 
 // ItemNameDate for an item of a run: a name without a date means the item has no source, which

@@ -64,6 +64,9 @@ std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& 
     case ItemSource::FileName: {
       const auto nameDate = ReadItemNameDate(engine, path, counters);
       if (!nameDate) return std::nullopt;
+      if (const auto instant = nameDateInstant(*nameDate)) {
+        return InstantSourceDate(engine.options, *instant);
+      }
       return SourceDate{nameDateValue(*nameDate), !nameDate->time, std::nullopt};
     }
     case ItemSource::Earliest:

@@ -178,9 +178,27 @@ bool plausibleDate(int year, int month, int day) {
   return year >= kFirstNameYear && year <= kLastNameYear && dateExists(year, month, day);
 }
 
+constexpr std::size_t kUnixSecondsDigits = 10;
+constexpr std::size_t kUnixMillisecondsDigits = 13;
+
+// The date in UTC of a Unix time of 10 or 13 digits at `pos` within the years of rule 4.
+std::optional<NameDate> unixTimeAt(std::string_view name, std::size_t pos, std::size_t run) {
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < run; ++i) value = value * 10 + (name[pos + i] - '0');
+  const std::int64_t ms = run == kUnixMillisecondsDigits ? value : value * 1000;
+  const auto t = decodeDateTime(millisecondsToValue(ms + kUnixEpochDay * kMsPerDay));
+  if (!t || t->year < kFirstUnixNameYear || t->year >= kLastUnixNameYear) return std::nullopt;
+  NameTime time{t->hour, t->minute, t->second, std::nullopt};
+  if (run == kUnixMillisecondsDigits) time.millisecond = t->millisecond;
+  return NameDate{t->year, t->month, t->day, time, true};
+}
+
 // The date (and time) whose first digit is at `pos`, not behind another digit.
 std::optional<NameDate> dateAt(std::string_view name, std::size_t pos) {
   const std::size_t run = digitRun(name, pos);
+  if (run == kUnixSecondsDigits || run == kUnixMillisecondsDigits) {
+    return unixTimeAt(name, pos, run);
+  }
   if (run == kCompactDateDigits ||
       (run >= kCompactDateDigits + kCompactTimeDigits &&
        run <= kCompactDateDigits + kCompactTimeDigits + kMaxFractionDigits)) {
@@ -426,8 +444,58 @@ std::optional<NameDate> DateFromName(std::string_view name) {
       ++pos;
       continue;
     }
-    if (auto date = dateAt(name, pos)) return date;
+    if (auto date = dateAt(name, pos)) {
+      if (date->time && name.starts_with("PXL_")) date->utc = true;
+      return date;
+    }
     pos += digitRun(name, pos);
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::TimeStamp> nameDateInstant(const NameDate& date) {
+  if (!date.utc || !date.time) return std::nullopt;
+  const std::int64_t ms = valueToMilliseconds(nameDateValue(date)) - kUnixEpochDay * kMsPerDay;
+  const std::int64_t seconds = floorDiv(ms, 1000);
+  return platform::TimeStamp{seconds, static_cast<std::uint32_t>(ms - seconds * 1000) * 1'000'000u};
+}
+
+namespace {
+
+// The folders of `path`, nearest first.
+std::vector<std::string_view> foldersOf(std::string_view path) {
+  std::vector<std::string_view> folders;
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  std::size_t slash = path.find_last_of('/');
+  while (slash != std::string_view::npos) {
+    path = path.substr(0, slash);
+    slash = path.find_last_of('/');
+    const std::string_view folder = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!folder.empty()) folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::optional<int> wholeNumber(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) return std::nullopt;
+  return number(text, 0, digits);
+}
+
+}  // namespace
+
+std::optional<NameDate> DateFromFolders(std::string_view path) {
+  const std::vector<std::string_view> folders = foldersOf(path);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (auto date = DateFromName(folders[i]))
+      return NameDate{date->year, date->month, date->day, std::nullopt};
+    if (i + 2 < folders.size()) {
+      const auto day = wholeNumber(folders[i], 2);
+      const auto month = wholeNumber(folders[i + 1], 2);
+      const auto year = wholeNumber(folders[i + 2], 4);
+      if (day && month && year && plausibleDate(*year, *month, *day)) {
+        return NameDate{*year, *month, *day, std::nullopt};
+      }
+    }
   }
   return std::nullopt;
 }

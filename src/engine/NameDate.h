@@ -23,6 +23,10 @@
 // 3. A time that does not exist (hour 24, minute 60, second 60) or is missing leaves the date
 //    alone: the result has a date and no time, and only the calendar date is to be taken. A
 //    later date in the name is not looked for.
+// 4. A run of exactly 13 digits (milliseconds) or 10 digits (seconds) since 1970-01-01 UTC, as
+//    messengers and web downloads name files ("1581270440551-photo.jpg"), is that instant when
+//    it falls from kFirstUnixNameYear up to kLastUnixNameYear; the result is in UTC.
+// 5. A name that begins with "PXL_" (the camera of Pixel phones) shows its time in UTC.
 // Milliseconds come from the first three fraction digits (fewer are padded: ".5" is 500 ms).
 //
 // The pattern language (DateFromName with a pattern), matched against the whole name:
@@ -48,12 +52,16 @@
 #include <string_view>
 
 #include "engine/DateTimeValue.h"
+#include "platform/FileSystem.h"
 
 namespace tavik::engine {
 
 // The years the name rule accepts; digits outside are counters and numbers, not dates.
 inline constexpr int kFirstNameYear = 1900;
 inline constexpr int kLastNameYear = 2100;
+// The years a Unix time in a name may fall in: from the first of them up to, not into, the last.
+inline constexpr int kFirstUnixNameYear = 2000;
+inline constexpr int kLastUnixNameYear = 2100;
 
 // Longest name and pattern looked at; longer ones give nullopt (a file name holds 255 bytes).
 inline constexpr std::size_t kMaxNameLength = 1024;
@@ -70,12 +78,23 @@ struct NameTime {
 struct NameDate {
   int year = 0, month = 0, day = 0;
   std::optional<NameTime> time;  // nullopt: the name has the calendar date only
+  // The date and time are UTC's, not the local clock's (rules 4 and 5; only with a time).
+  bool utc = false;
 
   friend bool operator==(const NameDate&, const NameDate&) = default;
 };
 
-// The value of the date (midnight when it has no time; milliseconds 0 when it has none).
+// The value of the date (midnight when it has no time; milliseconds 0 when it has none), on the
+// clock the name shows it on (UTC's for a date in UTC).
 DateTimeValue nameDateValue(const NameDate& date);
+
+// The instant a date in UTC with its time names; nullopt for any other date.
+std::optional<platform::TimeStamp> nameDateInstant(const NameDate& date);
+
+// The calendar date a file's folders give it: the nearest folder whose name holds a date by the
+// name rule (its time is dropped), or three folders "yyyy/mm/dd" in a row. `path` is the file's
+// whole path; its own name is not looked at. Nullopt when no folder gives one.
+std::optional<NameDate> DateFromFolders(std::string_view path);
 
 // The date of a file name by the name rule above; nullopt when it has none.
 std::optional<NameDate> DateFromName(std::string_view name);

@@ -36,7 +36,7 @@ TEST_F(FileNameSource, EachFileTakesTheDateInItsNameAndAMainDateIsIgnored) {
   const Case cases[] = {
       {"IMG_20170405_101010.jpg", "05.04.2017 10:10:10"},
       {"Screenshot 2019-03-02 at 21.07.45.png", "02.03.2019 21:07:45"},
-      {"PXL_20211224_183000123.jpg", "24.12.2021 18:30:00"},
+      {"PXL_20211224_183000123.jpg", "24.12.2021 19:30:00"},  // UTC: 19:30 in Berlin
       {"VID_20200229_235959.mp4", "29.02.2020 23:59:59"},
       {"IMG-20170405-WA0007.jpg", "05.04.2017 13:14:15"},  // no time: the date alone
       {"2016-05-01 24.00.00.jpg", "01.05.2016 13:14:15"},  // an impossible time: the date alone
@@ -61,6 +61,24 @@ TEST_F(FileNameSource, EachFileTakesTheDateInItsNameAndAMainDateIsIgnored) {
       "ERR:NOSOURCE " + asShown("/p/notes.txt") + ": no date in the name"};
   EXPECT_EQ(engine.run.log.lines(), log);
   EXPECT_EQ(engine.undo.newest().Items.size(), 6u) << "a name without a date changes nothing";
+}
+
+TEST_F(FileNameSource, FoldersGiveTheCalendarDateOfNamesWithoutOneWhenAsked) {
+  const std::vector<std::string> paths = {"/p/2019-07-14 Holiday/DSC_0001.JPG",
+                                          "/p/2019-07-14 Holiday/IMG_20190715_101010.jpg",
+                                          "/p/2019/07/16/DSC_0002.JPG", "/p/misc/DSC_0003.JPG"};
+  for (const std::string& path : paths) file(path, kBefore);
+  for (const bool fromFolder : {false, true}) {
+    SCOPED_TRACE(fromFolder);
+    engine.options.OptNameFromFolder = fromFolder;
+    DateTimeValue base = 0;
+    const RunCounters counters = SetDatesForFiles(engine, paths, base);
+    EXPECT_EQ(shown(paths[0]), fromFolder ? "14.07.2019 13:14:15" : kUnchanged);
+    EXPECT_EQ(shown(paths[1]), "15.07.2019 10:10:10") << "the name's own date comes first";
+    EXPECT_EQ(shown(paths[2]), fromFolder ? "16.07.2019 13:14:15" : kUnchanged);
+    EXPECT_EQ(shown(paths[3]), kUnchanged);
+    EXPECT_EQ(counters.NoSource, fromFolder ? 1 : 3);
+  }
 }
 
 TEST_F(FileNameSource, TheIncreaseMovesEachItemFromItsOwnNamesDate) {

@@ -27,6 +27,9 @@ NameDate at(int y, int mo, int d, int h, int mi, int s) {
 NameDate atMs(int y, int mo, int d, int h, int mi, int s, int ms) {
   return {y, mo, d, NameTime{h, mi, s, ms}};
 }
+NameDate utcAt(int y, int mo, int d, int h, int mi, int s, std::optional<int> ms = std::nullopt) {
+  return {y, mo, d, NameTime{h, mi, s, ms}, true};
+}
 
 struct NameCase {
   std::string name;
@@ -44,7 +47,7 @@ TEST(NameDate, ReadsTheNamesOfPhonesCamerasMessengersAndScreenshots) {
   expectCases({
       {"IMG_20201231_235959.jpg", at(2020, 12, 31, 23, 59, 59)},
       {"20201231_235959.heic", at(2020, 12, 31, 23, 59, 59)},
-      {"PXL_20210102_030405123.jpg", atMs(2021, 1, 2, 3, 4, 5, 123)},
+      {"PXL_20210102_030405123.jpg", utcAt(2021, 1, 2, 3, 4, 5, 123)},
       {"VID_20200229_120000.mp4", at(2020, 2, 29, 12, 0, 0)},
       {"Screenshot_20190305-101112.png", at(2019, 3, 5, 10, 11, 12)},
       {"Screenshot 2022-07-08 at 13.14.15.png", at(2022, 7, 8, 13, 14, 15)},
@@ -83,8 +86,8 @@ TEST(NameDate, TakesFractionsAsMilliseconds) {
   expectCases({
       {"2018-09-10 11.12.13.5.jpg", atMs(2018, 9, 10, 11, 12, 13, 500)},
       {"2018-09-10 11.12.13.123456.jpg", atMs(2018, 9, 10, 11, 12, 13, 123)},
-      {"PXL_20210102_0304051.jpg", atMs(2021, 1, 2, 3, 4, 5, 100)},
-      {"PXL_20210102_030405999999999.jpg", atMs(2021, 1, 2, 3, 4, 5, 999)},
+      {"PXL_20210102_0304051.jpg", utcAt(2021, 1, 2, 3, 4, 5, 100)},
+      {"PXL_20210102_030405999999999.jpg", utcAt(2021, 1, 2, 3, 4, 5, 999)},
       // Ten fraction digits are glued to the time: the date stands alone.
       {"PXL_20210102_0304059999999999.jpg", date(2021, 1, 2)},
   });
@@ -121,10 +124,51 @@ TEST(NameDate, FindsNoDateWhereTheDigitsFormNone) {
       {"a12020-01-02.jpg", std::nullopt},
       {"2020-01-022.jpg", std::nullopt},
       {"IMG_2020123.jpg", std::nullopt},
-      {"1577836800123.jpg", std::nullopt},
       // The separators of one date are the same.
       {"2020-01_02.jpg", std::nullopt},
   });
+}
+
+TEST(NameDate, ReadsUnixTimesAndPixelNamesAsUtc) {
+  expectCases({
+      {"1581270440551-photo.jpg", utcAt(2020, 2, 9, 17, 47, 20, 551)},
+      {"received_1581270440.jpeg", utcAt(2020, 2, 9, 17, 47, 20)},
+      {"1577836800123.jpg", utcAt(2020, 1, 1, 0, 0, 0, 123)},
+      {"946684800.jpg", std::nullopt},  // nine digits: no Unix time
+      {"0946684800.jpg", utcAt(2000, 1, 1, 0, 0, 0)},
+      {"0946684799.jpg", std::nullopt},     // 1999
+      {"4102444800000.jpg", std::nullopt},  // 2100
+      {"4102444799999.jpg", utcAt(2099, 12, 31, 23, 59, 59, 999)},
+      {"12345678901234.jpg", std::nullopt},  // 14 digits: a date and time that does not exist
+      {"PXL_20230101_235959000.MP.jpg", utcAt(2023, 1, 1, 23, 59, 59, 0)},
+      // A Pixel name's date without a time is a calendar date, on no clock.
+      {"PXL_20230101.jpg", date(2023, 1, 1)},
+      {"pxl_20230101_120000.jpg", at(2023, 1, 1, 12, 0, 0)},
+      {"IMG_PXL_20230101_120000.jpg", at(2023, 1, 1, 12, 0, 0)},
+  });
+  EXPECT_EQ(nameDateInstant(utcAt(2020, 2, 9, 17, 47, 20, 551)),
+            (platform::TimeStamp{1581270440, 551'000'000}));
+  EXPECT_EQ(nameDateInstant(at(2020, 2, 9, 17, 47, 20)), std::nullopt);
+}
+
+TEST(NameDate, FoldersGiveTheCalendarDateOfTheNearestThatHasOne) {
+  const std::pair<std::string, std::optional<NameDate>> cases[] = {
+      {"/photos/2019-07-14 Holiday/IMG_0001.JPG", date(2019, 7, 14)},
+      {"/photos/20190714/raw/IMG_0001.CR2", date(2019, 7, 14)},
+      {"/photos/2019/07/14/IMG_0001.JPG", date(2019, 7, 14)},
+      {"/photos/2018-01-01 old/2019/07/14/IMG_0001.JPG", date(2019, 7, 14)},
+      {"/photos/2019-07-14 10.11.12/IMG_0001.JPG", date(2019, 7, 14)},  // the time is dropped
+      {"/photos/2019/7/14/IMG_0001.JPG", std::nullopt},
+      {"/photos/2019/02/30/IMG_0001.JPG", std::nullopt},
+      {"/photos/Holiday/IMG_0001.JPG", std::nullopt},
+      {"IMG_0001.JPG", std::nullopt},
+      {"/photos/2019-07-14/", std::nullopt},  // a directory's own name is no folder of it
+      {"/2019-07-14/sub/", date(2019, 7, 14)},
+  };
+  for (const auto& [path, expected] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(DateFromFolders(path), expected);
+  }
 }
 
 TEST(NameDate, AcceptsYearsFrom1900To2100Only) {
