@@ -68,7 +68,7 @@ std::optional<WallTime> tagWallTime(const OptionSet& options, const media::Store
 media::DateTarget dateTarget(DateTimeValue clock, media::XmpDateChange copies) {
   const std::int64_t ms = valueToMilliseconds(clock);
   const int millisecond = static_cast<int>(ms - floorDiv(ms, 1000) * 1000);
-  return {media::TargetValue::Date, {copies, clock, millisecond, std::nullopt}};
+  return {media::TargetValue::Date, {copies, clock, millisecond, std::nullopt, std::nullopt}};
 }
 
 constexpr media::DateTarget kUnshowable{media::TargetValue::Unshowable, {}};

@@ -6,8 +6,29 @@
 
 namespace tavik::engine {
 
+namespace {
+
+constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
+
+// A header that keeps local time holds the wall clock's reading as if it were UTC.
+DateTimeValue wallOfHeader(const platform::TimeStamp& stamp) {
+  return millisecondsToValue(stamp.seconds * 1000 + stamp.nanoseconds / 1'000'000 +
+                             kMsFrom1899To1970);
+}
+
+std::optional<platform::TimeStamp> headerOfWall(DateTimeValue wall) {
+  if (!decodeDateTime(wall)) return std::nullopt;
+  const std::int64_t ms = valueToMilliseconds(wall) - kMsFrom1899To1970;
+  const std::int64_t seconds = floorDiv(ms, 1000);
+  return platform::TimeStamp{seconds, static_cast<std::uint32_t>(ms - seconds * 1000) * 1'000'000u};
+}
+
+}  // namespace
+
 DateTimeValue VideoLocalDate(const OptionSet& options, const media::StoredDate& date) {
   if (!date.instant) return 0;
+  // Apple's key names its offset: its instant holds whatever the headers keep.
+  if (options.OptVideoLocalTime && !date.offset) return wallOfHeader(*date.instant);
   return ConvertFromFileTime(options.ActiveConversion(),
                              platform::fileTimeFromStamp(*date.instant));
 }
@@ -17,7 +38,7 @@ media::DateTarget VideoTarget(const OptionSet& options, DateChange change, DateT
   if (after == 0) return {};
   if (ShiftsEachCopy(change)) {
     if (const auto shift = ShiftBetween(before, after)) {
-      return {media::TargetValue::Date, {*shift, 0, 0, std::nullopt}};
+      return {media::TargetValue::Date, {*shift, 0, 0, std::nullopt, std::nullopt}};
     }
   }
   const std::string& conversion = options.ActiveConversion();
@@ -34,7 +55,9 @@ media::DateTarget VideoTarget(const OptionSet& options, DateChange change, DateT
                                t->second,
                                static_cast<std::uint32_t>(t->millisecond) * 1'000'000u,
                                offset};
-  return {media::TargetValue::Date, {wall, 0, 0, instant}};
+  media::DateChange copies{wall, 0, 0, instant, std::nullopt};
+  if (options.OptVideoLocalTime) copies.headerInstant = headerOfWall(after);
+  return {media::TargetValue::Date, copies};
 }
 
 void FollowDateTaken(const Engine& engine, const ItemDates& before, ItemDates& current) {

@@ -5,7 +5,9 @@
 // - exifdto (DateTimeOriginal, "date taken"): Apple's capture-date key when the file has it,
 //   else the movie's creation time.
 // Header times are UTC by the format's definition; they are shown and compared in local time
-// through the options' conversion, like file times. A new date goes into every copy the file
+// through the options' conversion, like file times. With OptVideoLocalTime they hold the local
+// wall clock instead, as some cameras write them; Apple's capture-date key, which names its
+// offset, keeps its instant. A new date goes into every copy the file
 // keeps (media/video/MovieDates.h), a text without a zone showing it on the local clock; a shift
 // moves each copy (CopyShift.h).
 #pragma once

@@ -24,7 +24,8 @@ struct StoredDate {
   // text is no valid date.
   double clock = 0;
   // A photo's tag: the milliseconds of its SubSecTime tag, and the offset from UTC (seconds east)
-  // its OffsetTime tag names.
+  // its OffsetTime tag names. A video's date taken: the offset of Apple's capture-date key, when
+  // the date is that key's.
   std::optional<int> milliseconds;
   std::optional<std::int32_t> offset;
   // A video's date: the instant it names; nullopt when it holds none.
@@ -53,6 +54,9 @@ struct DateChange {
   int millisecond = 0;
   // The instant a new date names (a video's header times); nullopt where it names none.
   std::optional<platform::TimeStamp> instant;
+  // What a video's header times take instead of `instant` where they keep local time: the wall
+  // clock reading as if it were UTC.
+  std::optional<platform::TimeStamp> headerInstant;
 };
 
 enum class TargetValue : std::uint8_t {

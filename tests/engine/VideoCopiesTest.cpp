@@ -126,6 +126,45 @@ TEST_P(VideoCopiesInZones, EveryCopyFollowsAShiftAndATypedDate) {
 INSTANTIATE_TEST_SUITE_P(Zones, VideoCopiesInZones, ::testing::ValuesIn(kZones),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Cameras that keep local time in the header: read and written as the wall clock, while Apple's
+// key, which names its offset, keeps its instant.
+TEST_F(VideoCopies, HeaderTimesAreTheWallClockWithTheVideoLocalTimeOption) {
+  using namespace ::tavik::testing;
+  const auto plainMovie = [](std::uint64_t created) {
+    return join({fileType(), mediaData(),
+                 movie({headerBox("mvhd", 0, created, created),
+                        track(headerBox("tkhd", 1, created, created),
+                              headerBox("mdhd", 0, created, created))})});
+  };
+  ::tavik::testing::ScopedTimeZone berlin("Europe/Berlin");
+  fs.addFile("/v/plain.mov", plainMovie(kCreated), times(at(2020, 1, 1)));
+  fs.addFile("/v/apple.mov", movieFile(kMovie), times(at(2020, 1, 1)));
+  engine.options.OptSource_Modified = false;
+  engine.options.OptSource_EXIF_DateTimeOriginal = true;
+  struct Case {
+    const char* path;
+    bool localTime;
+    DateTimeValue expected;
+  };
+  const Case cases[] = {
+      {"/v/plain.mov", false, at(2019, 7, 24, 10, 25, 57)},  // 08:25:57 UTC in summer time
+      {"/v/plain.mov", true, at(2019, 7, 24, 8, 25, 57)},
+      {"/v/apple.mov", true, at(2019, 7, 24, 10, 25, 40)},  // the key's 11:25:40 +03:00
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.localTime ? " local" : " UTC"));
+    engine.options.OptVideoLocalTime = c.localTime;
+    DateTimeValue value = 0;
+    ASSERT_TRUE(ReadFileSourceDate(engine, c.path, RunScope::OwnRun, value));
+    EXPECT_EQ(value, c.expected);
+  }
+
+  engine.options.OptVideoLocalTime = true;
+  type("/v/plain.mov", at(2001, 2, 3, 4, 5, 6));
+  const std::uint64_t wallAsUtc = 3'064'017'906;  // 2001-02-03 04:05:06 counted as UTC
+  EXPECT_EQ(textOf(fs.content("/v/plain.mov")), textOf(plainMovie(wallAsUtc)));
+}
+
 Bytes sample(const std::string& name) {
   const char* folder = std::getenv("TAVIK_SAMPLES");
   if (folder == nullptr) return {};

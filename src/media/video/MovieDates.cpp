@@ -35,8 +35,10 @@ std::optional<PlannedChange> plan(const QuickTimeDates& video, const std::vector
   } else {
     const auto& date = std::get<XmpNewDate>(change.copies);
     if (!change.instant || !date.utcOffsetSeconds) return std::nullopt;
-    result = creation ? planQuickTimeCreationTime(video, *change.instant, *date.utcOffsetSeconds)
-                      : planQuickTimeModificationTime(video, *change.instant);
+    result = creation ? planQuickTimeCreationTime(video, *change.instant, *date.utcOffsetSeconds,
+                                                  change.headerInstant)
+                      : planQuickTimeModificationTime(
+                            video, change.headerInstant.value_or(*change.instant));
   }
   if (result.status != QuickTimePlanStatus::Ok) return std::nullopt;
   PlannedChange planned;
@@ -65,6 +67,7 @@ StoredDates movieDates(const QuickTimeDates& video) {
   dates[indexOf(DateTag::DateTime)] = storedAt(video.movieModificationTime());
   dates[indexOf(DateTag::Digitized)] = storedAt(created);
   dates[indexOf(DateTag::Original)] = storedAt(taken ? std::optional(taken->instant) : created);
+  if (taken) dates[indexOf(DateTag::Original)].offset = taken->offsetSeconds;
   return dates;
 }
 

@@ -115,13 +115,14 @@ QuickTimePatchPlan finish(QuickTimePlanStatus status, std::vector<platform::Byte
 
 }  // namespace
 
-QuickTimePatchPlan planQuickTimeCreationTime(const QuickTimeDates& dates,
-                                             const platform::TimeStamp& instant,
-                                             std::int32_t zonelessOffsetSeconds) {
+QuickTimePatchPlan planQuickTimeCreationTime(
+    const QuickTimeDates& dates, const platform::TimeStamp& instant,
+    std::int32_t zonelessOffsetSeconds, const std::optional<platform::TimeStamp>& headerInstant) {
   if (dates.status != QuickTimeStatus::Ok) return finish(QuickTimePlanStatus::NotRead, {}, {});
   std::vector<platform::BytePatch> patches;
   std::vector<QuickTimeText> left;
-  QuickTimePlanStatus status = setHeaderTimes(dates, QuickTimeTimeKind::Creation, instant, patches);
+  QuickTimePlanStatus status =
+      setHeaderTimes(dates, QuickTimeTimeKind::Creation, headerInstant.value_or(instant), patches);
   if (status == QuickTimePlanStatus::Ok) {
     status = planCreationTexts(
         dates,

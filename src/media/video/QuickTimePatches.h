@@ -38,10 +38,13 @@ struct QuickTimePatchPlan {
 // shape ("2019", "2019-07-24", a date and time with or without zone). A text without a zone shows
 // the instant on the clock of `zonelessOffsetSeconds` (seconds east of UTC; the caller's local
 // offset at that instant). Nanoseconds are dropped for header times and cut to the digits a text
-// shows. When one field cannot hold the instant, nothing is planned.
-QuickTimePatchPlan planQuickTimeCreationTime(const QuickTimeDates& dates,
-                                             const platform::TimeStamp& instant,
-                                             std::int32_t zonelessOffsetSeconds);
+// shows. When one field cannot hold the instant, nothing is planned. `headerInstant`, when given,
+// is what the header times take instead: a camera that keeps local time in them reads its wall
+// clock there as if it were UTC.
+QuickTimePatchPlan planQuickTimeCreationTime(
+    const QuickTimeDates& dates, const platform::TimeStamp& instant,
+    std::int32_t zonelessOffsetSeconds,
+    const std::optional<platform::TimeStamp>& headerInstant = std::nullopt);
 
 // Sets the modification times of the movie, track and media headers.
 QuickTimePatchPlan planQuickTimeModificationTime(const QuickTimeDates& dates,
