@@ -68,10 +68,22 @@ struct RdfEnd {
   bool selfClosing = false;
 };
 
-// The prefix bound to `uri` among `bindings` that no inner binding hides; empty when none.
+// A prefix fit to be written again: a letter or '_', then letters, digits, '_', '-' or '.'.
+// A binding of anything else ("xmlns:a:b") comes from a broken file.
+bool isPlainPrefix(std::string_view prefix) {
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
+  return !prefix.empty() && letter(prefix.front()) &&
+         std::all_of(prefix.begin(), prefix.end(), [&](char c) {
+           return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+         });
+}
+
+// The plain prefix bound to `uri` among `bindings` that no inner binding hides; empty when none.
 std::string_view boundPrefix(std::span<const XmpMarkupBinding> bindings, std::string_view uri) {
   for (auto b = bindings.rbegin(); b != bindings.rend(); ++b) {
-    if (b->uri != uri || b->prefix.empty()) continue;
+    if (b->uri != uri || !isPlainPrefix(b->prefix)) continue;
     const bool hidden = std::any_of(bindings.rbegin(), b, [&](const XmpMarkupBinding& inner) {
       return inner.prefix == b->prefix;
     });
@@ -85,13 +97,22 @@ bool isBound(std::span<const XmpMarkupBinding> bindings, std::string_view prefix
                      [&](const XmpMarkupBinding& b) { return b.prefix == prefix; });
 }
 
-class SidecarScan : public XmpMarkupVisitor {
+// What one scan tells of a sidecar.
+struct SidecarScan {
+  SidecarStatus status = SidecarStatus::Ok;
+  std::vector<Slot> slots;
+  std::optional<std::string> forExtension;
+  std::optional<Insertion> insertion;  // of the first top-level description
+  std::optional<RdfEnd> rdfEnd;        // of the first rdf:RDF
+};
+
+class SidecarVisitor : public XmpMarkupVisitor {
  public:
-  explicit SidecarScan(std::string_view text) : m_text(text) {}
+  SidecarVisitor(std::string_view text, SidecarScan& scan) : m_text(text), m_scan(scan) {}
 
   bool description(const XmpMarkupDescription& description) override {
-    if (m_insertion) return true;
-    Insertion& insertion = m_insertion.emplace();
+    if (m_scan.insertion) return true;
+    Insertion& insertion = m_scan.insertion.emplace();
     insertion.offset = description.attributesEnd;
     insertion.separator =
         description.lastSpace.empty() ? std::string(" ") : std::string(description.lastSpace);
@@ -115,16 +136,16 @@ class SidecarScan : public XmpMarkupVisitor {
 
   bool property(const XmpMarkupProperty& property) override {
     if (property.uri == kPhotoshopNamespace && property.localName == kSidecarForExtension) {
-      if (property.text && !m_forExtension) {
+      if (property.text && !m_scan.forExtension) {
         const std::string_view value =
             trimmed(m_text.substr(property.valueStart, property.valueEnd - property.valueStart));
-        if (!value.empty()) m_forExtension = std::string(value);
+        if (!value.empty()) m_scan.forExtension = std::string(value);
       }
       return true;
     }
     const std::optional<XmpDateName> which = xmpDateNameOf(property.uri, property.localName);
     if (!which || !isSidecarDate(*which)) return true;
-    if (m_slots.size() == kMaxXmpDates) return false;
+    if (m_scan.slots.size() == kMaxXmpDates) return false;
     Slot slot{*which,
               std::string(property.name),
               property.valueStart,
@@ -135,25 +156,18 @@ class SidecarScan : public XmpMarkupVisitor {
       slot.offset = slot.date->offset;
       slot.length = slot.date->text.size();
     }
-    m_slots.push_back(std::move(slot));
+    m_scan.slots.push_back(std::move(slot));
     return true;
   }
 
   bool rdfEnd(const XmpMarkupRdfEnd& end) override {
-    if (!m_rdfEnd) m_rdfEnd = RdfEnd{std::string(end.name), end.offset, end.selfClosing};
+    if (!m_scan.rdfEnd) m_scan.rdfEnd = RdfEnd{std::string(end.name), end.offset, end.selfClosing};
     return true;
   }
 
+ private:
   std::string_view m_text;
-  std::vector<Slot> m_slots;
-  std::optional<std::string> m_forExtension;
-  std::optional<Insertion> m_insertion;
-  std::optional<RdfEnd> m_rdfEnd;
-};
-
-struct Scanned {
-  SidecarStatus status = SidecarStatus::Ok;
-  SidecarScan scan;
+  SidecarScan& m_scan;
 };
 
 bool isWideOrBinary(std::span<const std::uint8_t> bytes) {
@@ -164,27 +178,30 @@ bool isWideOrBinary(std::span<const std::uint8_t> bytes) {
   return std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end();
 }
 
-Scanned scanSidecar(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  Scanned scanned{SidecarStatus::Ok, SidecarScan(text)};
+SidecarScan scanSidecar(std::span<const std::uint8_t> bytes) {
+  SidecarScan scan;
   if (bytes.size() > kMaxSidecarBytes) {
-    scanned.status = SidecarStatus::TooLarge;
-  } else if (isWideOrBinary(bytes)) {
-    scanned.status = SidecarStatus::NotUtf8;
-  } else {
-    switch (scanXmpMarkup(text, scanned.scan)) {
-      case XmpScanStatus::Complete:
-        if (!scanned.scan.m_rdfEnd) scanned.status = SidecarStatus::NotXmp;
-        break;
-      case XmpScanStatus::Malformed:
-        scanned.status = SidecarStatus::Malformed;
-        break;
-      case XmpScanStatus::LimitReached:
-        scanned.status = SidecarStatus::LimitReached;
-        break;
-    }
+    scan.status = SidecarStatus::TooLarge;
+    return scan;
   }
-  return scanned;
+  if (isWideOrBinary(bytes)) {
+    scan.status = SidecarStatus::NotUtf8;
+    return scan;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  SidecarVisitor visitor(text, scan);
+  switch (scanXmpMarkup(text, visitor)) {
+    case XmpScanStatus::Complete:
+      if (!scan.rdfEnd) scan.status = SidecarStatus::NotXmp;
+      break;
+    case XmpScanStatus::Malformed:
+      scan.status = SidecarStatus::Malformed;
+      break;
+    case XmpScanStatus::LimitReached:
+      scan.status = SidecarStatus::LimitReached;
+      break;
+  }
+  return scan;
 }
 
 // One replacement of the old bytes [offset, offset + length).
@@ -231,28 +248,41 @@ Outcome outcomeOf(const Slot& slot, const XmpDateChange& change, const std::stri
   return {std::nullopt, SidecarLeftReason::OutOfRange};
 }
 
+// Appends `separator` and the attribute `prefix`:`localName`="`value`".
+void appendAttribute(std::string& out, std::string_view separator, std::string_view prefix,
+                     std::string_view localName, std::string_view value) {
+  out.append(separator).append(prefix).append(":").append(localName);
+  out.append("=\"").append(value).append("\"");
+}
+
 // The attributes that add the capture dates, each after `separator`.
-std::string addedAttributes(const std::string& separator,
+std::string addedAttributes(std::string_view separator,
                             const std::array<std::string, kNewProperties.size()>& prefixes,
                             const std::array<bool, kNewProperties.size()>& declare,
-                            const std::string& value) {
+                            std::string_view value) {
   std::string text;
   for (std::size_t i = 0; i < kNewProperties.size(); ++i) {
-    if (!declare[i]) continue;
-    text += separator + "xmlns:" + prefixes[i] + "=\"" + std::string(kNewProperties[i].uri) + '"';
+    if (declare[i]) appendAttribute(text, separator, "xmlns", prefixes[i], kNewProperties[i].uri);
   }
   for (std::size_t i = 0; i < kNewProperties.size(); ++i) {
-    text += separator + prefixes[i] + ':' + std::string(kNewProperties[i].localName) + "=\"" +
-            value + '"';
+    appendAttribute(text, separator, prefixes[i], kNewProperties[i].localName, value);
   }
   return text;
+}
+
+std::array<std::string, kNewProperties.size()> usualPrefixes() {
+  std::array<std::string, kNewProperties.size()> prefixes;
+  for (std::size_t i = 0; i < kNewProperties.size(); ++i) {
+    prefixes[i] = kNewProperties[i].usualPrefix;
+  }
+  return prefixes;
 }
 
 // The edit that adds the capture dates, and the names it gives them.
 Edit insertionEdit(const SidecarScan& scan, std::string_view text, const std::string& value,
                    std::array<std::string, kNewProperties.size()>& names) {
-  if (scan.m_insertion) {
-    const Insertion& at = *scan.m_insertion;
+  if (scan.insertion) {
+    const Insertion& at = *scan.insertion;
     for (std::size_t i = 0; i < kNewProperties.size(); ++i) {
       names[i] = at.prefixes[i] + ':' + std::string(kNewProperties[i].localName);
     }
@@ -260,17 +290,16 @@ Edit insertionEdit(const SidecarScan& scan, std::string_view text, const std::st
   }
   // No description: a new one, declaring what it uses on itself, so that no binding around it
   // can change its meaning.
-  const RdfEnd& end = *scan.m_rdfEnd;
-  std::array<std::string, kNewProperties.size()> prefixes;
-  std::array<bool, kNewProperties.size()> declare{};
+  const RdfEnd& end = *scan.rdfEnd;
+  const std::array<std::string, kNewProperties.size()> prefixes = usualPrefixes();
+  constexpr std::array<bool, kNewProperties.size()> kDeclare = {true, true, true};
   for (std::size_t i = 0; i < kNewProperties.size(); ++i) {
-    prefixes[i] = kNewProperties[i].usualPrefix;
-    declare[i] = true;
     names[i] = prefixes[i] + ':' + std::string(kNewProperties[i].localName);
   }
-  const std::string description = "<rdf:Description xmlns:rdf=\"" + std::string(kRdfNamespace) +
-                                  "\" rdf:about=\"\"" +
-                                  addedAttributes(" ", prefixes, declare, value) + "/>";
+  std::string description = "<rdf:Description";
+  appendAttribute(description, " ", "xmlns", "rdf", kRdfNamespace);
+  appendAttribute(description, " ", "rdf", "about", "");
+  description += addedAttributes(" ", prefixes, kDeclare, value) + "/>";
   if (end.selfClosing) return {end.offset, 2, '>' + description + "</" + end.name + '>'};
   std::size_t indentStart = end.offset;
   while (indentStart > 0 && (text[indentStart - 1] == ' ' || text[indentStart - 1] == '\t')) {
@@ -286,14 +315,14 @@ Edit insertionEdit(const SidecarScan& scan, std::string_view text, const std::st
 }  // namespace
 
 SidecarDates readSidecarDates(std::span<const std::uint8_t> bytes) {
-  Scanned scanned = scanSidecar(bytes);
+  SidecarScan scan = scanSidecar(bytes);
   SidecarDates dates;
-  dates.status = scanned.status;
+  dates.status = scan.status;
   if (dates.status != SidecarStatus::Ok) return dates;
-  for (Slot& slot : scanned.scan.m_slots) {
+  for (Slot& slot : scan.slots) {
     if (slot.date) dates.dates.push_back(std::move(*slot.date));
   }
-  dates.forExtension = std::move(scanned.scan.m_forExtension);
+  dates.forExtension = std::move(scan.forExtension);
   return dates;
 }
 
@@ -333,13 +362,13 @@ SidecarRewrite rewriteSidecar(std::span<const std::uint8_t> bytes, const XmpDate
     }
     fullText = std::move(*text);
   }
-  const Scanned scanned = scanSidecar(bytes);
-  result.status = scanned.status;
+  const SidecarScan scan = scanSidecar(bytes);
+  result.status = scan.status;
   if (result.status != SidecarStatus::Ok) return result;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
   std::vector<Edit> edits;
-  for (const Slot& slot : scanned.scan.m_slots) {
+  for (const Slot& slot : scan.slots) {
     const std::string oldText = slot.date ? slot.date->text : std::string();
     Outcome outcome = outcomeOf(slot, change, fullText);
     if (!outcome.text) {
@@ -351,15 +380,15 @@ SidecarRewrite rewriteSidecar(std::span<const std::uint8_t> bytes, const XmpDate
   }
 
   const bool hasCaptureDate =
-      std::any_of(scanned.scan.m_slots.begin(), scanned.scan.m_slots.end(),
+      std::any_of(scan.slots.begin(), scan.slots.end(),
                   [](const Slot& slot) { return isCaptureDate(slot.which); });
   if (!fullText.empty() && !hasCaptureDate) {
     // The file must stay one this code can read again.
-    if (scanned.scan.m_slots.size() + kNewProperties.size() > kMaxXmpDates) {
+    if (scan.slots.size() + kNewProperties.size() > kMaxXmpDates) {
       return {SidecarStatus::LimitReached, {}, {}, {}};
     }
     std::array<std::string, kNewProperties.size()> names;
-    edits.push_back(insertionEdit(scanned.scan, text, fullText, names));
+    edits.push_back(insertionEdit(scan, text, fullText, names));
     for (std::size_t i = 0; i < kNewProperties.size(); ++i) {
       result.written.push_back({kNewProperties[i].which, names[i], {}, fullText, true});
     }
@@ -377,30 +406,19 @@ std::optional<std::vector<std::uint8_t>> minimalSidecar(const XmpNewDate& date,
       !forExtension.empty() && std::all_of(forExtension.begin(), forExtension.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
       });
-  std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-      " <rdf:RDF xmlns:rdf=\"" +
-      std::string(kRdfNamespace) +
-      "\">\n"
-      "  <rdf:Description rdf:about=\"\"";
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/">
+ <rdf:RDF)";
+  appendAttribute(text, " ", "xmlns", "rdf", kRdfNamespace);
+  text += ">\n  <rdf:Description";
+  appendAttribute(text, " ", "rdf", "about", "");
   constexpr std::string_view kSeparator = "\n    ";
-  for (const NewProperty& p : kNewProperties) {
-    text += std::string(kSeparator) + "xmlns:" + std::string(p.usualPrefix) + "=\"" +
-            std::string(p.uri) + '"';
-  }
-  for (const NewProperty& p : kNewProperties) {
-    text += std::string(kSeparator) + std::string(p.usualPrefix) + ':' + std::string(p.localName) +
-            "=\"" + *value + '"';
-  }
+  constexpr std::array<bool, kNewProperties.size()> kDeclare = {true, true, true};
+  text += addedAttributes(kSeparator, usualPrefixes(), kDeclare, *value);
   if (labelled) {
-    text += std::string(kSeparator) + "photoshop:" + std::string(kSidecarForExtension) + "=\"" +
-            std::string(forExtension) + '"';
+    appendAttribute(text, kSeparator, "photoshop", kSidecarForExtension, forExtension);
   }
-  text +=
-      "/>\n"
-      " </rdf:RDF>\n"
-      "</x:xmpmeta>\n";
+  text += "/>\n </rdf:RDF>\n</x:xmpmeta>\n";
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 

@@ -100,10 +100,11 @@ struct SidecarRewrite {
 // - With a new date and none of the three capture-date properties in the file (in any form, an
 //   empty one included), exif:DateTimeOriginal, xmp:CreateDate and photoshop:DateCreated are
 //   added, in that order, as attributes after the last attribute of the first top-level
-//   rdf:Description, each on a line of its own when its attributes are, with the date's full
-//   text. A prefix bound to the namespace there is used; else the usual one ("exif", "xmp",
-//   "photoshop", numbered when taken) is declared on that description. Without any
-//   rdf:Description, one is added at the end of rdf:RDF. A shift adds nothing.
+//   rdf:Description, each after the white space that stands before its last attribute (a
+//   space when it has none), with the date's full text. A prefix bound to the namespace there is
+//   used; else the usual one ("exif", "xmp", "photoshop", numbered when taken) is declared on that
+//   description. Without any rdf:Description, one is added at the end of rdf:RDF. A shift adds
+//   nothing.
 // A status other than Ok writes nothing: the file is too large, no UTF-8 text, has no rdf:RDF,
 // its markup breaks off or reaches a limit, or the new date is invalid. With the status Ok and
 // nothing written (a shift of a file without dates, or every date left) `bytes` are the old ones.

@@ -67,7 +67,8 @@ struct SidecarFiles {
 //   file's extension, else from photo.CR2.xmp, whose name says whose it is.
 // - Of names that differ only in the letter case of ".xmp", the first in the candidates' order
 //   (".xmp", then ".XMP", then others in byte order) is the sidecar.
-// `readLabel` is asked only for photo.xmp, and for photo.CR2.xmp when photo.xmp belongs too.
+// `readLabel` is asked for photo.xmp when it is there, and for photo.CR2.xmp only when both are
+// there and photo.xmp is labelled for the media file.
 SidecarFiles findSidecars(std::string_view mediaPath, std::span<const std::string> folderNames,
                           const SidecarLabelReader& readLabel);
 

@@ -501,6 +501,20 @@ TEST(XmpSidecar, AddsTheCaptureDatesWhereNoneIs) {
            kDate + "\" xap:CreateDate=\"" + kDate + "\" photoshop:DateCreated=\"" + kDate +
            "\"></rdf:Description><rdf:Description rdf:about=\"\"/></rdf:RDF></x:xmpmeta>",
        {"xmp:ModifyDate", "exif2:DateTimeOriginal", "xap:CreateDate", "photoshop:DateCreated"}},
+      {"a binding that is no plain prefix is not used",
+       "<rdf:RDF xmlns:rdf=\"" + rdf +
+           "\"><rdf:Description xmlns:p:s=\"http://ns.adobe.com/photoshop/1.0/\""
+           " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+           "xmlns:exif=\"http://ns.adobe.com/exif/1.0/\"/></rdf:RDF>",
+       "<rdf:RDF xmlns:rdf=\"" + rdf +
+           "\"><rdf:Description xmlns:p:s=\"http://ns.adobe.com/photoshop/1.0/\""
+           " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+           "xmlns:exif=\"http://ns.adobe.com/exif/1.0/\""
+           " xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\""
+           " exif:DateTimeOriginal=\"" +
+           kDate + "\" xmp:CreateDate=\"" + kDate + "\" photoshop:DateCreated=\"" + kDate +
+           "\"/></rdf:RDF>",
+       {"exif:DateTimeOriginal", "xmp:CreateDate", "photoshop:DateCreated"}},
       {"no description: one at the end of rdf:RDF",
        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n <rdf:RDF xmlns:rdf=\"" + rdf +
            "\">\n </rdf:RDF>\n</x:xmpmeta>\n",
