@@ -1,12 +1,11 @@
 #include "media/xmp/XmpDates.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <string_view>
 #include <utility>
 
 #include "media/dates/DateTextCursor.h"
+#include "media/xmp/XmpMarkup.h"
 
 namespace tavik::media {
 namespace {
@@ -15,43 +14,6 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 constexpr std::int32_t kMaxOffsetSeconds = kSecondsPerDay - 1;
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
-
-constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr std::string_view kXmpNamespace = "http://ns.adobe.com/xap/1.0/";
-constexpr std::string_view kExifNamespace = "http://ns.adobe.com/exif/1.0/";
-constexpr std::string_view kPhotoshopNamespace = "http://ns.adobe.com/photoshop/1.0/";
-constexpr std::string_view kTiffNamespace = "http://ns.adobe.com/tiff/1.0/";
-
-struct UsualPrefix {
-  std::string_view prefix;
-  std::string_view uri;
-};
-
-constexpr std::array<UsualPrefix, 6> kUsualPrefixes = {{
-    {"rdf", kRdfNamespace},
-    {"xmp", kXmpNamespace},
-    {"xap", kXmpNamespace},
-    {"exif", kExifNamespace},
-    {"photoshop", kPhotoshopNamespace},
-    {"tiff", kTiffNamespace},
-}};
-
-struct DateProperty {
-  std::string_view uri;
-  std::string_view localName;
-  XmpDateKind kind;
-};
-
-constexpr std::array<DateProperty, 6> kDateProperties = {{
-    {kExifNamespace, "DateTimeOriginal", XmpDateKind::DateTimeOriginal},
-    {kPhotoshopNamespace, "DateCreated", XmpDateKind::DateTimeOriginal},
-    {kXmpNamespace, "CreateDate", XmpDateKind::DateTimeDigitized},
-    {kExifNamespace, "DateTimeDigitized", XmpDateKind::DateTimeDigitized},
-    {kXmpNamespace, "ModifyDate", XmpDateKind::DateTime},
-    {kTiffNamespace, "DateTime", XmpDateKind::DateTime},
-}};
-
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool dateExists(int year, int month, int day) {
   if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) {
@@ -207,271 +169,24 @@ bool validNewDate(const XmpNewDate& date) {
                                      *date.utcOffsetSeconds <= kMaxOffsetSeconds));
 }
 
-// A qualified name split at its colon.
-struct QualifiedName {
-  std::string_view prefix;  // empty without a colon
-  std::string_view localName;
-};
-
-QualifiedName splitName(std::string_view name) {
-  const std::size_t colon = name.find(':');
-  if (colon == std::string_view::npos) return {{}, name};
-  return {name.substr(0, colon), name.substr(colon + 1)};
-}
-
-enum class Role { Other, Rdf, Description, Property };
-
-struct OpenElement {
-  std::string_view name;
-  Role role = Role::Other;
-  std::optional<XmpDateKind> kind;  // a top-level date property
-  std::size_t contentStart = 0;
-  bool plainText = true;  // no markup met in its content so far
-};
-
-struct Binding {
-  std::string_view prefix;
-  std::string_view uri;
-  std::size_t depth = 0;  // of the element that declares it
-};
-
-struct Attribute {
-  std::string_view name;
-  std::size_t valueStart = 0;
-  std::size_t valueEnd = 0;
-};
-
-// A forward scan of the packet's markup, just deep enough to know where a top-level property
-// stands: elements, attributes and namespace bindings; comments, CDATA, processing instructions
-// and declarations are stepped over whole.
-class XmpScanner {
+// Gathers the date properties of a scan, up to kMaxXmpDates.
+class DateCollector : public XmpMarkupVisitor {
  public:
-  explicit XmpScanner(std::string_view text) : m_text(text) {}
+  explicit DateCollector(std::string_view text) : m_text(text) {}
 
-  XmpDateScan run() {
-    while (m_result.status == XmpScanStatus::Complete) {
-      const std::size_t open = m_text.find('<', m_pos);
-      if (open == std::string_view::npos) break;
-      m_pos = open;
-      const std::string_view rest = m_text.substr(m_pos);
-      if (rest.starts_with("</")) {
-        endTag();
-        continue;
-      }
-      if (!m_open.empty()) m_open.back().plainText = false;
-      if (rest.starts_with("<!--")) {
-        skipPast("-->");
-      } else if (rest.starts_with("<![CDATA[")) {
-        skipPast("]]>");
-      } else if (rest.starts_with("<?")) {
-        skipPast("?>");
-      } else if (rest.starts_with("<!")) {
-        skipPast(">");
-      } else {
-        startTag();
-      }
-    }
-    if (m_result.status == XmpScanStatus::Complete && !m_open.empty()) {
-      m_result.status = XmpScanStatus::Malformed;
-    }
-    return std::move(m_result);
+  bool property(const XmpMarkupProperty& property) override {
+    std::optional<XmpDateProperty> date = xmpDateProperty(m_text, property);
+    if (!date) return true;
+    if (m_properties.size() == kMaxXmpDates) return false;
+    m_properties.push_back(std::move(*date));
+    return true;
   }
+
+  std::vector<XmpDateProperty> take() { return std::move(m_properties); }
 
  private:
-  void fail(XmpScanStatus status) {
-    if (m_result.status == XmpScanStatus::Complete) m_result.status = status;
-  }
-
-  char current() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
-
-  void skipPast(std::string_view end) {
-    const std::size_t found = m_text.find(end, m_pos + 1);
-    if (found == std::string_view::npos) {
-      fail(XmpScanStatus::Malformed);
-      return;
-    }
-    m_pos = found + end.size();
-  }
-
-  bool skipSpace() {
-    const std::size_t start = m_pos;
-    while (m_pos < m_text.size() && isXmlSpace(m_text[m_pos])) ++m_pos;
-    return m_pos != start;
-  }
-
-  std::string_view readName() {
-    const std::size_t start = m_pos;
-    while (m_pos < m_text.size()) {
-      const char c = m_text[m_pos];
-      if (isXmlSpace(c) || c == '=' || c == '>' || c == '/' || c == '<' || c == '"' || c == '\'') {
-        break;
-      }
-      ++m_pos;
-    }
-    return m_text.substr(start, m_pos - start);
-  }
-
-  // The namespace a name is in: an element without prefix is in the default namespace, an
-  // attribute without one in none.
-  std::string_view namespaceOf(const QualifiedName& name, bool element) const {
-    if (name.prefix.empty() && !element) return {};
-    const auto bound = std::find_if(m_bindings.rbegin(), m_bindings.rend(),
-                                    [&](const Binding& b) { return b.prefix == name.prefix; });
-    if (bound != m_bindings.rend()) return bound->uri;
-    for (const UsualPrefix& usual : kUsualPrefixes) {
-      if (!name.prefix.empty() && usual.prefix == name.prefix) return usual.uri;
-    }
-    return {};
-  }
-
-  std::optional<XmpDateKind> dateKind(std::string_view name, bool element) const {
-    const QualifiedName qualified = splitName(name);
-    const std::string_view uri = namespaceOf(qualified, element);
-    for (const DateProperty& p : kDateProperties) {
-      if (p.uri == uri && p.localName == qualified.localName) return p.kind;
-    }
-    return std::nullopt;
-  }
-
-  bool isRdf(std::string_view name, std::string_view localName) const {
-    const QualifiedName qualified = splitName(name);
-    return qualified.localName == localName && namespaceOf(qualified, true) == kRdfNamespace;
-  }
-
-  void record(XmpDateKind kind, XmpPropertyForm form, std::string_view name, std::size_t start,
-              std::size_t end) {
-    while (start < end && isXmlSpace(m_text[start])) ++start;
-    while (end > start && isXmlSpace(m_text[end - 1])) --end;
-    if (start == end) return;
-    if (m_result.properties.size() == kMaxXmpDates) {
-      fail(XmpScanStatus::LimitReached);
-      return;
-    }
-    const std::string_view text = m_text.substr(start, end - start);
-    m_result.properties.push_back(
-        {kind, form, std::string(name), start, std::string(text), parseXmpDate(text)});
-  }
-
-  void dropBindingsFrom(std::size_t depth) {
-    while (!m_bindings.empty() && m_bindings.back().depth >= depth) m_bindings.pop_back();
-  }
-
-  void endTag() {
-    const std::size_t contentEnd = m_pos;
-    m_pos += 2;
-    const std::string_view name = readName();
-    skipSpace();
-    if (current() != '>' || m_open.empty() || m_open.back().name != name) {
-      fail(XmpScanStatus::Malformed);
-      return;
-    }
-    const OpenElement& element = m_open.back();
-    if (element.kind && element.plainText) {
-      record(*element.kind, XmpPropertyForm::Element, element.name, element.contentStart,
-             contentEnd);
-    }
-    ++m_pos;
-    dropBindingsFrom(m_open.size());
-    m_open.pop_back();
-  }
-
-  void startTag() {
-    ++m_pos;
-    const std::string_view name = readName();
-    if (name.empty()) {
-      fail(XmpScanStatus::Malformed);
-      return;
-    }
-    m_attributes.clear();
-    bool selfClosing = false;
-    for (;;) {
-      const bool spaced = skipSpace();
-      if (current() == '>') {
-        ++m_pos;
-        break;
-      }
-      if (m_text.substr(m_pos).starts_with("/>")) {
-        m_pos += 2;
-        selfClosing = true;
-        break;
-      }
-      if (!spaced || m_attributes.size() == kMaxXmpAttributes) {
-        fail(spaced ? XmpScanStatus::LimitReached : XmpScanStatus::Malformed);
-        return;
-      }
-      Attribute attribute;
-      attribute.name = readName();
-      skipSpace();
-      const bool equals = current() == '=';
-      if (equals) ++m_pos;
-      skipSpace();
-      const char quote = current();
-      if (attribute.name.empty() || !equals || (quote != '"' && quote != '\'')) {
-        fail(XmpScanStatus::Malformed);
-        return;
-      }
-      attribute.valueStart = m_pos + 1;
-      attribute.valueEnd = m_text.find(quote, attribute.valueStart);
-      if (attribute.valueEnd == std::string_view::npos) {
-        fail(XmpScanStatus::Malformed);
-        return;
-      }
-      m_pos = attribute.valueEnd + 1;
-      m_attributes.push_back(attribute);
-    }
-
-    const std::size_t depth = m_open.size() + 1;
-    if (depth > kMaxXmpDepth) {
-      fail(XmpScanStatus::LimitReached);
-      return;
-    }
-    for (const Attribute& a : m_attributes) {
-      const QualifiedName qualified = splitName(a.name);
-      const bool declaresDefault = a.name == "xmlns";
-      if (!declaresDefault && qualified.prefix != "xmlns") continue;
-      if (m_bindings.size() == kMaxXmpNamespaces) {
-        fail(XmpScanStatus::LimitReached);
-        return;
-      }
-      m_bindings.push_back({declaresDefault ? std::string_view{} : qualified.localName,
-                            m_text.substr(a.valueStart, a.valueEnd - a.valueStart), depth});
-    }
-
-    const Role parent = m_open.empty() ? Role::Other : m_open.back().role;
-    OpenElement element{name, Role::Other, std::nullopt, m_pos, true};
-    if (isRdf(name, "RDF")) {
-      element.role = Role::Rdf;
-    } else if (parent == Role::Rdf && isRdf(name, "Description")) {
-      element.role = Role::Description;
-    } else if (parent == Role::Description) {
-      element.role = Role::Property;
-      element.kind = dateKind(name, true);
-    }
-    for (const Attribute& a : m_attributes) {
-      if (element.role == Role::Description) {
-        if (const auto kind = dateKind(a.name, false)) {
-          record(*kind, XmpPropertyForm::Attribute, a.name, a.valueStart, a.valueEnd);
-        }
-      } else if (element.role == Role::Property &&
-                 (isRdf(a.name, "resource") || isRdf(a.name, "parseType") ||
-                  isRdf(a.name, "nodeID"))) {
-        // The value is a resource or structure, not text.
-        element.kind.reset();
-      }
-    }
-    if (selfClosing) {
-      dropBindingsFrom(depth);
-    } else {
-      m_open.push_back(element);
-    }
-  }
-
   std::string_view m_text;
-  std::size_t m_pos = 0;
-  std::vector<OpenElement> m_open;
-  std::vector<Binding> m_bindings;
-  std::vector<Attribute> m_attributes;
-  XmpDateScan m_result;
+  std::vector<XmpDateProperty> m_properties;
 };
 
 }  // namespace
@@ -506,7 +221,40 @@ std::optional<XmpDateValue> parseXmpDate(std::string_view text) {
 
 XmpDateScan findXmpDates(std::span<const std::uint8_t> packet) {
   const std::string_view text(reinterpret_cast<const char*>(packet.data()), packet.size());
-  return XmpScanner(text).run();
+  DateCollector collector(text);
+  const XmpScanStatus status = scanXmpMarkup(text, collector);
+  return {status, collector.take()};
+}
+
+std::optional<std::string> xmpDateText(const XmpNewDate& date) {
+  if (!validNewDate(date)) return std::nullopt;
+  XmpDateShape shape;
+  if (date.nanoseconds != 0) {
+    shape.precision = XmpDatePrecision::Fraction;
+    shape.fractionDigits = kMaxXmpFractionDigits;
+    for (std::uint32_t rest = date.nanoseconds; rest % 10 == 0; rest /= 10) {
+      --shape.fractionDigits;
+    }
+  }
+  std::int64_t seconds = daysSince1970(date.year, date.month, date.day) * kSecondsPerDay +
+                         std::int64_t{date.hour} * 3600 + std::int64_t{date.minute} * 60 +
+                         date.second;
+  std::string zone;
+  if (date.utcOffsetSeconds) {
+    // A zone text counts whole minutes: an offset with seconds (a local mean time) shows the
+    // same instant on the clock of its minutes.
+    const std::int32_t offset = *date.utcOffsetSeconds;
+    const std::int32_t shown = offset / 60 * 60;
+    seconds += shown - offset;
+    const std::int32_t minutes = (shown < 0 ? -shown : shown) / 60;
+    zone += shown < 0 ? '-' : '+';
+    appendDigits(zone, minutes / 60, 2);
+    zone += ':';
+    appendDigits(zone, minutes % 60, 2);
+  }
+  const CivilTime t = civilFromSeconds(seconds);
+  if (t.year < kFirstYear || t.year > kLastYear) return std::nullopt;
+  return formatDate(shape, t, date.nanoseconds, zone);
 }
 
 std::optional<std::string> rewriteXmpDate(const XmpDateProperty& property, const XmpNewDate& date) {

@@ -45,6 +45,16 @@ inline constexpr int kMaxXmpFractionDigits = 9;
 // The EXIF date a property mirrors.
 enum class XmpDateKind { DateTime, DateTimeOriginal, DateTimeDigitized };
 
+// Which of the six properties a date is, whatever prefix names it.
+enum class XmpDateName {
+  ExifDateTimeOriginal,   // exif:DateTimeOriginal
+  PhotoshopDateCreated,   // photoshop:DateCreated
+  XmpCreateDate,          // xmp:CreateDate
+  ExifDateTimeDigitized,  // exif:DateTimeDigitized
+  XmpModifyDate,          // xmp:ModifyDate
+  TiffDateTime,           // tiff:DateTime
+};
+
 enum class XmpPropertyForm { Attribute, Element };
 
 // The last field a text holds. XMP dates may stop after any of them.
@@ -94,6 +104,7 @@ struct XmpDateProperty {
   // Nullopt when the text is no date of a shape above (a year outside 0001 .. 9999, a date that
   // does not exist, an entity reference, other characters); such a property cannot be rewritten.
   std::optional<XmpDateValue> value;
+  XmpDateName which = XmpDateName::XmpModifyDate;
 };
 
 enum class XmpScanStatus {
@@ -126,6 +137,12 @@ struct XmpNewDate {
   // Seconds east of UTC of the wall clock; nullopt for a local time whose offset is unknown.
   std::optional<std::int32_t> utcOffsetSeconds;
 };
+
+// The full text of `date`: "yyyy-mm-ddThh:mm:ss", then "." and the fraction's digits up to the
+// last that is not 0 when it has one, then "+hh:mm" ("-" west, "+00:00" for UTC) when its offset
+// is known. Nullopt when `date` is no valid date and time in years 0001 .. 9999, or its offset
+// is not within 23:59.
+std::optional<std::string> xmpDateText(const XmpNewDate& date);
 
 // The text that puts `date` into `property`, in the property's shape and of its length:
 // - a text with a zone shows the instant in its own zone, the zone text unchanged ("Z" stays

@@ -407,6 +407,36 @@ TEST(XmpDates, RefusesADateTheShapeCannotHold) {
   }
 }
 
+TEST(XmpDates, WritesANewDateInFullWithItsZoneWhenKnown) {
+  constexpr std::int32_t kHour = 3600;
+  const struct {
+    XmpNewDate date;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {newDate(2021, 1, 2, 3, 4, 5, 0, kHour), "2021-01-02T03:04:05+01:00"},
+      {newDate(2021, 1, 2, 3, 4, 5, 0, 0), "2021-01-02T03:04:05+00:00"},
+      {newDate(2021, 1, 2, 3, 4, 5, 0, -(9 * kHour + 1800)), "2021-01-02T03:04:05-09:30"},
+      {newDate(2021, 1, 2, 3, 4, 5, 0, std::nullopt), "2021-01-02T03:04:05"},
+      {newDate(2021, 1, 2, 3, 4, 5, 500'000'000, std::nullopt), "2021-01-02T03:04:05.5"},
+      {newDate(2021, 1, 2, 3, 4, 5, 120'000'000, kHour), "2021-01-02T03:04:05.12+01:00"},
+      {newDate(2021, 1, 2, 3, 4, 5, 1, std::nullopt), "2021-01-02T03:04:05.000000001"},
+      // A local mean time: the same instant on the clock of its whole minutes.
+      {newDate(1890, 1, 1, 12, 0, 0, 0, 3'208), "1890-01-01T11:59:32+00:53"},
+      {newDate(2021, 2, 29, 0, 0, 0, 0, std::nullopt), std::nullopt},
+      {newDate(0, 12, 31, 0, 0, 0, 0, std::nullopt), std::nullopt},
+      {newDate(2021, 1, 2, 3, 4, 60, 0, std::nullopt), std::nullopt},
+      {newDate(2021, 1, 2, 3, 4, 5, 0, 24 * kHour), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.value_or("none"));
+    const auto text = xmpDateText(c.date);
+    EXPECT_EQ(text, c.expected);
+    if (text) {
+      EXPECT_TRUE(parseXmpDate(*text));
+    }
+  }
+}
+
 struct ShiftCase {
   const char* what;
   std::string old;
