@@ -236,6 +236,11 @@ std::string_view jsonCore(std::string_view name) {
 
 bool isJsonName(std::string_view name) { return endsWithAsciiCase(name, kJson); }
 
+// An album file, unless a media file took it: see the header.
+bool isAlbumFile(std::string_view sidecar) {
+  return jsonCore(sidecar).find('.') == std::string_view::npos;
+}
+
 class FolderPairing {
  public:
   FolderPairing(std::span<const std::string> names, const TakeoutTitleReader& readTitle)
@@ -383,15 +388,11 @@ class FolderPairing {
     }
   }
 
-  bool isAlbumFile(std::string_view sidecar) const {
-    return jsonCore(sidecar).find('.') == std::string_view::npos;
-  }
-
   // Rule 6. False when it paired nothing.
   bool pairByTitle() {
     const bool anyUnpaired = std::any_of(m_media.begin(), m_media.end(),
                                          [](const auto& media) { return !media.second.sidecar; });
-    if (!anyUnpaired) return false;
+    if (!anyUnpaired || !m_readTitle) return false;
     std::vector<std::string_view> open;
     for (const auto& [name, state] : m_sidecars) {
       if (!state.taken && !isAlbumFile(name)) open.push_back(name);

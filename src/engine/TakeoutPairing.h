@@ -89,9 +89,10 @@ using TakeoutTitleReader = std::function<std::optional<std::string>(const std::s
 
 // Pairs the media files of one folder with its sidecars by the rules above. `names` are the
 // names of the folder's files, without their folder; a name given twice counts once. `readTitle`
-// is called only for rule 6: only when some media file has no sidecar by rules 1 to 5, at most
-// once for each sidecar, never for an album file or a sidecar already taken. The work grows with
-// the number of names, never with its square (hash lookups of the names the rules give).
+// is called only for rule 6 (an empty one skips it): only when some media file has no sidecar by
+// rules 1 to 5, at most once for each sidecar, never for an album file or a sidecar already taken.
+// The work grows with the number of names, never with its square (hash lookups of the names the
+// rules give).
 TakeoutPairing pairTakeoutFolder(std::span<const std::string> names,
                                  const TakeoutTitleReader& readTitle);
 
