@@ -62,6 +62,10 @@ std::optional<std::string> sidecarOf(const TakeoutPairing& pairing, const std::s
 }
 
 TEST(TakeoutPairing, AnExportFolderPairsEveryShapeOfName) {
+  // 22 emoji of two code units each, and ☺ with its variation selector: 46 UTF-16 code units.
+  const std::string faces =
+      "😀😃😄😁😆😅😂🤣🥲☺️😊😇🙂🙃😉😌😍🥰😘😗😙😚"
+      "😋";
   const Folder folder{
       {
           // Whole names, newer and older exports.
@@ -80,10 +84,7 @@ TEST(TakeoutPairing, AnExportFolderPairsEveryShapeOfName) {
           {"PXL_20230809_203449253.LONG_EXPOSURE-02.ORIGINA.jpg",
            "PXL_20230809_203449253.LONG_EXPOSURE-02.ORIGIN.json"},
           // Emoji count two units each.
-          {"😀😃😄😁😆😅😂🤣🥲☺️😊😇🙂🙃😉😌😍🥰😘😗😙😚😋😛."
-           "jpg",
-           "😀😃😄😁😆😅😂🤣🥲☺️😊😇🙂🙃😉😌😍🥰😘😗😙😚😋."
-           "json"},
+          {faces + "😛.jpg", faces + ".json"},
           // Duplicates: the counter moves behind the sidecar's name, cut or whole.
           {"image.png", "image.png.supplemental-metadata.json"},
           {"image(1).png", "image.png.supplemental-metadata(1).json"},
