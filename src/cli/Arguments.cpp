@@ -14,8 +14,10 @@ namespace tavik::cli {
 namespace {
 
 // The --source values of the item sources.
-constexpr std::array<std::pair<std::string_view, engine::ItemSource>, 3> kItemSourceNames{{
+constexpr std::array<std::pair<std::string_view, engine::ItemSource>, 5> kItemSourceNames{{
     {"filename", engine::ItemSource::FileName},
+    {"takeout", engine::ItemSource::Takeout},
+    {"xmp-sidecar", engine::ItemSource::XmpSidecar},
     {"gps", engine::ItemSource::Gps},
     {"earliest", engine::ItemSource::Earliest},
 }};
@@ -379,7 +381,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       } else {
         return fail(
             "--source takes created, modified, lastaccess, exifdt, exifdto, exifdtd, filename, "
-            "gps, earliest or each");
+            "takeout, xmp-sidecar, gps, earliest or each");
       }
     } else if (name == "name-pattern") {
       const engine::NamePatternProblem problem = engine::checkNamePattern(*value);

@@ -29,8 +29,11 @@ Run '%p COMMAND --help' for the options of a command.
 Options of every command that writes:
   --source KIND       the source date: created, modified, lastaccess, exifdt, exifdto,
                       exifdtd, each (each target date on its own), or each item's own:
-                      filename (the date in its name), gps (a photo's GPS date and
-                      time, UTC), earliest (the earliest of created, modified and EXIF)
+                      filename (the date in its name), takeout (the capture time in
+                      its sidecar of a Google Photos export), xmp-sidecar (the date in
+                      its XMP sidecar, photo.jpg.xmp or photo.xmp), gps (a photo's GPS
+                      date and time, UTC), earliest (the earliest of created, modified
+                      and EXIF)
   --name-pattern PATTERN
                       with --source filename, read the date in names by PATTERN instead of
                       the built-in rule: YYYY or YY, MM, DD, hh, mm, ss, fff, ? any one
@@ -60,7 +63,10 @@ Options of every command that writes:
 With --source filename each item takes the date written in its name (with the increase of
 set-files and set-tree, if any); a name without a time changes only the calendar date, and an
 item whose name has no date keeps its dates and counts as an error. The name is never a target.
-So it is with every source of an item's own: an item without its date keeps its dates.
+So it is with every source of an item's own: an item without its date keeps its dates. With
+--source takeout or xmp-sidecar the sidecar files are no items of their own; a dry run with
+--source takeout also lists which sidecar each file paired with, the files without one and the
+sidecars without a file.
 
 The default settings file is read, never written. Flags override it.
 

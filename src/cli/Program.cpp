@@ -12,6 +12,7 @@
 #include "cli/OptionFlags.h"
 #include "cli/SettingsWarnings.h"
 #include "cli/ShowCommand.h"
+#include "cli/TakeoutReportText.h"
 #include "engine/CommandQuestions.h"
 #include "engine/Conversion.h"
 #include "engine/Engine.h"
@@ -208,10 +209,15 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
                    engine::MessageKind::Error);
     backupFailed = true;
   }
+  // Kept before the changed items are read again, which makes the engine's plan anew.
+  const std::shared_ptr<engine::TakeoutFolders> takeout = engine.takeout;
   if (request.dryRun && engine.undo.size() > undoEntries) {
     forEachChangedItem(engine, engine.undo.newest(), [&](const ChangedItem& item) {
       if (item.changed != engine::KindFlags{}) writeText(out, changeLine(item) + "\n");
     });
+  }
+  if (request.dryRun && takeout != nullptr) {
+    writeText(out, takeoutReportText(takeout->report(), engine.options.ActiveConversion()));
   }
   if (!outcome.exportedFile.empty() && outcome.exportedFile != request.operands[1]) {
     writeText(console.err, platform::shownPath(outcome.exportedFile) + "\n");

@@ -4,6 +4,8 @@
 
 #include "engine/Collation.h"
 #include "engine/FailureText.h"
+#include "engine/TakeoutSource.h"
+#include "engine/XmpSidecarSource.h"
 #include "i18n/Tr.h"
 
 namespace tavik::engine {
@@ -22,6 +24,15 @@ std::string withSeparator(std::string_view path) {
 bool walkVisits(const OptionSet& options, const platform::DirEntry& entry) {
   if (entry.symlink || entry.special || entry.name.empty() || entry.name.front() == '.') {
     return false;
+  }
+  // Sidecars are no items of a run that reads or writes them.
+  if (!entry.attributes.directory()) {
+    const ItemSource source = options.ItemSourceOf();
+    if (source == ItemSource::Takeout && IsTakeoutJsonName(entry.name)) return false;
+    if ((source == ItemSource::XmpSidecar || options.OptTarget_XmpSidecar) &&
+        IsXmpSidecarName(entry.name)) {
+      return false;
+    }
   }
   const std::uint32_t bits = entry.attributes.bits;
   if ((bits & platform::kAttrHidden) != 0 && !options.OptHidden) return false;

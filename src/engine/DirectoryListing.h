@@ -19,7 +19,8 @@ bool cancelRequested(Engine& engine);
 std::string withSeparator(std::string_view path);
 
 // An entry the walks visit: not a symbolic link, pipe, socket or device, no name beginning with
-// ".", and hidden or system entries only when OptHidden or OptSystem allow them.
+// ".", and hidden or system entries only when OptHidden or OptSystem allow them; with the
+// photo-export source or with XMP sidecars read or written, no sidecar.
 bool walkVisits(const OptionSet& options, const platform::DirEntry& entry);
 
 // Full paths of a directory's subdirectories (each ending with '/') and files.

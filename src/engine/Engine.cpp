@@ -2,6 +2,8 @@
 
 #include "engine/Conversion.h"
 #include "engine/FailureText.h"
+#include "engine/TakeoutSource.h"
+#include "engine/XmpSidecarSource.h"
 #include "platform/PathForm.h"
 
 namespace tavik::engine {
@@ -39,6 +41,9 @@ void Engine::logItem(const std::string& path) {
 void Engine::StartRun(DateChange dateChange) {
   run.ResetRun();
   plan = ItemPlan(options, dateChange);
+  takeout = plan.itemSource == ItemSource::Takeout ? std::make_shared<TakeoutFolders>() : nullptr;
+  // A folder may have changed since the last run.
+  xmpSidecars = nullptr;
 }
 
 void Engine::OpenUndoEntry() { undo.OpenUndoEntry(plan.fileTargets, localNow()); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@
 #include "platform/ReadAhead.h"
 
 namespace tavik::engine {
+
+class TakeoutFolders;
+class XmpSidecars;
 
 // A record of what a run is about to change, kept outside the process (a backup file) so that
 // the way back survives the process. Every item's dates reach it before the item changes.
@@ -55,6 +59,11 @@ class Engine {
   platform::ReadAhead* readAhead = nullptr;
   // The plan of the run in progress, made from the options when it started (StartRun).
   ItemPlan plan;
+  // The folders a run with the photo-export source has paired, and its report; made anew by
+  // StartRun for such a run, none for others.
+  std::shared_ptr<TakeoutFolders> takeout;
+  // The folder listed last for the XMP sidecars of its files; made when a run first needs it.
+  std::shared_ptr<XmpSidecars> xmpSidecars;
   // How the run in progress changes dates: the plan's, read by the writes of dates inside files.
   const DateChange& change = plan.change;
 

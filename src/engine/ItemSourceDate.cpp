@@ -3,6 +3,8 @@
 #include "engine/Conversion.h"
 #include "engine/FileNameSource.h"
 #include "engine/ItemDateIO.h"
+#include "engine/TakeoutSource.h"
+#include "engine/XmpSidecarSource.h"
 #include "i18n/Tr.h"
 #include "media/MediaDates.h"
 
@@ -47,7 +49,10 @@ std::optional<SourceDate> earliestDate(const ItemRead& read) {
 
 }  // namespace
 
-bool SourceBeforeRead(ItemSource source) { return source == ItemSource::FileName; }
+bool SourceBeforeRead(ItemSource source) {
+  return source == ItemSource::FileName || source == ItemSource::Takeout ||
+         source == ItemSource::XmpSidecar;
+}
 
 SourceDate InstantSourceDate(const OptionSet& options, const platform::TimeStamp& instant) {
   return SourceDate{
@@ -84,8 +89,10 @@ std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& 
       return none(engine, path, counters, tr("no GPS date and time"));
     }
     case ItemSource::Takeout:
+      if (engine.takeout == nullptr) engine.takeout = std::make_shared<TakeoutFolders>();
+      return engine.takeout->date(engine, path, counters);
     case ItemSource::XmpSidecar:
-      break;
+      return XmpSidecarDate(engine, path, counters);
   }
   static_cast<void>(item);
   return std::nullopt;

@@ -1,0 +1,130 @@
+// tavik-cli with the dates of sidecar files as the source, on real trees: a photo export's JSON
+// files and XMP sidecars of both conventions.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+#include "JpegFixture.h"
+
+namespace tavik::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+class SidecarSourcesTest : public CliFixture {
+ protected:
+  void json(const std::string& name, const std::string& title, const std::string& timestamp) {
+    file(name,
+         bytesOf("{\n  \"title\": \"" + title +
+                 "\",\n  \"creationTime\": {\"timestamp\": "
+                 "\"1700000000\", \"formatted\": \"14.11.2023, 22:13:20 UTC\"},\n"
+                 "  \"photoTakenTime\": {\"timestamp\": \"" +
+                 timestamp + "\", \"formatted\": \"9. Feb. 2020, 17:47:20 UTC\"}\n}\n"),
+         kBefore);
+  }
+
+  const platform::TimeStamp kBefore = utc(2024, 1, 2, 3, 4, 5);
+};
+
+TEST_F(SidecarSourcesTest, APhotoExportTreePairsEveryShapeOfNameAndReportsWhatDidNot) {
+  photo("t/Photos/IMG_0001.jpg", kBefore);
+  json("t/Photos/IMG_0001.jpg.supplemental-metadata.json", "IMG_0001.jpg", "1581270440");
+  textFile("t/Photos/IMG_20190714_123456789_HDR.jpg", kBefore);
+  json("t/Photos/IMG_20190714_123456789_HDR.jpg.supplemental-me.json",
+       "IMG_20190714_123456789_HDR.jpg", "1563100000");
+  textFile("t/Photos/image(1).png", kBefore);
+  json("t/Photos/image.png.supplemental-metadata(1).json", "image.png", "1500000000");
+  textFile("t/Photos/IMG_0002.jpg", kBefore);
+  textFile("t/Photos/IMG_0002-bearbeitet.jpg", kBefore);
+  json("t/Photos/IMG_0002.jpg.json", "IMG_0002.jpg", "1400000000");
+  textFile("t/Photos/notes.txt", kBefore);
+  json("t/Photos/gone.jpg.json", "gone.jpg", "1300000000");
+  json("t/Photos/metadata.json", "Holiday", "1");
+  settle("t");
+
+  const std::vector<std::string> args = {"set-tree", "t",        "--source",
+                                         "takeout",  "--target", "modified"};
+  std::vector<std::string> dry = args;
+  dry.insert(dry.end(), {"--dry-run", "--yes"});
+  const CliResult report = run(dry);
+  EXPECT_EQ(report.status, 1) << report.err;
+  const std::string dir = m_work / "t/Photos/";
+  // In the walk's order; Berlin's clock in winter and in summer.
+  EXPECT_THAT(
+      report.out,
+      HasSubstr("Paired with a sidecar of the photo export:\n" + dir + "image(1).png\t" + dir +
+                "image.png.supplemental-metadata(1).json\t14.07.2017 04:40:00\n" + dir +
+                "IMG_0001.jpg\t" + dir +
+                "IMG_0001.jpg.supplemental-metadata.json\t09.02.2020 18:47:20\n" + dir +
+                "IMG_0002-bearbeitet.jpg\t" + dir + "IMG_0002.jpg.json\t13.05.2014 18:53:20\n" +
+                dir + "IMG_0002.jpg\t" + dir + "IMG_0002.jpg.json\t13.05.2014 18:53:20\n" + dir +
+                "IMG_20190714_123456789_HDR.jpg\t" + dir +
+                "IMG_20190714_123456789_HDR.jpg.supplemental-me.json\t14.07.2019 12:26:40\n"
+                "Without a sidecar:\n" +
+                dir +
+                "notes.txt\n"
+                "Sidecars without a file:\n" +
+                dir + "gone.jpg.json\n"));
+  EXPECT_EQ(modifiedOf("t/Photos/IMG_0001.jpg"), kBefore);
+
+  std::vector<std::string> real = args;
+  real.push_back("--yes");
+  const CliResult result = run(real);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out,
+            "6 files and 0 directories have been processed, but with errors:\n"
+            "- One file had no photo-export sidecar with a capture time.\n");
+  EXPECT_THAT(result.err, HasSubstr("ERR:NOSOURCE " + dir +
+                                    "notes.txt: no sidecar of the photo "
+                                    "export"));
+  const std::pair<const char*, platform::TimeStamp> expected[] = {
+      {"IMG_0001.jpg", {1581270440, 0}},
+      {"IMG_20190714_123456789_HDR.jpg", {1563100000, 0}},
+      {"image(1).png", {1500000000, 0}},
+      {"IMG_0002.jpg", {1400000000, 0}},
+      {"IMG_0002-bearbeitet.jpg", {1400000000, 0}},
+      {"notes.txt", kBefore},
+      {"gone.jpg.json", kBefore},
+      {"metadata.json", kBefore},
+  };
+  for (const auto& [name, time] : expected) {
+    EXPECT_EQ(modifiedOf(std::string("t/Photos/") + name), time) << name;
+  }
+}
+
+TEST_F(SidecarSourcesTest, XmpSidecarsOfBothConventionsGiveTheirDates) {
+  const auto xmp = [&](const std::string& name, const std::string& properties) {
+    file(name,
+         bytesOf("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                 "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                 "rdf:about=\"\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
+                 "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                 "xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" " +
+                 properties + "/></rdf:RDF></x:xmpmeta>\n"),
+         kBefore);
+  };
+  textFile("s/raw.CR2", kBefore);
+  xmp("s/raw.CR2.xmp", "exif:DateTimeOriginal=\"2019-07-14T10:11:12+02:00\"");
+  textFile("s/lr.jpg", kBefore);
+  xmp("s/lr.xmp", "xmp:CreateDate=\"2019-07-14T10:11:12\" photoshop:SidecarForExtension=\"JPG\"");
+  textFile("s/day.jpg", kBefore);
+  xmp("s/day.jpg.xmp", "photoshop:DateCreated=\"2019-07-16\"");
+  textFile("s/none.jpg", kBefore);
+  settle("s");
+
+  const CliResult result =
+      run({"set-tree", "s", "--source", "xmp-sidecar", "--target", "modified", "--yes"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out,
+            "4 files and 0 directories have been processed, but with errors:\n"
+            "- One file had no XMP sidecar with a date.\n");
+  EXPECT_THAT(result.err,
+              HasSubstr("ERR:NOSOURCE " + (m_work / "s/none.jpg") + ": no XMP sidecar"));
+  EXPECT_EQ(modifiedOf("s/raw.CR2"), utc(2019, 7, 14, 8, 11, 12));
+  EXPECT_EQ(modifiedOf("s/lr.jpg"), utc(2019, 7, 14, 8, 11, 12));  // 10:11:12 CEST
+  EXPECT_EQ(modifiedOf("s/day.jpg"), utc(2019, 7, 16, 2, 4, 5));   // 04:04:05 CEST kept
+  EXPECT_EQ(modifiedOf("s/raw.CR2.xmp"), kBefore);
+}
+
+}  // namespace
+}  // namespace tavik::testing
