@@ -152,7 +152,7 @@ std::int64_t localSecondsOf(const RuleDay& rule, int year) {
                                                   : daysFromCivil(year, rule.number + 1, 1);
       // 1970-01-01 was a Thursday (weekday 4).
       const std::int64_t firstWeekday = (first + 4) - floorDiv(first + 4, 7) * 7;
-      day = first + (rule.weekday - firstWeekday + 7) % 7 + 7 * (rule.week - 1);
+      day = first + (rule.weekday - firstWeekday + 7) % 7 + std::int64_t{7} * (rule.week - 1);
       while (day >= next) day -= 7;
       break;
     }

@@ -162,9 +162,9 @@ std::optional<std::optional<PosixZoneRule>> readFooter(ByteReader& reader, std::
   const std::string_view text(reinterpret_cast<const char*>(rest.data()),
                               static_cast<std::size_t>(newline - rest.begin()));
   if (text.empty()) return std::optional<PosixZoneRule>();
-  auto rule = parsePosixZoneRule(text);
+  const auto rule = parsePosixZoneRule(text);
   if (!rule) return std::nullopt;
-  return std::optional<PosixZoneRule>(std::move(rule));
+  return std::optional<PosixZoneRule>(rule);
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ std::optional<ZoneRules> parseTzif(std::span<const std::uint8_t> bytes) {
   if (!block) return std::nullopt;
   auto footer = readFooter(reader, blockAt + blockSize(second->counts, 8));
   if (!footer) return std::nullopt;
-  return ZoneRules(block->initialOffset, std::move(block->changes), std::move(*footer));
+  return ZoneRules(block->initialOffset, std::move(block->changes), *footer);
 }
 
 }  // namespace tavik::engine

@@ -1,5 +1,6 @@
 #include "engine/ZoneLoad.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/FailureText.h"
@@ -23,11 +24,12 @@ std::optional<ZoneRules> refuse(std::string* why, std::string reason) {
 std::optional<ZoneRules> loadZone(platform::FileSystem& fs, std::string_view folder,
                                   const ZoneSpec& spec, std::string* why) {
   if (spec.isFixed()) return ZoneRules::fixed(spec.fixedOffset);
-  // The name becomes a path: only one parseZoneSpec accepts as a name is used.
+  // The name becomes a path: only one parseZoneSpec accepts is used ("UTC" is the fixed one).
   const auto checked = parseZoneSpec(spec.name);
-  if (!checked || checked->name != spec.name) {
+  if (!checked) {
     return refuse(why, ReplacePlaceholder(tr("\"%s%\" is no time zone name."), "%s%", spec.name));
   }
+  if (checked->isFixed()) return ZoneRules::fixed(checked->fixedOffset);
   std::string base(folder);
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base.empty() || !fs.isDirectory(base)) {

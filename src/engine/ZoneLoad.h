@@ -1,6 +1,7 @@
 // The rules of the zone a user names, a named zone read from the system's zone database.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 namespace tavik::engine {
 
 // Zone files are a few kilobytes; a larger file is no zone file.
-inline constexpr std::uint64_t kMaxZoneFileBytes = 1024 * 1024;
+inline constexpr std::uint64_t kMaxZoneFileBytes = std::uint64_t{1} << 20;
 
 // The rules of `spec`: a fixed offset as it is; a named zone read through `fs` from the file of
 // that name below `folder`. On failure nullopt, and `why` (when not null) gets a sentence for

@@ -21,12 +21,12 @@ std::vector<ZoneChange>::const_iterator firstAfter(const std::vector<ZoneChange>
 }  // namespace
 
 ZoneRules ZoneRules::fixed(std::int32_t seconds) {
-  return ZoneRules(std::clamp(seconds, -kMaxZoneOffset, kMaxZoneOffset), {}, std::nullopt);
+  return {std::clamp(seconds, -kMaxZoneOffset, kMaxZoneOffset), {}, std::nullopt};
 }
 
 ZoneRules::ZoneRules(std::int32_t initialOffset, std::vector<ZoneChange> changes,
                      std::optional<PosixZoneRule> footer)
-    : m_initialOffset(initialOffset), m_changes(std::move(changes)), m_footer(std::move(footer)) {}
+    : m_initialOffset(initialOffset), m_changes(std::move(changes)), m_footer(footer) {}
 
 std::int32_t ZoneRules::offsetAt(std::int64_t utcSeconds) const {
   const std::int64_t t = clampToRange(utcSeconds);
