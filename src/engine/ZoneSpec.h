@@ -24,8 +24,9 @@ inline constexpr std::int32_t kMaxFixedOffset = 14 * 3600;
 
 // The zone `text` names, nullopt when it names none:
 // - "UTC" or "Z" (any letter case): the fixed offset 0;
-// - a sign, then hours of one or two digits, then optionally minutes (0 to 59) with or without
-//   a colon: "+09:00", "-05:30", "+0930", "+9", "-9:30", within ±14:00: that fixed offset;
+// - a sign and hours of one or two digits, optionally ':' and two digits of minutes (0 to 59),
+//   or a sign and four digits of hours and minutes: "+09:00", "-05:30", "+9", "-9:30", "+0930";
+//   within ±14:00: that fixed offset;
 // - otherwise a database name ("Europe/Berlin", "America/Argentina/Buenos_Aires", "Etc/GMT+5",
 //   "EST5EDT"): at most 255 bytes of ASCII letters, digits, '_', '-', '+' and '/', the first
 //   not '+' or '-', with no empty part between slashes and no slash at either end. The name
