@@ -55,6 +55,9 @@ Options of every command that writes:
                       how file times are converted to local time
   --add-missing       a JPEG that lacks an EXIF target date gets it added (the file is
                       written anew); without it such a write counts as an error
+  --name-from-folder  with --source filename, a name without a date takes the date of its
+                      folder ("2019-07-14 Holiday", "20190714", or folders 2019/07/14)
+  --video-local-time  video header times are local wall time, not UTC (some cameras)
   --jobs N            read the first bytes of up to N files ahead of the run (default 16,
                       0 for none): faster on a slow disk, card or network share
   --no-exif-offsets   ignore the EXIF offset tags (OffsetTimeOriginal...): every EXIF date

@@ -57,7 +57,7 @@ constexpr OptionRow choiceRow(std::string_view key, OptionType type) {
 }
 
 // In the order a new settings file lists the keys.
-inline constexpr std::array<OptionRow, 41> kOptionTable{{
+inline constexpr std::array<OptionRow, 49> kOptionTable{{
     flagRow("OptTime", &OptionSet::OptTime, true, {}, 0, "OptChangeTime"),
     flagRow("OptDate", &OptionSet::OptDate, true, {}, 0, "OptChangeDate"),
     flagRow("OptSource_EachTarget", &OptionSet::OptSource_EachTarget, false, {}, 0,
@@ -75,6 +75,14 @@ inline constexpr std::array<OptionRow, 41> kOptionTable{{
     flagRow("OptSource_FileName", &OptionSet::OptSource_FileName, false, {}, 0,
             "OptSource_FileName"),
     textRow("OptNamePattern", &OptionSet::OptNamePattern),
+    flagRow("OptNameFromFolder", &OptionSet::OptNameFromFolder, false, "name-from-folder", 0,
+            "OptNameFromFolder"),
+    flagRow("OptSource_Takeout", &OptionSet::OptSource_Takeout, false, {}, 0, "OptSource_Takeout"),
+    flagRow("OptSource_XmpSidecar", &OptionSet::OptSource_XmpSidecar, false, {}, 0,
+            "OptSource_XmpSidecar"),
+    flagRow("OptSource_Gps", &OptionSet::OptSource_Gps, false, {}, 0, "OptSource_Gps"),
+    flagRow("OptSource_Earliest", &OptionSet::OptSource_Earliest, false, {}, 0,
+            "OptSource_Earliest"),
     flagRow("OptTarget_Source", &OptionSet::OptTarget_Source, true, {}, 0, "OptTarget_Source"),
     flagRow("OptTarget_Created", &OptionSet::OptTarget_Created, false, {}, 0, "OptTarget_Created"),
     flagRow("OptTarget_Modified", &OptionSet::OptTarget_Modified, false, {}, 0,
@@ -86,6 +94,8 @@ inline constexpr std::array<OptionRow, 41> kOptionTable{{
             {}, 0, "OptTarget_EXIF_DateTimeOriginal"),
     flagRow("OptTarget_EXIF_DateTimeDigitized", &OptionSet::OptTarget_EXIF_DateTimeDigitized, false,
             {}, 0, "OptTarget_EXIF_DateTimeDigitized"),
+    flagRow("OptTarget_XmpSidecar", &OptionSet::OptTarget_XmpSidecar, false, {}, 0,
+            "OptTarget_XmpSidecar"),
     flagRow("OptHidden", &OptionSet::OptHidden, true, "hidden", 'H', "OptHidden"),
     flagRow("OptSystem", &OptionSet::OptSystem, false, "system", 'Y', "OptSystem"),
     flagRow("OptWriteProtected", &OptionSet::OptWriteProtected, false, "write-protected", 'W',
@@ -119,6 +129,9 @@ inline constexpr std::array<OptionRow, 41> kOptionTable{{
     flagRow("OptExifOffsets", &OptionSet::OptExifOffsets, true, "exif-offsets", 0,
             "OptExifOffsets"),
     flagRow("OptAddMissing", &OptionSet::OptAddMissing, false, "add-missing", 0, "OptAddMissing"),
+    flagRow("OptVideoLocalTime", &OptionSet::OptVideoLocalTime, false, "video-local-time", 0,
+            "OptVideoLocalTime"),
+    textRow("OptZone", &OptionSet::OptZone),
     amountRow("OptReadAhead", &OptionSet::OptReadAhead, kDefaultReadAhead),
     choiceRow("OptLanguage", OptionType::Language),
 }};

@@ -151,7 +151,7 @@ void MainWindow::createControls() {
       captioned<QLabel>(central, "Label_Source", i18n::trNoop("Source date:"), m_design);
   ComboBox_Source = named<QComboBox>(central, "ComboBox_Source");
   addEntries(ComboBox_Source, kDateKindItems, m_design);
-  addEntry(ComboBox_Source, i18n::trNoop("File name"), m_design);
+  addEntries(ComboBox_Source, kItemSourceCaptions, m_design);
   addEntry(ComboBox_Source, i18n::trNoop("Each selected target date"), m_design);
 
   auto* targetCaption =

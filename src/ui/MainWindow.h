@@ -24,6 +24,7 @@
 #include "engine/ResultSummary.h"
 #include "engine/SaveItem.h"
 #include "engine/SingleItem.h"
+#include "i18n/Tr.h"
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
 #include "ui/BatchRun.h"
@@ -175,6 +176,11 @@ class MainWindow : public QMainWindow {
   QAction* OptSource_EXIF_DateTimeDigitized = nullptr;
   QAction* OptSource_FileName = nullptr;
   QAction* OptNamePattern = nullptr;  // asks for the pattern; checked while one is set
+  QAction* OptNameFromFolder = nullptr;
+  QAction* OptSource_Takeout = nullptr;
+  QAction* OptSource_XmpSidecar = nullptr;
+  QAction* OptSource_Gps = nullptr;
+  QAction* OptSource_Earliest = nullptr;
   QAction* OptSource_EachTarget = nullptr;
   QAction* OptTarget_Source = nullptr;
   QAction* OptTarget_Created = nullptr;
@@ -185,9 +191,11 @@ class MainWindow : public QMainWindow {
   QAction* OptTarget_EXIF_DateTimeOriginal = nullptr;
   QAction* OptTarget_EXIF_DateTimeDigitized = nullptr;
   QAction* OptTarget_SelectAll = nullptr;
+  QAction* OptTarget_XmpSidecar = nullptr;
   QAction* OptUndo = nullptr;
   QAction* OptExifOffsets = nullptr;
   QAction* OptAddMissing = nullptr;
+  QAction* OptVideoLocalTime = nullptr;
   QAction* OptErrDetails = nullptr;
   QAction* OptLogDetails = nullptr;
   QAction* OptFtConversion_DEFAULT = nullptr;
@@ -242,6 +250,7 @@ class MainWindow : public QMainWindow {
   void OptWriteProtectedClick();
   void OptExifOffsetsClick();
   void OptAddMissingClick();
+  void OptVideoLocalTimeClick();
   void OptSetDirCreateTimeClick();
   void OptSource_CreatedClick();
   void OptSource_ModifiedClick();
@@ -251,6 +260,11 @@ class MainWindow : public QMainWindow {
   void OptSource_EXIF_DateTimeDigitizedClick();
   void OptSource_FileNameClick();
   void OptNamePatternClick();
+  void OptNameFromFolderClick();
+  void OptSource_TakeoutClick();
+  void OptSource_XmpSidecarClick();
+  void OptSource_GpsClick();
+  void OptSource_EarliestClick();
   void OptSource_EachTargetClick();
   void OptTarget_SourceClick();
   void OptTarget_CreatedClick();
@@ -260,6 +274,7 @@ class MainWindow : public QMainWindow {
   void OptTarget_EXIF_DateTimeOriginalClick();
   void OptTarget_EXIF_DateTimeDigitizedClick();
   void OptTarget_SelectAllClick();
+  void OptTarget_XmpSidecarClick();
   void OptUndoClick();
   void OptErrDetailsClick();
   void OptLogDetailsClick();
@@ -331,6 +346,10 @@ class MainWindow : public QMainWindow {
   std::array<QAction*, 6> kindItems(bool engine::OptionSet::*engine::KindOptions::*flag) const;
   std::array<QAction*, 6> sourceItems() const;
   std::array<QAction*, 6> targetItems() const;
+  // The items of the item sources, in ItemSource order (kItemSourceOptions); the checked one, or
+  // null while a kind or each target date is the source.
+  std::array<QAction*, engine::kItemSourceOptions.size()> itemSourceItems() const;
+  QAction* checkedItemSource() const;
   static bool anyExifChecked(const std::array<QAction*, 6>& items);
   void setDialogTitles();
   // The options summary and the heap figure, refreshed by the status timer.
@@ -390,9 +409,18 @@ class MainWindow : public QMainWindow {
   void swapBatchBase(QAction* clicked);
   void reloadOpenItem();
 
-  // The entries of the source list after its six kinds.
-  static constexpr int kSourceFileNameEntry = 6;
-  static constexpr int kSourceEachTargetEntry = 7;
+  // The source list's captions of the item sources, in ItemSource order.
+  static constexpr std::array<std::string_view, engine::kItemSourceOptions.size()>
+      kItemSourceCaptions = {
+          i18n::trNoop("File name"),     i18n::trNoop("Google Photos export"),
+          i18n::trNoop("XMP sidecar"),   i18n::trNoop("GPS time"),
+          i18n::trNoop("Earliest date"),
+      };
+  // The entries of the source list after its six kinds: the item sources in ItemSource order,
+  // then each target date.
+  static constexpr int kFirstItemSourceEntry = engine::kDateKindCount;
+  static constexpr int kSourceEachTargetEntry =
+      kFirstItemSourceEntry + static_cast<int>(engine::kItemSourceOptions.size());
 
   // Single items.
   // Both flags false, the item buttons disabled; the path box shows `text`.
@@ -407,8 +435,8 @@ class MainWindow : public QMainWindow {
   // shows it; false when it could not be read.
   bool openItem(const QString& path, engine::ItemKind kind);
   void showNoSingleSourceMessage();
-  // Refuses "Same as source date" while the file name is the source.
-  void showNameIsNoTargetMessage();
+  // Refuses "Same as source date" while the item source `item` is the source.
+  void showItemSourceIsNoTargetMessage(const QAction* item);
   void showMessage(const QString& text);
   bool askWarning(const QString& text);
   static QString systemDefaultCaption();

@@ -207,6 +207,21 @@ void MainWindow::createOptionsMenu() {
                                     trNoop("- File name"), &MainWindow::OptSource_FileNameClick);
   OptNamePattern = addCheckItem(m, "OptNamePattern", trNoop("- Name pattern..."),
                                 &MainWindow::OptNamePatternClick);
+  OptNameFromFolder =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptNameFromFolder),
+                   trNoop("- Date from the folder's name when the file name has none"),
+                   &MainWindow::OptNameFromFolderClick);
+  OptSource_Takeout =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_Takeout),
+                   trNoop("- Google Photos export"), &MainWindow::OptSource_TakeoutClick);
+  OptSource_XmpSidecar =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_XmpSidecar), trNoop("- XMP sidecar"),
+                   &MainWindow::OptSource_XmpSidecarClick);
+  OptSource_Gps = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_Gps),
+                               trNoop("- GPS time (UTC)"), &MainWindow::OptSource_GpsClick);
+  OptSource_Earliest =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_Earliest), trNoop("- Earliest date"),
+                   &MainWindow::OptSource_EarliestClick);
   OptSource_EachTarget = addCheckItem(m, OptionMenuItem(&OptionSet::OptSource_EachTarget),
                                       trNoop("- Each selected target date (allows multi-select)"),
                                       &MainWindow::OptSource_EachTargetClick);
@@ -236,6 +251,10 @@ void MainWindow::createOptionsMenu() {
       trNoop("- Date Time Digitized"), &MainWindow::OptTarget_EXIF_DateTimeDigitizedClick);
   OptTarget_SelectAll = addCheckItem(m, "OptTarget_SelectAll", trNoop("- Select all target dates"),
                                      &MainWindow::OptTarget_SelectAllClick);
+  // Not one of the item's own dates, so "Select all target dates" leaves it alone.
+  OptTarget_XmpSidecar =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptTarget_XmpSidecar), trNoop("- XMP sidecar"),
+                   &MainWindow::OptTarget_XmpSidecarClick);
   m->addSeparator();
 
   addHeader(m, "OptAdvanced3", trNoop("Advanced settings:"));
@@ -253,6 +272,9 @@ void MainWindow::createOptionsMenu() {
                    &MainWindow::OptExifOffsetsClick);
   OptAddMissing = addCheckItem(m, OptionMenuItem(&OptionSet::OptAddMissing),
                                trNoop("- add missing EXIF dates"), &MainWindow::OptAddMissingClick);
+  OptVideoLocalTime = addCheckItem(m, OptionMenuItem(&OptionSet::OptVideoLocalTime),
+                                   trNoop("- Video header times are local time"),
+                                   &MainWindow::OptVideoLocalTimeClick);
   m->addSeparator();
 
   addHeader(m, "OptExpert", trNoop("Expert settings:"));
@@ -307,8 +329,21 @@ void MainWindow::createHelpMenu() {
 }
 
 void MainWindow::defineItemGroups() {
+  for (const engine::OptionRow& row : engine::kOptionTable) {
+    if (row.menuItem.empty()) continue;
+    auto* item = findChild<QAction*>(latin1Name(row.menuItem));
+    // The table and the menus are both written in this program: a name without an item is a
+    // fault of the program.
+    assert(item != nullptr);
+    m_optionItems.emplace_back(item, &row);
+  }
+
+  // One source at a time: a kind (the EXIF kinds through their submenu) or an item source.
+  std::vector<QAction*> sources = {OptSource_Created, OptSource_Modified, OptSource_Access,
+                                   OptSource_EXIF};
+  for (QAction* item : itemSourceItems()) sources.push_back(item);
   const std::vector<std::vector<QAction*>> groups = {
-      {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF, OptSource_FileName},
+      sources,
       {OptSource_EXIF_DateTime, OptSource_EXIF_DateTimeOriginal, OptSource_EXIF_DateTimeDigitized},
       {OptFtConversion_DEFAULT, OptFtConversion_FileTimeToLocalFileTime,
        OptFtConversion_SystemTimeToTzSpecificLocalTime},
@@ -317,15 +352,6 @@ void MainWindow::defineItemGroups() {
   };
   for (const auto& group : groups) {
     for (QAction* item : group) m_radioGroups[item] = group;
-  }
-
-  for (const engine::OptionRow& row : engine::kOptionTable) {
-    if (row.menuItem.empty()) continue;
-    auto* item = findChild<QAction*>(latin1Name(row.menuItem));
-    // The table and the menus are both written in this program: a name without an item is a
-    // fault of the program.
-    assert(item != nullptr);
-    m_optionItems.emplace_back(item, &row);
   }
 }
 
@@ -351,6 +377,22 @@ std::array<QAction*, 6> MainWindow::kindItems(
     items[i] = optionItem(engine::kKindOptions[i].*flag);
   }
   return items;
+}
+
+std::array<QAction*, engine::kItemSourceOptions.size()> MainWindow::itemSourceItems() const {
+  std::array<QAction*, engine::kItemSourceOptions.size()> items{};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = optionItem(engine::kItemSourceOptions[i].flag);
+  }
+  return items;
+}
+
+QAction* MainWindow::checkedItemSource() const {
+  if (isChecked(OptSource_EachTarget)) return nullptr;
+  for (QAction* item : itemSourceItems()) {
+    if (isChecked(item)) return item;
+  }
+  return nullptr;
 }
 
 std::array<QAction*, 6> MainWindow::sourceItems() const {

@@ -137,15 +137,16 @@ void MainWindow::updateDependentItems() {
     item->setEnabled(!followSource);
   }
   const bool eachTarget = isChecked(OptSource_EachTarget);
-  for (QAction* item : {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF,
-                        OptSource_FileName}) {
+  for (QAction* item : {OptSource_Created, OptSource_Modified, OptSource_Access, OptSource_EXIF}) {
     item->setEnabled(!eachTarget);
   }
-  // A name is no date that can be written, and each item takes its own date from it.
-  const bool nameSource = !eachTarget && isChecked(OptSource_FileName);
-  OptTarget_Source->setEnabled(!eachTarget && !nameSource);
-  OptMainTime->setEnabled(!nameSource);
-  OptOriginalTime->setEnabled(!nameSource);
+  for (QAction* item : itemSourceItems()) item->setEnabled(!eachTarget);
+  // An item source is no date that can be written, and each item takes its own date from it.
+  const bool itemSource = checkedItemSource() != nullptr;
+  OptTarget_Source->setEnabled(!eachTarget && !itemSource);
+  OptMainTime->setEnabled(!itemSource);
+  OptOriginalTime->setEnabled(!itemSource);
+  OptNameFromFolder->setEnabled(checkedItemSource() == OptSource_FileName);
 
   buildOptionsStatusText();
   refreshStatusLine();
@@ -157,8 +158,13 @@ void MainWindow::setListsFromOptions() {
   const engine::KindFlags kinds = o.SourceFlags();
   if (const auto first = std::find(kinds.begin(), kinds.end(), true); first != kinds.end()) {
     ComboBox_Source->setCurrentIndex(static_cast<int>(first - kinds.begin()));
-  } else if (o.OptSource_FileName) {
-    ComboBox_Source->setCurrentIndex(kSourceFileNameEntry);
+  } else if (o.HasItemSource()) {
+    const auto& options = engine::kItemSourceOptions;
+    const auto chosen = std::find_if(options.begin(), options.end(), [&o](const auto& option) {
+      return option.source == o.ItemSourceOf();
+    });
+    ComboBox_Source->setCurrentIndex(kFirstItemSourceEntry +
+                                     static_cast<int>(chosen - options.begin()));
   } else if (o.OptSource_EachTarget) {
     ComboBox_Source->setCurrentIndex(kSourceEachTargetEntry);
   }
@@ -216,6 +222,11 @@ void MainWindow::OptSystemClick() { invertAndCommit(OptSystem); }
 void MainWindow::OptWriteProtectedClick() { invertAndCommit(OptWriteProtected); }
 void MainWindow::OptExifOffsetsClick() { invertAndCommit(OptExifOffsets); }
 void MainWindow::OptAddMissingClick() { invertAndCommit(OptAddMissing); }
+// A video's dates now read otherwise; the "Original value:" line follows.
+void MainWindow::OptVideoLocalTimeClick() {
+  invertAndCommit(OptVideoLocalTime);
+  reloadOpenItem();
+}
 void MainWindow::OptSetDirCreateTimeClick() { invertAndCommit(OptSetDirCreateTime); }
 void MainWindow::OptErrDetailsClick() { invertAndCommit(OptErrDetails); }
 void MainWindow::OptLogDetailsClick() { invertAndCommit(OptLogDetails); }
@@ -256,12 +267,13 @@ void MainWindow::selectSource(QAction* clicked) {
   for (QAction* item : sources) {
     if (item != clicked) check(item, false);
   }
+  const auto itemSources = itemSourceItems();
+  for (QAction* item : itemSources) check(item, item == clicked);
   check(clicked, true);
   check(OptSource_EachTarget, false);
   check(OptSource_EXIF, anyExifChecked(sources));
-  check(OptSource_FileName, clicked == OptSource_FileName);
-  if (clicked == OptSource_FileName) {
-    // The targets stay as they are: a name cannot be one. Each item takes its own name's date.
+  if (std::find(itemSources.begin(), itemSources.end(), clicked) != itemSources.end()) {
+    // The targets stay as they are: an item source cannot be one. Each item takes its own date.
     check(OptTarget_Source, false);
     check(OptOriginalTime, true);
   } else if (isChecked(OptTarget_Source)) {
@@ -286,6 +298,10 @@ void MainWindow::OptSource_EXIF_DateTimeDigitizedClick() {
 }
 
 void MainWindow::OptSource_FileNameClick() { selectSource(OptSource_FileName); }
+void MainWindow::OptSource_TakeoutClick() { selectSource(OptSource_Takeout); }
+void MainWindow::OptSource_XmpSidecarClick() { selectSource(OptSource_XmpSidecar); }
+void MainWindow::OptSource_GpsClick() { selectSource(OptSource_Gps); }
+void MainWindow::OptSource_EarliestClick() { selectSource(OptSource_Earliest); }
 
 void MainWindow::OptNamePatternClick() {
   engine::OptionSet& o = m_engine.options;
@@ -309,12 +325,18 @@ void MainWindow::OptNamePatternClick() {
   reloadOpenItem();
 }
 
+// A name without a date may now have its folder's; the "Original value:" line follows.
+void MainWindow::OptNameFromFolderClick() {
+  invertAndCommit(OptNameFromFolder);
+  reloadOpenItem();
+}
+
 void MainWindow::OptSource_EachTargetClick() {
   invert(OptSource_EachTarget);
   if (isChecked(OptSource_EachTarget)) {
     for (QAction* item : sourceItems()) check(item, false);
+    for (QAction* item : itemSourceItems()) check(item, false);
     check(OptSource_EXIF, false);
-    check(OptSource_FileName, false);
     check(OptTarget_Source, false);
   } else {
     for (QAction* item : sourceItems()) check(item, item == OptSource_Modified);
@@ -328,8 +350,9 @@ void MainWindow::OptSource_EachTargetClick() {
 }
 
 void MainWindow::OptTarget_SourceClick() {
-  if (isChecked(OptSource_FileName) && !isChecked(OptTarget_Source)) {
-    showNameIsNoTargetMessage();
+  if (const QAction* itemSource = checkedItemSource();
+      itemSource != nullptr && !isChecked(OptTarget_Source)) {
+    showItemSourceIsNoTargetMessage(itemSource);
     ShowOptions(OptionsDirection::Commit);
     return;
   }
@@ -345,8 +368,9 @@ void MainWindow::OptTarget_SourceClick() {
 
 void MainWindow::toggleTarget(QAction* clicked) {
   const auto targets = targetItems();
-  const auto checkedCount = std::count_if(targets.begin(), targets.end(), isChecked);
-  // At least one target date always remains.
+  const auto checkedCount = std::count_if(targets.begin(), targets.end(), isChecked) +
+                            (isChecked(OptTarget_XmpSidecar) ? 1 : 0);
+  // At least one target always remains.
   if (!(isChecked(clicked) && checkedCount == 1)) invert(clicked);
   ShowOptions(OptionsDirection::Commit);
 }
@@ -361,6 +385,8 @@ void MainWindow::OptTarget_EXIF_DateTimeOriginalClick() {
 void MainWindow::OptTarget_EXIF_DateTimeDigitizedClick() {
   toggleTarget(OptTarget_EXIF_DateTimeDigitized);
 }
+
+void MainWindow::OptTarget_XmpSidecarClick() { toggleTarget(OptTarget_XmpSidecar); }
 
 void MainWindow::OptTarget_SelectAllClick() {
   const auto targets = targetItems();

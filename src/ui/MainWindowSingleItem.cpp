@@ -7,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <algorithm>
 
 #include "engine/Conversion.h"
+#include "engine/Placeholder.h"
 #include "engine/SaveItem.h"
 #include "engine/SingleItem.h"
 #include "i18n/Tr.h"
@@ -86,10 +88,14 @@ bool MainWindow::openItem(const QString& path, engine::ItemKind kind) {
   return true;
 }
 
-void MainWindow::showNameIsNoTargetMessage() {
-  showMessage(qtText(
-      i18n::tr("The file name is the source date and cannot be a target date.\r\nPlease choose "
-               "the target dates in the Options menu.")));
+void MainWindow::showItemSourceIsNoTargetMessage(const QAction* item) {
+  const auto items = itemSourceItems();
+  const auto at =
+      static_cast<std::size_t>(std::find(items.begin(), items.end(), item) - items.begin());
+  showMessage(qtText(engine::ReplacePlaceholder(
+      i18n::tr("The source date \"%s%\" cannot be a target date.\r\nPlease choose the target "
+               "dates in the Options menu."),
+      "%s%", i18n::tr(kItemSourceCaptions[at]))));
 }
 
 void MainWindow::showNoSingleSourceMessage() {
@@ -105,15 +111,15 @@ void MainWindow::OpenFileDateNow(const QString& path) {
   const engine::OptionSet& o = m_engine.options;
   if (o.OptSource_EachTarget) {
     showNoSingleSourceMessage();
-  } else if (!o.exifInvolved() && !o.NameSource()) {
+  } else if (!o.exifInvolved() && !o.HasItemSource()) {
     showMessage(qtText(i18n::tr(
         "An unexpected error occured when opening the file.\r\nMaybe the file is running or in "
         "use by another program. Please close the file or program and try again.")));
     showNoItem(NoItemText::Hint);
   }
-  // With an EXIF date involved, or the file name as the source, the file stays open silently: a
-  // photo without EXIF data or a name without a date is ordinary, and the file's dates can still
-  // be saved.
+  // With an EXIF date involved, or an item source, the file stays open silently: a photo without
+  // EXIF data or a file without a date from the item source is ordinary, and the file's dates can
+  // still be saved.
   m_itemDateKnown = false;
   showNaLine();
 }
@@ -126,7 +132,7 @@ void MainWindow::OpenDirDateNow(const QString& path) {
   const bool exifSource = source && engine::isExifKind(*source);
   if (o.OptSource_EachTarget) {
     showNoSingleSourceMessage();
-  } else if (!exifSource && !o.NameSource()) {
+  } else if (!exifSource && !o.HasItemSource()) {
     showMessage(qtText(
         i18n::tr("An unexpected error occured when opening the directory. Maybe the directory or "
                  "its date are not accessible at this time.")));
@@ -244,8 +250,9 @@ void MainWindow::ComboBox_SourceChange(int index) {
     if (!set[static_cast<std::size_t>(index)]) {
       selectSource(sourceItems()[static_cast<std::size_t>(index)]);
     }
-  } else if (index == kSourceFileNameEntry && !o.OptSource_FileName) {
-    selectSource(OptSource_FileName);
+  } else if (index >= kFirstItemSourceEntry && index < kSourceEachTargetEntry) {
+    QAction* item = itemSourceItems()[static_cast<std::size_t>(index - kFirstItemSourceEntry)];
+    if (item != checkedItemSource()) selectSource(item);
   } else if (index == kSourceEachTargetEntry && !o.OptSource_EachTarget) {
     OptSource_EachTargetClick();
   }

@@ -52,6 +52,11 @@ OptionSet changedOptions() {
   o.OptSource_EXIF_DateTimeDigitized = true;
   o.OptSource_FileName = true;
   o.OptNamePattern = "IMG_YYYYMMDD*";
+  o.OptNameFromFolder = true;
+  o.OptSource_Takeout = true;
+  o.OptSource_XmpSidecar = true;
+  o.OptSource_Gps = true;
+  o.OptSource_Earliest = true;
   o.OptTarget_Source = false;
   o.OptTarget_Created = true;
   o.OptTarget_Modified = false;
@@ -59,6 +64,7 @@ OptionSet changedOptions() {
   o.OptTarget_EXIF_DateTime = true;
   o.OptTarget_EXIF_DateTimeOriginal = true;
   o.OptTarget_EXIF_DateTimeDigitized = true;
+  o.OptTarget_XmpSidecar = true;
   o.OptHidden = false;
   o.OptSystem = true;
   o.OptWriteProtected = true;
@@ -74,6 +80,8 @@ OptionSet changedOptions() {
   o.SetIncreaseAmounts(-5, 7, 2147483647, -2147483647 - 1, 3);
   o.OptMainTime2 = true;
   o.OptLatestSubdir = true;
+  o.OptVideoLocalTime = true;
+  o.OptZone = "Europe/Berlin";
   o.OptLanguage = "de_DE";
   return o;
 }
@@ -85,8 +93,13 @@ void expectSameOptions(const OptionSet& a, const OptionSet& b) {
   EXPECT_EQ(a.SourceFlags(), b.SourceFlags());
   EXPECT_EQ(a.OptSource_FileName, b.OptSource_FileName);
   EXPECT_EQ(a.OptNamePattern, b.OptNamePattern);
+  EXPECT_EQ(a.OptNameFromFolder, b.OptNameFromFolder);
+  for (const engine::ItemSourceOption& option : engine::kItemSourceOptions) {
+    EXPECT_EQ(a.*option.flag, b.*option.flag);
+  }
   EXPECT_EQ(a.OptTarget_Source, b.OptTarget_Source);
   EXPECT_EQ(a.TargetSet(), b.TargetSet());
+  EXPECT_EQ(a.OptTarget_XmpSidecar, b.OptTarget_XmpSidecar);
   EXPECT_EQ(a.OptHidden, b.OptHidden);
   EXPECT_EQ(a.OptSystem, b.OptSystem);
   EXPECT_EQ(a.OptWriteProtected, b.OptWriteProtected);
@@ -103,6 +116,8 @@ void expectSameOptions(const OptionSet& a, const OptionSet& b) {
   EXPECT_EQ(a.GetIncreaseAmounts(), b.GetIncreaseAmounts());
   EXPECT_EQ(a.OptMainTime2, b.OptMainTime2);
   EXPECT_EQ(a.OptLatestSubdir, b.OptLatestSubdir);
+  EXPECT_EQ(a.OptVideoLocalTime, b.OptVideoLocalTime);
+  EXPECT_EQ(a.OptZone, b.OptZone);
   EXPECT_EQ(a.OptLanguage, b.OptLanguage);
 }
 
@@ -122,6 +137,11 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptSource_EXIF_DateTimeDigitized=0\r\n"
             "OptSource_FileName=0\r\n"
             "OptNamePattern=\r\n"
+            "OptNameFromFolder=0\r\n"
+            "OptSource_Takeout=0\r\n"
+            "OptSource_XmpSidecar=0\r\n"
+            "OptSource_Gps=0\r\n"
+            "OptSource_Earliest=0\r\n"
             "OptTarget_Source=1\r\n"
             "OptTarget_Created=0\r\n"
             "OptTarget_Modified=1\r\n"
@@ -129,6 +149,7 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptTarget_EXIF_DateTime=0\r\n"
             "OptTarget_EXIF_DateTimeOriginal=0\r\n"
             "OptTarget_EXIF_DateTimeDigitized=0\r\n"
+            "OptTarget_XmpSidecar=0\r\n"
             "OptHidden=1\r\n"
             "OptSystem=0\r\n"
             "OptWriteProtected=0\r\n"
@@ -150,6 +171,8 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptLatestSubdir=0\r\n"
             "OptExifOffsets=1\r\n"
             "OptAddMissing=0\r\n"
+            "OptVideoLocalTime=0\r\n"
+            "OptZone=\r\n"
             "OptReadAhead=16\r\n"
             "OptLanguage=default\r\n"
             "\r\n");

@@ -124,7 +124,7 @@ void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
   QVERIFY(f.CheckBox_Date->isChecked() && f.CheckBox_Time->isChecked());
 
   QCOMPARE(f.ComboBox_Source->currentText(), QStringLiteral("Modified"));
-  QCOMPARE(f.ComboBox_Source->count(), 8);
+  QCOMPARE(f.ComboBox_Source->count(), 12);
   QCOMPARE(f.ComboBox_Target->currentText(), QStringLiteral("Same as source date"));
   QCOMPARE(f.ComboBox_Target->itemText(7), QStringLiteral("various (see options menu)"));
 

@@ -92,6 +92,9 @@ class OptionsMenuTest : public QObject {
   void conversionItemsChooseTheAlgorithm();
   void loadedSettingsWithTwoSourcesShowOneSourceEntry();
   void theFileNameIsASourceButNeverATarget();
+  void everyItemSourceIsASourceButNeverATarget_data();
+  void everyItemSourceIsASourceButNeverATarget();
+  void theSidecarTargetStandsBesideTheKinds();
   void theNamePatternItemAsksForAPatternWithoutProblems();
   void aSetRunWithTheFileNameSourceCountsNamesWithoutADate();
   void aboutAndLanguageChangesReachTheOtherWindows();
@@ -153,7 +156,7 @@ void OptionsMenuTest::eachSelectedTargetDateDisablesTheSourcesAndReturnsToModifi
   ui::MainWindow& f = h.form();
   f.OptSource_Access->trigger();
 
-  choose(f.ComboBox_Source, 7);  // "Each selected target date"
+  choose(f.ComboBox_Source, 11);  // "Each selected target date"
   QVERIFY(h.engine.options.OptSource_EachTarget && !h.engine.options.OptTarget_Source);
   QVERIFY(!h.engine.options.OptSource_Access);
   for (const QAction* item : {f.OptSource_Created, f.OptSource_Modified, f.OptSource_Access,
@@ -403,7 +406,7 @@ void OptionsMenuTest::theFileNameIsASourceButNeverATarget() {
   ui::MainWindow& f = h.form();
   const engine::OptionSet& o = h.engine.options;
   QCOMPARE(f.ComboBox_Source->itemText(6), QStringLiteral("File name"));
-  QCOMPARE(f.ComboBox_Source->itemText(7), QStringLiteral("Each selected target date"));
+  QCOMPARE(f.ComboBox_Source->itemText(11), QStringLiteral("Each selected target date"));
 
   // The targets that followed the source stay; each item takes its own name's date.
   choose(f.ComboBox_Source, 6);
@@ -418,7 +421,7 @@ void OptionsMenuTest::theFileNameIsASourceButNeverATarget() {
 
   choose(f.ComboBox_Target, 0);  // "Same as source date" is refused
   QCOMPARE(h.dialogs.messages(),
-           QStringList{QStringLiteral("The file name is the source date and cannot be a target "
+           QStringList{QStringLiteral("The source date \"File name\" cannot be a target "
                                       "date.\nPlease choose the target dates in the Options "
                                       "menu.")});
   QVERIFY(!o.OptTarget_Source && o.OptTarget_Modified);
@@ -434,8 +437,123 @@ void OptionsMenuTest::theFileNameIsASourceButNeverATarget() {
   QCOMPARE(f.ComboBox_Source->currentIndex(), 2);
 
   f.OptSource_FileName->trigger();
-  choose(f.ComboBox_Source, 7);  // each target date replaces the name
+  choose(f.ComboBox_Source, 11);  // each target date replaces the name
   QVERIFY(o.OptSource_EachTarget && !o.OptSource_FileName && !f.OptSource_FileName->isEnabled());
+}
+
+void OptionsMenuTest::everyItemSourceIsASourceButNeverATarget_data() {
+  QTest::addColumn<int>("entry");
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<int>("source");
+  QTest::addColumn<QString>("caption");
+  using engine::ItemSource;
+  QTest::newRow("file name") << 6 << "OptSource_FileName" << static_cast<int>(ItemSource::FileName)
+                             << "File name";
+  QTest::newRow("photo export") << 7 << "OptSource_Takeout" << static_cast<int>(ItemSource::Takeout)
+                                << "Google Photos export";
+  QTest::newRow("XMP sidecar") << 8 << "OptSource_XmpSidecar"
+                               << static_cast<int>(ItemSource::XmpSidecar) << "XMP sidecar";
+  QTest::newRow("GPS") << 9 << "OptSource_Gps" << static_cast<int>(ItemSource::Gps) << "GPS time";
+  QTest::newRow("earliest") << 10 << "OptSource_Earliest" << static_cast<int>(ItemSource::Earliest)
+                            << "Earliest date";
+}
+
+void OptionsMenuTest::everyItemSourceIsASourceButNeverATarget() {
+  QFETCH(int, entry);
+  QFETCH(QString, item);
+  QFETCH(int, source);
+  QFETCH(QString, caption);
+  const tavik::testing::TempDir dir;
+  platform::DiskFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  const engine::OptionSet& o = h.engine.options;
+  QAction* chosen = child<QAction>(f, qPrintable(item));
+  // Another item source, to see that the chosen one replaces it.
+  QAction* other = chosen == f.OptSource_Gps ? f.OptSource_Earliest : f.OptSource_Gps;
+
+  // The source alone changes; the targets that followed the source stay as they were.
+  const auto expectChosen = [&](const char* how) {
+    const QByteArray where = QByteArray(how) + " " + qPrintable(item);
+    QVERIFY2(static_cast<int>(o.ItemSourceOf()) == source, where);
+    for (const engine::ItemSourceOption& option : engine::kItemSourceOptions) {
+      QVERIFY2(o.*option.flag == (static_cast<int>(option.source) == source), where);
+    }
+    QVERIFY2(o.SourceFlags() == engine::KindFlags{}, where);
+    QVERIFY2(!o.OptTarget_Source && o.OptOriginalTime, where);
+    QVERIFY2(o.TargetSet() == (engine::KindFlags{false, true, false, false, false, false}), where);
+    QVERIFY2(chosen->isChecked() && !other->isChecked() && !f.OptSource_Access->isChecked(), where);
+    for (const QAction* disabled : {f.OptTarget_Source, f.OptMainTime, f.OptOriginalTime}) {
+      QVERIFY2(!disabled->isEnabled(), where + " " + qPrintable(disabled->objectName()));
+    }
+    QVERIFY2(f.OptNameFromFolder->isEnabled() == (chosen == f.OptSource_FileName), where);
+    QVERIFY2(f.ComboBox_Source->currentIndex() == entry, where);
+    QVERIFY2(f.ComboBox_Source->currentText() == caption, where);
+  };
+
+  choose(f.ComboBox_Source, entry);
+  expectChosen("from the list");
+  if (QTest::currentTestFailed()) return;
+  choose(f.ComboBox_Target, 0);  // "Same as source date" is refused
+  QCOMPARE(h.dialogs.messages(),
+           QStringList{QStringLiteral("The source date \"%1\" cannot be a target date.\nPlease "
+                                      "choose the target dates in the Options menu.")
+                           .arg(caption)});
+  QVERIFY(!o.OptTarget_Source);
+
+  f.OptSource_Access->trigger();
+  QCOMPARE(o.ItemSourceOf(), engine::ItemSource::None);
+  QVERIFY(o.OptSource_Access && !chosen->isChecked());
+  for (const QAction* enabled : {f.OptTarget_Source, f.OptMainTime, f.OptOriginalTime}) {
+    QVERIFY2(enabled->isEnabled(), qPrintable(enabled->objectName()));
+  }
+  QVERIFY(!f.OptNameFromFolder->isEnabled());
+  QCOMPARE(f.ComboBox_Source->currentIndex(), 2);
+
+  other->trigger();
+  chosen->trigger();
+  expectChosen("from the menu");
+  if (QTest::currentTestFailed()) return;
+
+  // The choice survives the settings file.
+  h.dialogs.answerPath(QString::fromStdString(dir / "mine.ini"));
+  f.SaveSettings->trigger();
+  f.DefaultSettings->trigger();
+  QVERIFY(o.OptSource_Modified && !chosen->isChecked());
+  h.dialogs.answerPath(QString::fromStdString(dir / "mine.ini"));
+  f.LoadSettings->trigger();
+  expectChosen("loaded");
+}
+
+void OptionsMenuTest::theSidecarTargetStandsBesideTheKinds() {
+  const tavik::testing::TempDir dir;
+  platform::DiskFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  const engine::OptionSet& o = h.engine.options;
+
+  // Beside targets that follow the source, which keep following it.
+  f.OptTarget_XmpSidecar->trigger();
+  QVERIFY(o.OptTarget_XmpSidecar && o.OptTarget_Source && f.OptTarget_XmpSidecar->isEnabled());
+  f.OptSource_Created->trigger();
+  QCOMPARE(checkedTargets(f), QStringLiteral("OptTarget_Created"));
+  QVERIFY(o.OptTarget_XmpSidecar);
+
+  // The only target: the last kind may go, the sidecar then stays.
+  f.OptTarget_Source->trigger();
+  f.OptTarget_Created->trigger();
+  QCOMPARE(o.TargetSet(), engine::KindFlags{});
+  QVERIFY(o.OptTarget_XmpSidecar);
+  QCOMPARE(f.ComboBox_Target->currentIndex(), 7);  // "various (see options menu)"
+  f.OptTarget_XmpSidecar->trigger();
+  QVERIFY(o.OptTarget_XmpSidecar && f.OptTarget_XmpSidecar->isChecked());
+
+  // Selecting all target dates means the item's own dates.
+  f.OptTarget_SelectAll->trigger();
+  QCOMPARE(checkedTargets(f).count(u',') + 1, 6);
+  f.OptTarget_XmpSidecar->trigger();
+  QVERIFY(!o.OptTarget_XmpSidecar);
+  QCOMPARE(o.TargetSet(), (engine::KindFlags{true, true, true, true, true, true}));
 }
 
 void OptionsMenuTest::theNamePatternItemAsksForAPatternWithoutProblems() {
