@@ -9,6 +9,7 @@
 #include "engine/DateTimeValue.h"
 #include "engine/NameDate.h"
 #include "engine/OptionTable.h"
+#include "engine/ZoneSpec.h"
 
 namespace tavik::cli {
 namespace {
@@ -71,9 +72,9 @@ constexpr std::array<IncreaseUnit, 5> kIncreaseUnits{{
     {'s', &engine::IncreaseAmounts::Seconds},
 }};
 
-constexpr std::array<std::string_view, 10> kValueOptions{
-    "format", "date",       "time",     "increase",     "source",
-    "target", "conversion", "settings", "name-pattern", "jobs"};
+constexpr std::array<std::string_view, 11> kValueOptions{
+    "format",     "date",     "time",         "increase", "source", "target",
+    "conversion", "settings", "name-pattern", "jobs",     "zone"};
 
 std::optional<int> number(std::string_view text) {
   int value = 0;
@@ -391,6 +392,15 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
                     "\": " + std::string(engine::namePatternProblemText(problem)));
       }
       request.namePattern = *value;
+    } else if (name == "zone") {
+      // Empty for the computer's own zone.
+      if (!value->empty() && !engine::parseZoneSpec(*value)) {
+        return fail(
+            "--zone takes a zone name such as Europe/Berlin or an offset such as "
+            "+09:00, not \"" +
+            *value + "\"");
+      }
+      request.zone = *value;
     } else if (name == "jobs") {
       const auto jobs = number(*value);
       if (!jobs || *jobs < 0 || *jobs > engine::kMaxReadAhead) {

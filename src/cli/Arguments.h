@@ -62,6 +62,8 @@ struct Request {
   std::optional<SourceChoice> source;
   // --name-pattern: the pattern of the dates in names, empty for the built-in name rule.
   std::optional<std::string> namePattern;
+  // --zone: the zone of photo clocks that name no offset; empty for the computer's own.
+  std::optional<std::string> zone;
   // --jobs: how many files ahead of the run their first bytes are read (0 for none).
   std::optional<int> jobs;
   std::optional<TargetChoice> target;

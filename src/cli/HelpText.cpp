@@ -39,6 +39,9 @@ Options of every command that writes:
                       the built-in rule: YYYY or YY, MM, DD, hh, mm, ss, fff, ? any one
                       character, * any run, \x the character x; "" for the built-in rule
   --target KINDS      the dates written: kinds separated by commas, or source
+  --zone ZONE         the zone of photos' EXIF clocks that name no offset of their own,
+                      a name such as Europe/Berlin or an offset such as +09:00 (by
+                      default the computer's): dates are read and written on its clock
   --date-only, --time-only
                       change only the calendar date or only the time of day
   --dry-run           read the real files but write nothing; print each item that would

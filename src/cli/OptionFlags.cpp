@@ -47,6 +47,7 @@ std::optional<std::string> applyRequestOptions(const Request& request, OptionSet
   if (request.source) selectSource(options, *request.source);
   if (request.namePattern) options.OptNamePattern = *request.namePattern;
   if (request.jobs) options.OptReadAhead = *request.jobs;
+  if (request.zone) options.OptZone = *request.zone;
   if (request.target) {
     if (request.target->sameAsSource) {
       if (options.OptSource_EachTarget) {

@@ -19,6 +19,7 @@
 #include "engine/FailureText.h"
 #include "engine/OptionChoices.h"
 #include "engine/ResultSummary.h"
+#include "engine/ZoneLoad.h"
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
 #include "platform/DiskFileSystem.h"
@@ -163,6 +164,13 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   }
   if (const auto missing = missingDirectory(fs, request)) {
     return usage("no directory " + platform::shownPath(*missing));
+  }
+  if (const std::string& zone = engine.options.OptZone; !zone.empty()) {
+    std::string why = "no zone of that name or offset";
+    const auto spec = engine::parseZoneSpec(zone);
+    if (!spec || !engine::loadZone(fs, *spec, &why)) {
+      return usage("the time zone \"" + zone + "\" cannot be used: " + why);
+    }
   }
   // The undo entry tells a trial run what it would have changed; a process that ends with the
   // run has no other use for it.

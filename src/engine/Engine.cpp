@@ -2,8 +2,11 @@
 
 #include "engine/Conversion.h"
 #include "engine/FailureText.h"
+#include "engine/Placeholder.h"
 #include "engine/TakeoutSource.h"
 #include "engine/XmpSidecarSource.h"
+#include "engine/ZoneLoad.h"
+#include "i18n/Tr.h"
 #include "platform/PathForm.h"
 
 namespace tavik::engine {
@@ -44,6 +47,26 @@ void Engine::StartRun(DateChange dateChange) {
   takeout = plan.itemSource == ItemSource::Takeout ? std::make_shared<TakeoutFolders>() : nullptr;
   // A folder may have changed since the last run.
   xmpSidecars = nullptr;
+  if (options.OptZone != m_zoneName) {
+    m_zoneName = options.OptZone;
+    zone = nullptr;
+    m_zoneProblem.clear();
+    if (!m_zoneName.empty()) {
+      const auto spec = parseZoneSpec(m_zoneName);
+      m_zoneProblem = i18n::tr("no zone of that name or offset");
+      if (auto rules = spec ? loadZone(fs, *spec, &m_zoneProblem) : std::nullopt) {
+        zone = std::make_shared<const ZoneRules>(std::move(*rules));
+        m_zoneProblem.clear();
+      }
+    }
+  }
+  if (!m_zoneProblem.empty()) {
+    run.log.AppendLog(ReplacePlaceholder(
+        ReplacePlaceholder(i18n::tr("The time zone \"%s%\" cannot be used (%r%); the "
+                                    "computer's own zone is used."),
+                           "%s%", m_zoneName),
+        "%r%", m_zoneProblem));
+  }
 }
 
 void Engine::OpenUndoEntry() { undo.OpenUndoEntry(plan.fileTargets, localNow()); }

@@ -24,6 +24,7 @@ namespace tavik::engine {
 
 class TakeoutFolders;
 class XmpSidecars;
+class ZoneRules;
 
 // A record of what a run is about to change, kept outside the process (a backup file) so that
 // the way back survives the process. Every item's dates reach it before the item changes.
@@ -64,6 +65,9 @@ class Engine {
   std::shared_ptr<TakeoutFolders> takeout;
   // The folder listed last for the XMP sidecars of its files; made when a run first needs it.
   std::shared_ptr<XmpSidecars> xmpSidecars;
+  // The zone of photos' clock readings that name no offset (OptZone), loaded by StartRun; none
+  // for the computer's own zone.
+  std::shared_ptr<const ZoneRules> zone;
   // How the run in progress changes dates: the plan's, read by the writes of dates inside files.
   const DateChange& change = plan.change;
 
@@ -80,14 +84,19 @@ class Engine {
   void countAccessError(RunCounters& counters, const std::string& path, ItemKind item);
   // With OptLogDetails, logs the path of an item taken up.
   void logItem(const std::string& path);
-  // The start of a run: the run state reset, and the plan of its items made from the options as
-  // they are now. A run sets its options first.
+  // The start of a run: the run state reset, and the plan of its items and its zone made from
+  // the options as they are now (a zone that cannot be loaded is logged, and the computer's own
+  // is used). A run sets its options first.
   void StartRun(DateChange dateChange = DateChange::Set);
   // Opens an undo entry with the plan's targets, stamped with the local time now.
   void OpenUndoEntry();
   // The start of a writing run, after StartRun: opens an undo entry when OptUndo is set and
   // tells the journal, if any, which kinds the run writes (the plan's targets).
   void StartChanges();
+
+ private:
+  std::string m_zoneName;     // of `zone`, which is loaded again only when OptZone changes
+  std::string m_zoneProblem;  // why it could not be loaded; empty when it was, or for none
 };
 
 }  // namespace tavik::engine

@@ -43,10 +43,9 @@ media::DateNeeds needsOf(const ExifNeeds& plan) {
 
 bool isVideo(const media::MediaDates& file) { return file.kind() == media::MediaKind::Video; }
 
-DateTimeValue localDate(const OptionSet& options, const media::MediaDates& file,
-                        media::DateTag tag) {
-  return isVideo(file) ? VideoLocalDate(options, file.date(tag))
-                       : PhotoLocalDate(options, file.date(tag));
+DateTimeValue localDate(const Engine& engine, const media::MediaDates& file, media::DateTag tag) {
+  return isVideo(file) ? VideoLocalDate(engine.options, file.date(tag))
+                       : PhotoLocalDate(engine.options, engine.zone.get(), file.date(tag));
 }
 
 // Logs a date text the new date could not go into.
@@ -68,7 +67,7 @@ bool ReadExifDates(Engine& engine, const std::string& path, ItemDates& dates,
   for (const ExifKind& k : kExifKinds) {
     // Every needed kind is fetched, also after one of them was missing.
     if (k.source(plan) || k.target(plan) || isSet(plan.candidates, k.kind)) {
-      dates[k.kind] = localDate(engine.options, *file, k.tag);
+      dates[k.kind] = localDate(engine, *file, k.tag);
     }
   }
   if (keep != nullptr) *keep = file;
@@ -117,7 +116,8 @@ ExifWrite WriteExifDates(Engine& engine, const std::string& path, ItemDates& cur
     if (!k.target(plan)) continue;
     targets.dates[media::indexOf(k.tag)] =
         isVideo(file) ? VideoTarget(options, engine.change, before[k.kind], current[k.kind])
-                      : PhotoTarget(options, engine.change, file.date(k.tag), current[k.kind]);
+                      : PhotoTarget(options, engine.zone.get(), engine.change, file.date(k.tag),
+                                    current[k.kind]);
   }
 
   media::WriteOutcome outcome;

@@ -50,15 +50,19 @@ struct WallTime {
   std::optional<std::int32_t> offset;
 };
 
-std::optional<WallTime> tagWallTime(const OptionSet& options, const media::StoredDate& tag,
-                                    DateTimeValue local) {
+std::optional<WallTime> tagWallTime(const OptionSet& options, const ZoneRules* zone,
+                                    const media::StoredDate& tag, DateTimeValue local) {
   const std::string& conversion = options.ActiveConversion();
-  if (const auto offset = tagOffset(options, tag)) {
+  const auto fileTime = ConvertToFileTime(conversion, local);
+  std::optional<std::int32_t> offset = tagOffset(options, tag);
+  if (!offset && zone != nullptr && fileTime) {
+    offset = zone->offsetAt(platform::stampFromFileTime(*fileTime).seconds);
+  }
+  if (offset) {
     const auto shown = localToWall(conversion, local, *offset);
     if (!shown) return std::nullopt;
     return WallTime{*shown, *offset};
   }
-  const auto fileTime = ConvertToFileTime(conversion, local);
   if (!fileTime) return WallTime{local, std::nullopt};
   const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
   return WallTime{local, localOffsetAt(conversion, instant.seconds)};
@@ -75,22 +79,30 @@ constexpr media::DateTarget kUnshowable{media::TargetValue::Unshowable, {}};
 
 }  // namespace
 
-DateTimeValue PhotoLocalDate(const OptionSet& options, const media::StoredDate& tag) {
+DateTimeValue PhotoLocalDate(const OptionSet& options, const ZoneRules* zone,
+                             const media::StoredDate& tag) {
   const DateTimeValue value = tagClock(tag);
   if (value == 0) return 0;
   if (const auto offset = tagOffset(options, tag)) {
     return wallToLocal(options.ActiveConversion(), value, *offset);
   }
+  if (zone != nullptr) {
+    const std::int64_t wallMs = valueToMilliseconds(value) - kMsFrom1899To1970;
+    const std::int64_t wallSeconds = floorDiv(wallMs, 1000);
+    const std::int64_t utc = zone->utcOfWall(wallSeconds);
+    return wallToLocal(options.ActiveConversion(), value,
+                       static_cast<std::int32_t>(wallSeconds - utc));
+  }
   return value;
 }
 
-media::DateTarget PhotoTarget(const OptionSet& options, DateChange change,
+media::DateTarget PhotoTarget(const OptionSet& options, const ZoneRules* zone, DateChange change,
                               const media::StoredDate& tag, DateTimeValue local) {
   if (local == 0) return {};
   if (!tag.present) return dateTarget(local, media::XmpDateChange{});
   if (ShiftsEachCopy(change)) {
     // The amount the date moved where the engine compared it, put onto the tag's own clock.
-    if (const auto amount = ShiftBetween(PhotoLocalDate(options, tag), local)) {
+    if (const auto amount = ShiftBetween(PhotoLocalDate(options, zone, tag), local)) {
       const DateTimeValue clock = tagClock(tag);
       const DateTimeValue moved =
           millisecondsToValue(valueToMilliseconds(clock) + amount->milliseconds);
@@ -99,7 +111,7 @@ media::DateTarget PhotoTarget(const OptionSet& options, DateChange change,
       return kUnshowable;
     }
   }
-  const auto wall = tagWallTime(options, tag, local);
+  const auto wall = tagWallTime(options, zone, tag, local);
   if (!wall) return kUnshowable;
   const auto t = decodeDateTime(wall->value);
   if (!t) return kUnshowable;

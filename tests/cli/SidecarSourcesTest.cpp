@@ -92,6 +92,42 @@ TEST_F(SidecarSourcesTest, APhotoExportTreePairsEveryShapeOfNameAndReportsWhatDi
   }
 }
 
+TEST_F(SidecarSourcesTest, TheZoneGivesPhotoClocksWithoutAnOffsetTheirWallTime) {
+  struct Case {
+    const char* zone;
+    const char* clock;  // the EXIF date written for 17:47:20 UTC
+  };
+  const Case cases[] = {{"Asia/Tokyo", "2020:02:10 02:47:20"},
+                        {"+05:30", "2020:02:09 23:17:20"},
+                        {"America/New_York", "2020:02:09 12:47:20"},
+                        {"", "2020:02:09 18:47:20"}};  // the computer's own: Berlin
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const std::string image = photo("z/IMG_0001.jpg", kBefore);
+    json("z/IMG_0001.jpg.json", "IMG_0001.jpg", "1581270440");
+    const CliResult result = run({"set-files", image, "--source", "takeout", "--target",
+                                  "modified,exifdto", "--zone", c.zone, "--yes"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(find(readWholeFile(image), c.clock), std::string::npos);
+    EXPECT_EQ(modifiedOf("z/IMG_0001.jpg"), (platform::TimeStamp{1581270440, 0}));
+  }
+  // Read in a zone: the photo's DateTimeOriginal 2004:01:02 03:04:05 in New York is 08:04:05 UTC.
+  const std::string image = photo("z/read.jpg", kBefore);
+  EXPECT_EQ(run({"set-files", image, "--original-time", "--source", "exifdto", "--target",
+                 "modified", "--zone", "America/New_York", "--yes"})
+                .status,
+            0);
+  EXPECT_EQ(modifiedOf("z/read.jpg"), utc(2004, 1, 2, 8, 4, 5));
+
+  for (const char* zone : {"Mars/Olympus_Mons", "../../etc/passwd", "+15:00"}) {
+    SCOPED_TRACE(zone);
+    const CliResult refused = run({"set-files", image, "--source", "takeout", "--target",
+                                   "modified", "--zone", zone, "--yes"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, HasSubstr("zone"));
+  }
+}
+
 TEST_F(SidecarSourcesTest, XmpSidecarsOfBothConventionsGiveTheirDates) {
   const auto xmp = [&](const std::string& name, const std::string& properties) {
     file(name,
