@@ -120,10 +120,15 @@ std::optional<TargetChoice> parseTarget(std::string_view text) {
   std::size_t pos = 0;
   while (pos <= text.size()) {
     const std::size_t comma = std::min(text.find(',', pos), text.size());
-    const auto kind = kindNamed(text.substr(pos, comma - pos));
+    const std::string_view part = text.substr(pos, comma - pos);
+    pos = comma + 1;
+    if (part == "xmp-sidecar") {
+      choice.sidecar = true;
+      continue;
+    }
+    const auto kind = kindNamed(part);
     if (!kind) return std::nullopt;
     choice.kinds[static_cast<std::size_t>(engine::index(*kind))] = true;
-    pos = comma + 1;
   }
   return choice;
 }
@@ -413,7 +418,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       if (!request.target) {
         return fail(
             "--target takes source, or kinds separated by commas (created, modified, "
-            "lastaccess, exifdt, exifdto, exifdtd)");
+            "lastaccess, exifdt, exifdto, exifdtd, xmp-sidecar)");
       }
     } else if (name == "date-only") {
       request.dateOnly = true;

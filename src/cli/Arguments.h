@@ -28,6 +28,7 @@ struct TimeOfDay {
 struct TargetChoice {
   bool sameAsSource = false;
   engine::KindFlags kinds{};
+  bool sidecar = false;  // "xmp-sidecar": each file's XMP sidecar
 };
 
 // --source: a date kind, each target date, or an item source (the date in each item's name, its

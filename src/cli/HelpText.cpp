@@ -38,7 +38,9 @@ Options of every command that writes:
                       with --source filename, read the date in names by PATTERN instead of
                       the built-in rule: YYYY or YY, MM, DD, hh, mm, ss, fff, ? any one
                       character, * any run, \x the character x; "" for the built-in rule
-  --target KINDS      the dates written: kinds separated by commas, or source
+  --target KINDS      the dates written: kinds separated by commas, or source; the kind
+                      xmp-sidecar writes the date into each file's XMP sidecar (made
+                      when there is none) and, alone, leaves the files as they are
   --zone ZONE         the zone of photos' EXIF clocks that name no offset of their own,
                       a name such as Europe/Berlin or an offset such as +09:00 (by
                       default the computer's): dates are read and written on its clock

@@ -68,6 +68,7 @@ std::optional<std::string> applyRequestOptions(const Request& request, OptionSet
       options.OptTarget_Source = false;
       options.SetTargets(request.target->kinds);
     }
+    options.OptTarget_XmpSidecar = request.target->sidecar;
   }
   if (request.dateOnly) {
     options.OptDate = true;
@@ -109,7 +110,8 @@ std::optional<std::string> applyRequestOptions(const Request& request, OptionSet
     return "--name-pattern applies to the file-name source (--source filename)";
   }
   const engine::KindFlags targets = options.TargetSet();
-  if (std::none_of(targets.begin(), targets.end(), [](bool t) { return t; })) {
+  if (std::none_of(targets.begin(), targets.end(), [](bool t) { return t; }) &&
+      !options.OptTarget_XmpSidecar) {
     return "no target kind is selected (see --target)";
   }
   if (writesMainDate(request) && !options.OptDate && !options.OptTime) {

@@ -69,11 +69,11 @@ void Engine::StartRun(DateChange dateChange) {
   }
 }
 
-void Engine::OpenUndoEntry() { undo.OpenUndoEntry(plan.fileTargets, localNow()); }
+void Engine::OpenUndoEntry() { undo.OpenUndoEntry(plan.recordedKinds(), localNow()); }
 
 void Engine::StartChanges() {
   if (options.OptUndo) OpenUndoEntry();
-  if (journal != nullptr) journal->begin(plan.fileTargets);
+  if (journal != nullptr) journal->begin(plan.recordedKinds());
 }
 
 }  // namespace tavik::engine

@@ -35,6 +35,7 @@ ItemPlan::ItemPlan(const OptionSet& options, DateChange dateChange)
     : fileSource(options.SourceKind(ItemKind::File)),
       dirSource(options.SourceKind(ItemKind::Directory)),
       itemSource(options.ItemSourceOf()),
+      sidecarTarget(options.OptTarget_XmpSidecar),
       ownDates(options.EachItemOwnDate()),
       change(dateChange),
       increase(options.GetIncreaseAmounts()),
@@ -45,6 +46,12 @@ ItemPlan::ItemPlan(const OptionSet& options, DateChange dateChange)
   exif.gps = itemSource == ItemSource::Gps;
   exif.addMissing = options.OptAddMissing;
   setTargets(options.TargetSet());
+}
+
+KindFlags ItemPlan::recordedKinds() const {
+  KindFlags kinds = fileTargets;
+  if (sidecarTarget) kinds[static_cast<std::size_t>(index(DateKind::Modified))] = true;
+  return kinds;
 }
 
 void ItemPlan::setTargets(const KindFlags& targets) {

@@ -50,6 +50,8 @@ struct ItemPlan {
   std::optional<DateKind> dirSource;
   // The item source (OptionSet::ItemSourceOf).
   ItemSource itemSource = ItemSource::None;
+  // Each file's XMP sidecar takes the new date too (OptTarget_XmpSidecar).
+  bool sidecarTarget = false;
   // Each item takes its own source date rather than the running one (OptionSet::EachItemOwnDate).
   bool ownDates = false;
   DateChange change = DateChange::Set;
@@ -61,6 +63,9 @@ struct ItemPlan {
   std::optional<DateKind> source(ItemKind kind) const {
     return kind == ItemKind::Directory ? dirSource : fileSource;
   }
+  // The kinds the undo history and the journal keep of each item: the file targets, and the
+  // modified time where sidecars change (a sidecar is recorded with its times and content).
+  KindFlags recordedKinds() const;
   // Gives the items that follow the targets `targets` (a CSV line writes the kinds it holds).
   void setTargets(const KindFlags& targets);
 

@@ -47,7 +47,7 @@ constexpr std::array<ProblemLine, 5> kItemSourceLines{{
 }};
 
 // The lines after the write-protection line, in the order they appear.
-constexpr std::array<ProblemLine, 6> kOtherLines{{
+constexpr std::array<ProblemLine, 7> kOtherLines{{
     {&RunCounters::FileAccessErrors,
      i18n::trNoop("One file date could not be accessed (maybe in use by another program, stored "
                   "on a write-protected medium or invalid filename)."),
@@ -70,6 +70,9 @@ constexpr std::array<ProblemLine, 6> kOtherLines{{
                   "missing EXIF dates\" adds them to JPEG files)."),
      i18n::trNoop("%n% files lacked an EXIF date to be set; their other dates were written "
                   "(\"add missing EXIF dates\" adds them to JPEG files).")},
+    {&RunCounters::SidecarWriteErrors,
+     i18n::trNoop("The XMP sidecar of one file could not take the new date."),
+     i18n::trNoop("The XMP sidecars of %n% files could not take the new date.")},
 }};
 
 // Not a problem, but what a user of backup or sync tools must know: these files are new ones.

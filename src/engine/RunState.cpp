@@ -14,6 +14,7 @@ void RunCounters::add(const RunCounters& o) {
   NoExif += o.NoExif;
   ExifWriteErrors += o.ExifWriteErrors;
   MissingTargetTags += o.MissingTargetTags;
+  SidecarWriteErrors += o.SidecarWriteErrors;
   WrittenAnew += o.WrittenAnew;
 }
 
@@ -27,12 +28,13 @@ void RunCounters::maximum(const RunCounters& o) {
   NoExif = std::max(NoExif, o.NoExif);
   ExifWriteErrors = std::max(ExifWriteErrors, o.ExifWriteErrors);
   MissingTargetTags = std::max(MissingTargetTags, o.MissingTargetTags);
+  SidecarWriteErrors = std::max(SidecarWriteErrors, o.SidecarWriteErrors);
   WrittenAnew = std::max(WrittenAnew, o.WrittenAnew);
 }
 
 int RunCounters::errorTotal() const {
   return WriteProtected + FileAccessErrors + NoSource + DirAccessErrors + NoExif + ExifWriteErrors +
-         MissingTargetTags;
+         MissingTargetTags + SidecarWriteErrors;
 }
 
 void ProgressLog::AppendLog(const std::string& text) {

@@ -19,6 +19,8 @@ struct RunCounters {
   std::int32_t ExifWriteErrors = 0;
   // Files that lacked one of the EXIF target tags: the tags they had were written.
   std::int32_t MissingTargetTags = 0;
+  // Files whose XMP sidecar could not take the new date.
+  std::int32_t SidecarWriteErrors = 0;
   // Files written anew, as a change of their length demands (no error): a new inode, and a
   // creation time of their own where the file system cannot set it.
   std::int32_t WrittenAnew = 0;
@@ -39,6 +41,7 @@ inline constexpr const char* kErrWriteProtected = "ERR:WRITEPROTECTED ";
 inline constexpr const char* kErrExifRead = "ERR:EXIFREAD ";
 inline constexpr const char* kErrExifWrite = "ERR:EXIFWRITE ";
 inline constexpr const char* kErrNoSource = "ERR:NOSOURCE ";
+inline constexpr const char* kErrSidecarWrite = "ERR:SIDECARWRITE ";
 
 // The progress log: lines are only appended, until a window clears it. A window follows new
 // lines by remembering how many it has shown; `generation` changes at every clear, so a

@@ -1,5 +1,6 @@
 #include "engine/SetDates.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "engine/Increase.h"
 #include "engine/ItemDateIO.h"
 #include "engine/ItemSourceDate.h"
+#include "engine/XmpSidecarTarget.h"
 #include "platform/FileTime.h"
 
 namespace tavik::engine {
@@ -124,13 +126,15 @@ void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, 
     ownSource = ReadItemSourceDate(engine, path, item, nullptr, engine.run.counters);
     if (!ownSource) return;
   }
+  const KindFlags& targets = plan.targets(item);
+  // A run whose only target is the files' sidecars leaves the files themselves as they are.
+  const bool writesItem = std::ranges::any_of(targets, [](bool t) { return t; });
   // Only a file is unlocked, once for its whole way.
   std::optional<FileUnlock> unlock;
-  if (item == ItemKind::File && !unlock.emplace(engine, path).writable()) {
+  if (item == ItemKind::File && writesItem && !unlock.emplace(engine, path).writable()) {
     ++engine.run.counters.WriteProtected;
     return;
   }
-  const KindFlags& targets = plan.targets(item);
   RunCounters readCounts;
   RunCounters writeCounts;
   ItemRead read;
@@ -179,7 +183,16 @@ void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, 
                 : carriedInstants(engine.options, read, dates, targets, plan.change, from);
   }
   // A failed write was counted; the running date moves on all the same.
-  static_cast<void>(WriteItemDates(engine, path, dates, item, writeCounts, read, &exact));
+  if (writesItem) {
+    static_cast<void>(WriteItemDates(engine, path, dates, item, writeCounts, read, &exact));
+  } else {
+    PutTimesBack(engine, path, read, readCounts);
+  }
+  if (item == ItemKind::File && plan.sidecarTarget && !engine.run.CancelRequested) {
+    const bool exactSource = ownSource && ownSource->instant && !plan.increase.any();
+    WriteXmpSidecars(engine, path, base, exactSource ? ownSource->instant : std::nullopt,
+                     writeCounts);
+  }
   if (!plan.ownDates) base = IncreaseDateTime(plan.increase, base);
   readCounts.maximum(writeCounts);
   engine.run.counters.add(readCounts);

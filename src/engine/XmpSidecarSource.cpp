@@ -103,6 +103,16 @@ std::optional<media::SidecarFiles> XmpSidecars::of(Engine& engine, const std::st
   });
 }
 
+std::optional<DateTimeValue> XmpSidecarFileDate(const Engine& engine,
+                                                std::span<const std::uint8_t> bytes) {
+  const media::SidecarDates dates = media::readSidecarDates(bytes);
+  if (dates.status != media::SidecarStatus::Ok) return std::nullopt;
+  const auto property = media::sidecarDate(dates);
+  const auto date =
+      property && property->value ? dateOf(engine.options, *property->value) : std::nullopt;
+  return date ? std::optional(date->value) : std::nullopt;
+}
+
 std::optional<SourceDate> XmpSidecarDate(Engine& engine, const std::string& path,
                                          RunCounters& counters) {
   if (engine.xmpSidecars == nullptr) engine.xmpSidecars = std::make_shared<XmpSidecars>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ class XmpSidecars {
 // holds no date to the day.
 std::optional<SourceDate> XmpSidecarDate(Engine& engine, const std::string& path,
                                          RunCounters& counters);
+
+// The local date-time of the date of the sidecar `bytes` (media::sidecarDate), as the source
+// takes it; nullopt when it holds none to the day.
+std::optional<DateTimeValue> XmpSidecarFileDate(const Engine& engine,
+                                                std::span<const std::uint8_t> bytes);
 
 // A name a walk that reads or writes XMP sidecars passes over: a sidecar (".xmp").
 bool IsXmpSidecarName(std::string_view name);

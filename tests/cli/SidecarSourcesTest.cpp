@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CliFixture.h"
 #include "JpegFixture.h"
 
@@ -10,6 +12,8 @@ namespace tavik::testing {
 namespace {
 
 using ::testing::HasSubstr;
+
+std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 class SidecarSourcesTest : public CliFixture {
  protected:
@@ -160,6 +164,62 @@ TEST_F(SidecarSourcesTest, XmpSidecarsOfBothConventionsGiveTheirDates) {
   EXPECT_EQ(modifiedOf("s/lr.jpg"), utc(2019, 7, 14, 8, 11, 12));  // 10:11:12 CEST
   EXPECT_EQ(modifiedOf("s/day.jpg"), utc(2019, 7, 16, 2, 4, 5));   // 04:04:05 CEST kept
   EXPECT_EQ(modifiedOf("s/raw.CR2.xmp"), kBefore);
+}
+
+// A sidecar as digiKam writes one: many fields of other tools around the dates.
+const std::string kDigiKamSidecar =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"XMP Core 4.4.0-Exiv2\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "  <rdf:Description rdf:about=\"\"\n"
+    "    xmlns:exif=\"http://ns.adobe.com/exif/1.0/\"\n"
+    "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+    "    xmlns:digiKam=\"http://www.digikam.org/ns/1.0/\"\n"
+    "   exif:DateTimeOriginal=\"2019-07-14T10:11:12+02:00\"\n"
+    "   xmp:Rating=\"4\"\n"
+    "   digiKam:ColorLabel=\"3\">\n"
+    "   <digiKam:TagsList><rdf:Seq><rdf:li>Holiday</rdf:li></rdf:Seq></digiKam:TagsList>\n"
+    "  </rdf:Description>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n"
+    "<?xpacket end=\"w\"?>";
+
+TEST_F(SidecarSourcesTest, TheSidecarTargetChangesOnlyTheDatesOfSidecarsAndLeavesTheFiles) {
+  const std::string raw = textFile("s/raw.CR2", kBefore);
+  file("s/raw.CR2.xmp", bytesOf(kDigiKamSidecar), kBefore);
+  const std::string fresh = textFile("s/new.jpg", kBefore);
+  std::filesystem::permissions(raw, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const std::vector<std::uint8_t> rawBytes = readWholeFile(raw);
+
+  CliResult result = run({"set-files", raw, fresh, "--date", "2021-03-04", "--time", "05:06:07",
+                          "--target", "xmp-sidecar", "--backup", m_work / "b.csv", "--yes"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string expected = kDigiKamSidecar;
+  // A date with its zone shows the new instant in that zone: 05:06:07 in Berlin's winter.
+  expected.replace(expected.find("2019-07-14T10:11:12+02:00"), 25, "2021-03-04T06:06:07+02:00");
+  EXPECT_EQ(textOf(readWholeFile(m_work / "s/raw.CR2.xmp")), expected);
+  EXPECT_EQ(readWholeFile(raw), rawBytes);
+  EXPECT_EQ(modifiedOf("s/raw.CR2"), kBefore);
+  EXPECT_EQ(modifiedOf("s/raw.CR2.xmp"), kBefore) << "a sidecar keeps its times";
+  EXPECT_THAT(result.err,
+              HasSubstr("The XMP sidecar " + (m_work / "s/new.jpg.xmp") + " was created."));
+
+  // The backup takes the changed sidecar back byte for byte.
+  result = run({"import-csv", m_work / "b.csv", "--yes"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(textOf(readWholeFile(m_work / "s/raw.CR2.xmp")), kDigiKamSidecar);
+
+  // The new sidecar reads back; a shift moves each sidecar from its own date.
+  result = run({"set-files", raw, fresh, "--source", "each", "--original-time", "--increase", "1h",
+                "--target", "xmp-sidecar", "--yes"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(textOf(readWholeFile(m_work / "s/raw.CR2.xmp")),
+              HasSubstr("exif:DateTimeOriginal=\"2019-07-14T11:11:12+02:00\""));
+  EXPECT_EQ(
+      run({"set-files", fresh, "--source", "xmp-sidecar", "--target", "modified", "--yes"}).status,
+      0);
+  EXPECT_EQ(modifiedOf("s/new.jpg"), utc(2021, 3, 4, 5, 6, 7));
 }
 
 }  // namespace
