@@ -176,6 +176,7 @@ class MainWindow : public QMainWindow {
   QAction* OptSource_EXIF_DateTimeDigitized = nullptr;
   QAction* OptSource_FileName = nullptr;
   QAction* OptNamePattern = nullptr;  // asks for the pattern; checked while one is set
+  QAction* OptZone = nullptr;         // asks for the zone; checked while one is set
   QAction* OptNameFromFolder = nullptr;
   QAction* OptSource_Takeout = nullptr;
   QAction* OptSource_XmpSidecar = nullptr;
@@ -260,6 +261,7 @@ class MainWindow : public QMainWindow {
   void OptSource_EXIF_DateTimeDigitizedClick();
   void OptSource_FileNameClick();
   void OptNamePatternClick();
+  void OptZoneClick();
   void OptNameFromFolderClick();
   void OptSource_TakeoutClick();
   void OptSource_XmpSidecarClick();

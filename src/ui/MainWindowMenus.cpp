@@ -275,6 +275,8 @@ void MainWindow::createOptionsMenu() {
   OptVideoLocalTime = addCheckItem(m, OptionMenuItem(&OptionSet::OptVideoLocalTime),
                                    trNoop("- Video header times are local time"),
                                    &MainWindow::OptVideoLocalTimeClick);
+  OptZone = addCheckItem(m, "OptZone", trNoop("- Time zone of photos without an offset..."),
+                         &MainWindow::OptZoneClick);
   m->addSeparator();
 
   addHeader(m, "OptExpert", trNoop("Expert settings:"));

@@ -14,6 +14,7 @@
 #include "engine/OptionChoices.h"
 #include "engine/OptionsStatusText.h"
 #include "engine/Placeholder.h"
+#include "engine/ZoneLoad.h"
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/MainWindow.h"
@@ -90,6 +91,7 @@ void MainWindow::showOptionSet() {
   setCheckBox(CheckBox_Date, o.OptDate);
   check(OptMainTime, !o.OptOriginalTime);
   check(OptNamePattern, !o.OptNamePattern.empty());
+  check(OptZone, !o.OptZone.empty());
 
   const std::string& conversion = o.OptFtConversion();
   check(OptFtConversion_DEFAULT, conversion == engine::kSystemChoice);
@@ -302,6 +304,32 @@ void MainWindow::OptSource_TakeoutClick() { selectSource(OptSource_Takeout); }
 void MainWindow::OptSource_XmpSidecarClick() { selectSource(OptSource_XmpSidecar); }
 void MainWindow::OptSource_GpsClick() { selectSource(OptSource_Gps); }
 void MainWindow::OptSource_EarliestClick() { selectSource(OptSource_Earliest); }
+
+void MainWindow::OptZoneClick() {
+  engine::OptionSet& o = m_engine.options;
+  const std::optional<QString> answer = m_dialogs.askText(
+      this, QString::fromLatin1(kApplicationTitle),
+      qtText(i18n::tr("Time zone of photos whose EXIF dates name no offset (a zone such as "
+                      "Europe/Berlin or an offset such as +09:00); empty for this computer's "
+                      "zone.")),
+      qtText(o.OptZone));
+  if (answer) {
+    const std::string zone = answer->trimmed().toStdString();
+    std::string why = i18n::tr("no zone of that name or offset");
+    const auto spec = engine::parseZoneSpec(zone);
+    if (zone.empty() || (spec && engine::loadZone(m_engine.fs, *spec, &why))) {
+      o.OptZone = zone;
+    } else {
+      showMessage(qtText(engine::ReplacePlaceholder(
+          engine::ReplacePlaceholder(i18n::tr("The time zone \"%s%\" cannot be used: %r%."), "%s%",
+                                     zone),
+          "%r%", why)));
+    }
+  }
+  check(OptZone, !o.OptZone.empty());
+  ShowOptions(OptionsDirection::Commit);
+  reloadOpenItem();
+}
 
 void MainWindow::OptNamePatternClick() {
   engine::OptionSet& o = m_engine.options;

@@ -96,6 +96,7 @@ class OptionsMenuTest : public QObject {
   void everyItemSourceIsASourceButNeverATarget();
   void theSidecarTargetStandsBesideTheKinds();
   void theNamePatternItemAsksForAPatternWithoutProblems();
+  void theZoneOfPhotosIsAskedForAndChecked();
   void aSetRunWithTheFileNameSourceCountsNamesWithoutADate();
   void aboutAndLanguageChangesReachTheOtherWindows();
 };
@@ -585,6 +586,35 @@ void OptionsMenuTest::theNamePatternItemAsksForAPatternWithoutProblems() {
     QCOMPARE(h.dialogs.shown().front().proposed, QString::fromStdString(before));
     QCOMPARE(h.dialogs.messages(),
              step.message.isEmpty() ? QStringList() : QStringList{step.message});
+  }
+}
+
+void OptionsMenuTest::theZoneOfPhotosIsAskedForAndChecked() {
+  const tavik::testing::TempDir dir;
+  platform::DiskFileSystem fs;
+  MainWindowHarness h(fs, dir / "Tavik.ini");
+  ui::MainWindow& f = h.form();
+  const engine::OptionSet& o = h.engine.options;
+  struct Step {
+    std::optional<QString> answer;  // nullopt: the dialog is cancelled
+    std::string zone;               // the zone afterwards
+    bool refused;                   // a message says why the answer cannot be used
+  };
+  const Step steps[] = {
+      {QStringLiteral(" Asia/Tokyo "), "Asia/Tokyo", false},
+      {QStringLiteral("Mars/Olympus_Mons"), "Asia/Tokyo", true},
+      {QStringLiteral("../../etc/passwd"), "Asia/Tokyo", true},
+      {std::nullopt, "Asia/Tokyo", false},
+      {QStringLiteral("+09:30"), "+09:30", false},
+      {QString(), "", false},  // empty: the computer's own zone
+  };
+  for (const Step& step : steps) {
+    h.dialogs.clear();
+    h.dialogs.answerText(step.answer);
+    f.OptZone->trigger();
+    QCOMPARE(o.OptZone, step.zone);
+    QCOMPARE(f.OptZone->isChecked(), !step.zone.empty());
+    QCOMPARE(h.dialogs.messages().size(), step.refused ? 1 : 0);
   }
 }
 
