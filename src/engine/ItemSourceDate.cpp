@@ -60,7 +60,7 @@ SourceDate InstantSourceDate(const OptionSet& options, const platform::TimeStamp
       instant};
 }
 
-std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& path, ItemKind item,
+std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& path,
                                              const ItemRead* read, RunCounters& counters) {
   engine.run.CurrentItemText = path;
   switch (engine.plan.itemSource) {
@@ -94,7 +94,6 @@ std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& 
     case ItemSource::XmpSidecar:
       return XmpSidecarDate(engine, path, counters);
   }
-  static_cast<void>(item);
   return std::nullopt;
 }
 

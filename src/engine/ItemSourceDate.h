@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/ItemKind.h"
 #include "platform/FileSystem.h"
 
 namespace tavik::engine {
@@ -30,7 +29,7 @@ bool SourceBeforeRead(ItemSource source);
 // The date the run's item source gives the item at `path`. `read` is the item's read, needed by
 // the sources that are not SourceBeforeRead. Nullopt, counted in `counters` as NoSource and
 // logged with the reason, when the item has none.
-std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& path, ItemKind item,
+std::optional<SourceDate> ReadItemSourceDate(Engine& engine, const std::string& path,
                                              const ItemRead* read, RunCounters& counters);
 
 // The local date-time of an instant by the options' conversion, with its instant.

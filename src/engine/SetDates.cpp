@@ -123,7 +123,7 @@ void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, 
   std::optional<SourceDate> ownSource;
   if (plan.itemSource != ItemSource::None && SourceBeforeRead(plan.itemSource)) {
     // An item without a date from its source is left as it is.
-    ownSource = ReadItemSourceDate(engine, path, item, nullptr, engine.run.counters);
+    ownSource = ReadItemSourceDate(engine, path, nullptr, engine.run.counters);
     if (!ownSource) return;
   }
   const KindFlags& targets = plan.targets(item);
@@ -143,7 +143,7 @@ void SetItemDates(Engine& engine, const std::string& path, DateTimeValue& base, 
     return;
   }
   if (plan.itemSource != ItemSource::None && !SourceBeforeRead(plan.itemSource)) {
-    ownSource = ReadItemSourceDate(engine, path, item, &read, readCounts);
+    ownSource = ReadItemSourceDate(engine, path, &read, readCounts);
     if (!ownSource) {
       PutTimesBack(engine, path, read, readCounts);
       engine.run.counters.add(readCounts);

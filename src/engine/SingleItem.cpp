@@ -12,7 +12,7 @@ bool readSourceDate(Engine& engine, const std::string& path, ItemKind item, RunS
   if (scope == RunScope::OwnRun) engine.StartRun();
   const ItemSource itemSource = engine.plan.itemSource;
   if (itemSource != ItemSource::None && SourceBeforeRead(itemSource)) {
-    const auto own = ReadItemSourceDate(engine, path, item, nullptr, engine.run.counters);
+    const auto own = ReadItemSourceDate(engine, path, nullptr, engine.run.counters);
     if (!own) return false;
     date = *own;
     return true;
@@ -20,7 +20,7 @@ bool readSourceDate(Engine& engine, const std::string& path, ItemKind item, RunS
   ItemRead read;
   if (!ReadItemDates(engine, path, item, engine.run.counters, read)) return false;
   if (itemSource != ItemSource::None) {
-    const auto own = ReadItemSourceDate(engine, path, item, &read, engine.run.counters);
+    const auto own = ReadItemSourceDate(engine, path, &read, engine.run.counters);
     if (!own) return false;
     date = *own;
     return true;
