@@ -15,6 +15,10 @@ namespace tavik::engine {
 
 // The last component of `path`, without its folder; a directory's trailing '/' is no part of it.
 std::string_view ItemName(std::string_view path);
+// The folder of the file at `path`, with its separator; empty for a name without a folder.
+std::string ItemFolder(const std::string& path);
+// Whether `name` ends in `suffix` (lower-case ASCII), letter case aside: ".json", ".xmp".
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);
 
 // The date in the name of the item at `path`, or with OptNameFromFolder the calendar date its
 // folders give it (DateFromFolders); nullopt for a name without one.

@@ -1,7 +1,5 @@
 #include "engine/TakeoutSource.h"
 
-#include <algorithm>
-
 #include "engine/FailureText.h"
 #include "engine/FileNameSource.h"
 #include "engine/Placeholder.h"
@@ -14,11 +12,6 @@ namespace {
 
 using i18n::tr;
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::optional<media::TakeoutMetadata> readSidecar(platform::FileSystem& fs,
                                                   const std::string& path) {
   std::uint64_t size = 0;
@@ -30,14 +23,7 @@ std::optional<media::TakeoutMetadata> readSidecar(platform::FileSystem& fs,
 
 }  // namespace
 
-bool IsTakeoutJsonName(std::string_view name) {
-  constexpr std::string_view kJson = ".json";
-  if (name.size() <= kJson.size()) return false;
-  const std::string_view tail = name.substr(name.size() - kJson.size());
-  return std::equal(tail.begin(), tail.end(), kJson.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
-}
+bool IsTakeoutJsonName(std::string_view name) { return EndsWithIgnoringCase(name, ".json"); }
 
 bool TakeoutFolders::pair(Engine& engine, const std::string& dir) {
   if (dir == m_dir) return m_listed;
@@ -69,7 +55,7 @@ bool TakeoutFolders::pair(Engine& engine, const std::string& dir) {
 
 std::optional<SourceDate> TakeoutFolders::date(Engine& engine, const std::string& path,
                                                RunCounters& counters) {
-  const std::string dir = folderOf(path);
+  const std::string dir = ItemFolder(path);
   if (!pair(engine, dir)) {
     engine.countItemError(
         &RunCounters::NoSource, counters, kErrNoSource, path,

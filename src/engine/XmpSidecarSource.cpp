@@ -1,7 +1,5 @@
 #include "engine/XmpSidecarSource.h"
 
-#include <algorithm>
-
 #include "engine/FailureText.h"
 #include "engine/FileNameSource.h"
 #include "engine/Placeholder.h"
@@ -14,11 +12,6 @@ namespace {
 using i18n::tr;
 
 constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::optional<std::vector<std::uint8_t>> readWhole(platform::FileSystem& fs,
                                                    const std::string& path) {
@@ -76,17 +69,10 @@ std::optional<SourceDate> dateOf(const OptionSet& options, const media::XmpDateV
 
 }  // namespace
 
-bool IsXmpSidecarName(std::string_view name) {
-  constexpr std::string_view kXmp = ".xmp";
-  if (name.size() <= kXmp.size()) return false;
-  const std::string_view tail = name.substr(name.size() - kXmp.size());
-  return std::equal(tail.begin(), tail.end(), kXmp.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
-}
+bool IsXmpSidecarName(std::string_view name) { return EndsWithIgnoringCase(name, ".xmp"); }
 
 std::optional<media::SidecarFiles> XmpSidecars::of(Engine& engine, const std::string& path) {
-  const std::string dir = folderOf(path);
+  const std::string dir = ItemFolder(path);
   if (dir != m_dir || !m_listed) {
     m_dir = dir;
     m_names.clear();
