@@ -1,5 +1,7 @@
 #include "engine/TakeoutSource.h"
 
+#include <algorithm>
+
 #include "engine/FailureText.h"
 #include "engine/FileNameSource.h"
 #include "engine/Placeholder.h"
@@ -12,13 +14,23 @@ namespace {
 
 using i18n::tr;
 
+// The sidecar's bytes; nullopt, with the file system's failure, when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readBytes(platform::FileSystem& fs,
+                                                   const std::string& path) {
+  std::uint64_t size = 0;
+  if (!fs.fileSize(path, size)) return std::nullopt;
+  // A larger file is no sidecar; reading its first bytes tells the parser so.
+  const auto count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(size, std::uint64_t{media::kMaxTakeoutJsonBytes} + 1));
+  std::vector<std::uint8_t> bytes;
+  if (!fs.readBytes(path, 0, count, bytes)) return std::nullopt;
+  return bytes;
+}
+
 std::optional<media::TakeoutMetadata> readSidecar(platform::FileSystem& fs,
                                                   const std::string& path) {
-  std::uint64_t size = 0;
-  if (!fs.fileSize(path, size) || size > media::kMaxTakeoutJsonBytes) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  if (!fs.readBytes(path, 0, static_cast<std::size_t>(size), bytes)) return std::nullopt;
-  return media::parseTakeoutJson(bytes);
+  const auto bytes = readBytes(fs, path);
+  return bytes ? media::parseTakeoutJson(*bytes) : std::nullopt;
 }
 
 }  // namespace
@@ -70,14 +82,18 @@ std::optional<SourceDate> TakeoutFolders::date(Engine& engine, const std::string
     return std::nullopt;
   }
   const std::string sidecar = dir + found->second;
-  const auto metadata = readSidecar(engine.fs, sidecar);
+  const auto bytes = readBytes(engine.fs, sidecar);
+  const auto metadata = bytes ? media::parseTakeoutJson(*bytes) : std::nullopt;
   std::optional<platform::TimeStamp> instant;
   if (metadata && metadata->takenSeconds) instant = platform::TimeStamp{*metadata->takenSeconds, 0};
   m_report.paired.push_back({path, sidecar, instant});
   if (!instant) {
-    engine.countItemError(
-        &RunCounters::NoSource, counters, kErrNoSource, path,
-        ReplacePlaceholder(tr("its sidecar %s% holds no capture time"), "%s%", found->second));
+    std::string reason = !bytes ? tr("its sidecar %s% could not be read") + ": " +
+                                      FailureText(engine.fs.lastFailure())
+                         : !metadata ? tr("its sidecar %s% is no JSON file of the photo export")
+                                     : tr("its sidecar %s% holds no capture time");
+    engine.countItemError(&RunCounters::NoSource, counters, kErrNoSource, path,
+                          ReplacePlaceholder(reason, "%s%", found->second));
     return std::nullopt;
   }
   return InstantSourceDate(engine.options, *instant);

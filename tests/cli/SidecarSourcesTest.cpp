@@ -96,6 +96,23 @@ TEST_F(SidecarSourcesTest, APhotoExportTreePairsEveryShapeOfNameAndReportsWhatDi
   }
 }
 
+TEST_F(SidecarSourcesTest, ASidecarWithoutACaptureTimeSaysWhy) {
+  const std::string broken = textFile("b/broken.jpg", kBefore);
+  file("b/broken.jpg.json", bytesOf("not json"), kBefore);
+  const std::string empty = textFile("b/empty.jpg", kBefore);
+  file("b/empty.jpg.json", bytesOf("{\"title\": \"empty.jpg\"}"), kBefore);
+  const CliResult result =
+      run({"set-files", broken, empty, "--source", "takeout", "--target", "modified", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("ERR:NOSOURCE " + broken +
+                                    ": its sidecar broken.jpg.json is no JSON file of the photo "
+                                    "export"));
+  EXPECT_THAT(result.err, HasSubstr("ERR:NOSOURCE " + empty +
+                                    ": its sidecar empty.jpg.json holds no capture "
+                                    "time"));
+  EXPECT_EQ(modifiedOf("b/broken.jpg"), kBefore);
+}
+
 TEST_F(SidecarSourcesTest, TheZoneGivesPhotoClocksWithoutAnOffsetTheirWallTime) {
   struct Case {
     const char* zone;
