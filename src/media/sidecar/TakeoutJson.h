@@ -59,7 +59,7 @@ struct TakeoutMetadata {
 // Reads a sidecar. Nullopt when `bytes` is not JSON (UTF-8, an optional byte-order mark), is
 // longer than kMaxTakeoutJsonBytes or nests deeper than kMaxTakeoutJsonDepth. Any JSON document
 // within those limits gives a metadata, with whatever of the above it holds (none for an array
-// or a number). Never throws for any input.
+// or a number). No exception leaves it, whatever the input (short of memory running out).
 std::optional<TakeoutMetadata> parseTakeoutJson(std::span<const std::uint8_t> bytes);
 
 }  // namespace tavik::media
