@@ -56,10 +56,11 @@ struct TakeoutMetadata {
   friend bool operator==(const TakeoutMetadata&, const TakeoutMetadata&) = default;
 };
 
-// Reads a sidecar. Nullopt when `bytes` is not JSON (UTF-8, an optional byte-order mark), is
-// longer than kMaxTakeoutJsonBytes or nests deeper than kMaxTakeoutJsonDepth. Any JSON document
-// within those limits gives a metadata, with whatever of the above it holds (none for an array
-// or a number). Never throws for any input.
+// Reads a sidecar. Nullopt when `bytes` is not JSON (UTF-8, an optional byte-order mark; a number
+// beyond the range of a double counts as no JSON), is longer than kMaxTakeoutJsonBytes or nests
+// deeper than kMaxTakeoutJsonDepth. Any JSON document within those limits gives a metadata, with
+// whatever of the above it holds (none for an array or a number). No exception leaves it, whatever
+// the input (short of memory running out).
 std::optional<TakeoutMetadata> parseTakeoutJson(std::span<const std::uint8_t> bytes);
 
 }  // namespace tavik::media
