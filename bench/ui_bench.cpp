@@ -77,7 +77,10 @@ class ChosenPump final : public engine::UserInterface {
   Pump m_pump;
 };
 
-void BM_SetTreeThroughTheWindow(benchmark::State& state, Pump pump) {
+// What an iteration measures: the run itself, or its preview alone (the trial, declined).
+enum class Stage { Run, PreviewOnly };
+
+void BM_SetTreeThroughTheWindow(benchmark::State& state, Pump pump, Stage stage = Stage::Run) {
   const auto fs = memoryTree();
   i18n::Translator translator(*fs, std::string());
   const i18n::ScopedTranslator messages(translator);
@@ -86,22 +89,32 @@ void BM_SetTreeThroughTheWindow(benchmark::State& state, Pump pump) {
   ChosenPump chosen(windows, pump);
   engine::Engine engine(*fs, chosen);
   settings::Settings settings(*fs, engine.options);
-  ui::MainWindow mainWindow({engine, settings, translator, dialogs, "/Tavik.ini"});
+  ui::MainWindow mainWindow({engine, windows, settings, translator, dialogs, "/Tavik.ini"});
   ui::ProgressWindow progress;
   progress.attach(engine.run, dialogs);
   windows.setParentWindow(&mainWindow);
   windows.setShowProgress([&progress] { progress.show(); });
   mainWindow.setCompanionWindows({nullptr, nullptr, &progress});
   mainWindow.DateTimePicker_Date->setDate(QDate(2001, 2, 3));
+  if (mainWindow.OptPreview->isChecked() != (stage == Stage::PreviewOnly)) {
+    mainWindow.OptPreviewClick();
+  }
   mainWindow.show();
   QCoreApplication::processEvents();
 
   for (auto _ : state) {
     dialogs.clear();
     dialogs.answerPath(QStringLiteral("/tree"));
+    dialogs.answerPreview(false);
     mainWindow.SetDatesRecursiveClick();
     state.PauseTiming();
-    if (engine.run.counters.Files != kItems) state.SkipWithError("the run missed items");
+    if (stage == Stage::Run && engine.run.counters.Files != kItems) {
+      state.SkipWithError("the run missed items");
+    }
+    if (stage == Stage::PreviewOnly &&
+        (dialogs.previews().size() != 1 || dialogs.previews()[0].rows.size() != kItems)) {
+      state.SkipWithError("the preview missed items");
+    }
     // The undo entry is part of the run's memory, as in the program; it is not kept.
     engine.undo.DiscardUndoHistory();
     state.ResumeTiming();
@@ -116,6 +129,9 @@ BENCHMARK_CAPTURE(BM_SetTreeThroughTheWindow, windows_pump, Pump::Windows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_SetTreeThroughTheWindow, pump_every_item, Pump::EveryItem)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_SetTreeThroughTheWindow, preview, Pump::Windows, Stage::PreviewOnly)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -2,9 +2,6 @@
 
 #include <unordered_set>
 
-#include "engine/DirectoryListing.h"
-#include "engine/ItemDateIO.h"
-
 namespace tavik::cli {
 namespace {
 
@@ -28,28 +25,11 @@ void forEachChangedItem(engine::Engine& engine, const engine::UndoEntry& entry,
   for (const engine::MyDateFile& record : entry.Items) {
     if (!seen.insert(record.FileName).second) continue;
     ChangedItem item;
-    item.isDir = record.IsDir;
-    item.path = record.IsDir ? engine::withSeparator(record.FileName) : record.FileName;
-    item.before = record.dates;
-    engine::RunCounters scratch;
-    engine::ItemRead read;
-    if (!engine::ReadItemDates(engine, record.FileName, record.kind(), scratch, read)) {
-      item.after = record.dates;
+    // An item that can no longer be read is passed with nothing marked changed.
+    if (!engine::ReadItemChange(engine, record, entry.Targets, item) ||
+        item.changed != engine::KindFlags{}) {
       visit(item);
-      continue;
     }
-    item.after = read.dates;
-    bool any = false;
-    for (DateKind kind : engine::kAllDateKinds) {
-      if (!engine::isSet(entry.Targets, kind) || (record.IsDir && engine::isExifKind(kind))) {
-        continue;
-      }
-      const bool differs = engine::valueToMilliseconds(item.before[kind]) !=
-                           engine::valueToMilliseconds(item.after[kind]);
-      item.changed[static_cast<std::size_t>(engine::index(kind))] = differs;
-      any = any || differs;
-    }
-    if (any) visit(item);
   }
 }
 

@@ -6,17 +6,12 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ItemChange.h"
 #include "engine/ItemDates.h"
 
 namespace tavik::cli {
 
-struct ChangedItem {
-  std::string path;  // a directory's ends with '/'
-  bool isDir = false;
-  engine::ItemDates before;  // as recorded before the first write
-  engine::ItemDates after;   // as read now
-  engine::KindFlags changed{};
-};
+using engine::ChangedItem;
 
 // Reads every item of `entry` again, each once (the first record holds its dates from before
 // the run), and calls `visit` for those whose target dates now differ from the recorded ones

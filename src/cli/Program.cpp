@@ -7,7 +7,6 @@
 #include "cli/BackupFile.h"
 #include "cli/BatchCommands.h"
 #include "cli/ChangedItems.h"
-#include "cli/DryRunFileSystem.h"
 #include "cli/HelpText.h"
 #include "cli/OptionFlags.h"
 #include "cli/SettingsWarnings.h"
@@ -24,6 +23,7 @@
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
 #include "platform/DiskFileSystem.h"
+#include "platform/DryRunFileSystem.h"
 #include "platform/PathForm.h"
 #include "platform/ProgramLocation.h"
 #include "platform/Terminal.h"
@@ -127,7 +127,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
   }
 
   platform::DiskFileSystem disk;
-  std::optional<DryRunFileSystem> trial;
+  std::optional<platform::DryRunFileSystem> trial;
   if (request.dryRun) trial.emplace(disk);
   platform::FileSystem& fs = trial ? static_cast<platform::FileSystem&>(*trial) : disk;
 

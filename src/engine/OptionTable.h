@@ -57,7 +57,7 @@ constexpr OptionRow choiceRow(std::string_view key, OptionType type) {
 }
 
 // In the order a new settings file lists the keys.
-inline constexpr std::array<OptionRow, 51> kOptionTable{{
+inline constexpr std::array<OptionRow, 52> kOptionTable{{
     flagRow("OptTime", &OptionSet::OptTime, true, {}, 0, "OptChangeTime"),
     flagRow("OptDate", &OptionSet::OptDate, true, {}, 0, "OptChangeDate"),
     flagRow("OptSource_EachTarget", &OptionSet::OptSource_EachTarget, false, {}, 0,
@@ -135,6 +135,7 @@ inline constexpr std::array<OptionRow, 51> kOptionTable{{
     flagRow("OptPairs", &OptionSet::OptPairs, false, "pairs", 0, "OptPairs"),
     flagRow("OptPairsFromStill", &OptionSet::OptPairsFromStill, false, "pairs-from-still", 0,
             "OptPairsFromStill"),
+    flagRow("OptPreview", &OptionSet::OptPreview, true, {}, 0, "OptPreview"),
     amountRow("OptReadAhead", &OptionSet::OptReadAhead, kDefaultReadAhead),
     choiceRow("OptLanguage", OptionType::Language),
 }};

@@ -131,6 +131,9 @@ class OptionSet {
   // still's date rather than one of its own.
   bool OptPairs = false;
   bool OptPairsFromStill = false;
+  // The windows show what a batch command that writes would change, and wait for the user's
+  // word, before it runs.
+  bool OptPreview = true;
   // The camera maker and model whose files a run that reads EXIF data keeps to (CameraFilter.h):
   // the files of others are passed over. Empty for any. Given for a run, never kept in settings.
   std::string OptOnlyMake;

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tavik::ui {
 
+class PreviewWindow;
+
 enum class MessageKind { Information, Warning, Error, Confirmation };
 
 enum class Buttons { Ok, OkCancel, YesNo };
@@ -33,6 +35,9 @@ class DialogService {
   // Asks for one line of text under `label`, starting with `text`. Nullopt when cancelled.
   virtual std::optional<QString> askText(QWidget* parent, const QString& title,
                                          const QString& label, const QString& text) = 0;
+  // Waits for the user's word on the preview of a command, already shown with its trial's
+  // rows: true for Apply.
+  virtual bool confirmPreview(PreviewWindow& window) = 0;
 };
 
 }  // namespace tavik::ui

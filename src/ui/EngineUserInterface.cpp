@@ -1,6 +1,7 @@
 #include "ui/EngineUserInterface.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "ui/QtText.h"
 
@@ -19,6 +20,13 @@ void EngineUserInterface::processMessages() {
 }
 
 bool EngineUserInterface::ask(const std::string& text, engine::QuestionKind kind) {
+  auto& answers = m_replay.answers;
+  if (const auto asked = std::ranges::find(answers, text, &std::pair<std::string, bool>::first);
+      asked != answers.end()) {
+    const bool answer = asked->second;
+    answers.erase(asked);
+    return answer;
+  }
   MessageKind boxKind = MessageKind::Warning;
   Buttons buttons = Buttons::OkCancel;
   switch (kind) {
@@ -40,6 +48,11 @@ bool EngineUserInterface::ask(const std::string& text, engine::QuestionKind kind
 }
 
 void EngineUserInterface::showMessage(const std::string& text, engine::MessageKind kind) {
+  auto& messages = m_replay.messages;
+  if (const auto shown = std::ranges::find(messages, text); shown != messages.end()) {
+    messages.erase(shown);
+    return;
+  }
   m_dialogs.message(
       m_parent, QString::fromLatin1(kApplicationTitle), qtText(text),
       kind == engine::MessageKind::Error ? MessageKind::Error : MessageKind::Information,

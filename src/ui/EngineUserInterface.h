@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/UserInterface.h"
 #include "ui/DialogService.h"
@@ -14,6 +17,12 @@ namespace tavik::ui {
 
 // The caption of every message box: the application title.
 inline constexpr const char* kApplicationTitle = "Tavik";
+
+// What the user was asked and shown while a command was tried out before it ran.
+struct TrialDialogue {
+  std::vector<std::pair<std::string, bool>> answers;  // each question's text and answer
+  std::vector<std::string> messages;
+};
 
 class EngineUserInterface final : public engine::UserInterface {
  public:
@@ -32,12 +41,19 @@ class EngineUserInterface final : public engine::UserInterface {
   void showMessage(const std::string& text, engine::MessageKind kind) override;
   void showProgress() override;
 
+  // The run that follows a trial meets the trial's questions and messages again: each is
+  // answered as the user answered it, or left unshown, once, instead of being shown a second
+  // time. Until endReplay.
+  void replay(TrialDialogue dialogue) { m_replay = std::move(dialogue); }
+  void endReplay() { m_replay = {}; }
+
  private:
   DialogService& m_dialogs;
   QPointer<QWidget> m_parent;
   std::function<void()> m_showProgress;
   // The end of the last pass; the first call always processes.
   std::chrono::steady_clock::time_point m_lastPass{};
+  TrialDialogue m_replay;
 };
 
 }  // namespace tavik::ui

@@ -83,6 +83,7 @@ Control* captioned(QWidget* parent, const char* name, std::string_view caption,
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       m_engine(services.engine),
+      m_userInterface(services.userInterface),
       m_settings(services.settings),
       m_translator(services.translator),
       m_dialogs(services.dialogs),

@@ -30,6 +30,7 @@
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
 #include "ui/BatchRun.h"
+#include "ui/CommandPreview.h"
 #include "ui/DesignTexts.h"
 #include "ui/DialogService.h"
 #include "ui/ProgressWindow.h"
@@ -51,6 +52,7 @@ namespace tavik::ui {
 // window.
 struct MainWindowServices {
   engine::Engine& engine;
+  EngineUserInterface& userInterface;  // the engine's
   settings::Settings& settings;
   i18n::Translator& translator;
   DialogService& dialogs;
@@ -207,6 +209,7 @@ class MainWindow : public QMainWindow {
   QAction* OptVideoLocalTime = nullptr;
   QAction* OptPairs = nullptr;
   QAction* OptPairsFromStill = nullptr;
+  QAction* OptPreview = nullptr;
   QAction* OptErrDetails = nullptr;
   QAction* OptLogDetails = nullptr;
   QAction* OptFtConversion_DEFAULT = nullptr;
@@ -264,6 +267,7 @@ class MainWindow : public QMainWindow {
   void OptVideoLocalTimeClick();
   void OptPairsClick();
   void OptPairsFromStillClick();
+  void OptPreviewClick();
   void OptSetDirCreateTimeClick();
   void OptSource_CreatedClick();
   void OptSource_ModifiedClick();
@@ -395,6 +399,15 @@ class MainWindow : public QMainWindow {
   // exception: that is logged and shown, and ToolsUndo follows the undo history.
   std::optional<engine::RunCounters> runEngine(
       ProgressStart start, const std::function<engine::RunCounters()>& operation);
+  // A command that writes: its trial shown in the preview window first (unless the preview is
+  // switched off), then, when the user applies it, the run on the program's engine as
+  // runEngine. Nothing when it did not run. `description` says in words what the run takes its
+  // dates from and writes.
+  std::optional<engine::RunCounters> runWriting(ProgressStart start, const QString& description,
+                                                engine::MissingSource missingSource,
+                                                const BatchOperation& operation);
+  // What a run that sets dates takes them from and writes, in words.
+  QString datesDescription();
   // The remembered-dates group: with a list held, writing back, exporting and forgetting are
   // enabled and remembering is not; without one the reverse.
   void setRememberGroup(RememberedList list);
@@ -406,15 +419,15 @@ class MainWindow : public QMainWindow {
   std::string chooseFolder(std::string_view prompt);
   // The CSV save dialog, the naming rule and the overwrite question; nothing on cancel.
   std::optional<std::string> chooseCsvExportName();
-  using CopyOperation =
-      std::function<engine::RunCounters(const std::string& source, const std::string& target)>;
+  using CopyOperation = std::function<engine::RunCounters(
+      engine::Engine& engine, const std::string& source, const std::string& target)>;
   // A copy command: the source folder (asked with `sourcePrompt`), the target folder and
   // `question`, then `copy` between them and its summary. False when the user cancelled.
   bool copyDates(std::string_view sourcePrompt, std::string_view question,
                  const CopyOperation& copy);
   // Runs `operation`, which shows the progress window itself once the user agreed to its own
   // question; the summary follows only then.
-  void runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation);
+  void runAfterEngineQuestion(const QString& description, const BatchOperation& operation);
   // Starts a new list of remembered dates and fills it with `collect`.
   void rememberDates(const std::function<engine::RunCounters()>& collect);
   void setDirDatesFromFiles(engine::DirDateFrom from);
@@ -429,7 +442,8 @@ class MainWindow : public QMainWindow {
   void setDatesOf(const QStringList& files);
   // A rename command: the pattern, `question`, then `rename` and its summary.
   void renameFiles(std::string_view question,
-                   const std::function<engine::RunCounters(const engine::RenameRequest&)>& rename);
+                   const std::function<engine::RunCounters(engine::Engine&,
+                                                           const engine::RenameRequest&)>& rename);
 
   // Handler parts.
   void invertAndCommit(QAction* item);
@@ -473,6 +487,7 @@ class MainWindow : public QMainWindow {
   static QString systemDefaultCaption();
 
   engine::Engine& m_engine;
+  EngineUserInterface& m_userInterface;
   settings::Settings& m_settings;
   i18n::Translator& m_translator;
   DialogService& m_dialogs;

@@ -10,12 +10,15 @@
 #include "engine/CopyDates.h"
 #include "engine/CsvFiles.h"
 #include "engine/DirDates.h"
+#include "engine/Placeholder.h"
 #include "engine/RememberedDates.h"
 #include "engine/RenameFiles.h"
+#include "engine/RunWords.h"
 #include "engine/SetDates.h"
 #include "engine/TreeCommands.h"
 #include "engine/UnexpectedErrorText.h"
 #include "i18n/Tr.h"
+#include "platform/PathForm.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/FileFilter.h"
 #include "ui/MainWindow.h"
@@ -78,12 +81,51 @@ std::optional<engine::RunCounters> MainWindow::runEngine(
       m_engine.run.CancelRequested = true;
     }
   }
+  m_userInterface.endReplay();
   if (!counters) {
     ToolsUndo->setEnabled(m_engine.undo.UndoAvailable());
     m_dialogs.message(this, QString::fromLatin1(kApplicationTitle), qtText(failure),
                       MessageKind::Error, Buttons::Ok);
   }
   return counters;
+}
+
+std::optional<engine::RunCounters> MainWindow::runWriting(ProgressStart start,
+                                                          const QString& description,
+                                                          engine::MissingSource missingSource,
+                                                          const BatchOperation& operation) {
+  if (m_engine.options.OptPreview) {
+    // The previous run's window goes before the trial asks anything, as a run closes it.
+    if (m_companions.progress != nullptr) m_companions.progress->close();
+    const PreviewRequest request{m_engine,
+                                 m_userInterface,
+                                 m_dialogs,
+                                 this,
+                                 description,
+                                 isChecked(OptWriteProtected) ? engine::ReadOnlyFiles::Unlocked
+                                                              : engine::ReadOnlyFiles::LeftAlone,
+                                 missingSource};
+    if (!PreviewApproves(request, operation)) return std::nullopt;
+  }
+  return runEngine(start, [&] { return operation(m_engine); });
+}
+
+QString MainWindow::datesDescription() {
+  const engine::OptionSet& options = m_engine.options;
+  std::string rule = engine::DateRuleWords(options, isChecked(OptIncreaseTime));
+  if (!options.EachItemOwnDate()) {
+    std::string mainDate =
+        engine::ReplacePlaceholder(i18n::tr("the date of the main window, %date%"), "%date%",
+                                   engine::formatDisplayDateTime(GetInputFields()));
+    rule = rule.empty() ? mainDate : mainDate + ", " + rule;
+  }
+  return qtText(engine::ReplacePlaceholder(
+      engine::ReplacePlaceholder(
+          engine::ReplacePlaceholder(
+              i18n::tr("Dates from: %source% (%rule%). Dates written: %targets%."), "%source%",
+              engine::SourceWords(options)),
+          "%rule%", rule),
+      "%targets%", engine::TargetWords(options)));
 }
 
 void MainWindow::setRememberGroup(RememberedList list) {
@@ -121,8 +163,10 @@ std::optional<std::string> MainWindow::chooseCsvExportName() {
   return name;
 }
 
-void MainWindow::runAfterEngineQuestion(const std::function<engine::RunCounters()>& operation) {
-  const auto counters = runEngine(ProgressStart::ByEngine, operation);
+void MainWindow::runAfterEngineQuestion(const QString& description,
+                                        const BatchOperation& operation) {
+  const auto counters = runWriting(ProgressStart::ByEngine, description,
+                                   engine::MissingSource::SourceFile, operation);
   ShowOptions(OptionsDirection::Commit);
   if (counters && progressShown()) ShowErrors(*counters);
 }
@@ -144,14 +188,24 @@ bool MainWindow::copyDates(std::string_view sourcePrompt, std::string_view quest
   if (source.empty()) return false;
   const std::string target = chooseFolder(trNoop("To which directory shall the dates be copied?"));
   if (target.empty() || !askBatchWarning(question)) return false;
-  const auto counters = runEngine(ProgressStart::Show, [&] { return copy(source, target); });
+  const QString description = qtText(engine::ReplacePlaceholder(
+      engine::ReplacePlaceholder(
+          engine::ReplacePlaceholder(i18n::tr("Dates copied from %from% to %to%. Dates written: "
+                                              "%targets%."),
+                                     "%from%", platform::shownPath(source)),
+          "%to%", platform::shownPath(target)),
+      "%targets%", engine::TargetWords(m_engine.options)));
+  const auto counters =
+      runWriting(ProgressStart::Show, description, engine::MissingSource::SourceFile,
+                 [&](engine::Engine& engine) { return copy(engine, source, target); });
   if (counters) ShowErrors(*counters);
   return true;
 }
 
 void MainWindow::ToolsUndoClick() {
   if (!isEnabled()) return;
-  runAfterEngineQuestion([this] { return engine::UndoLastEntry(m_engine); });
+  runAfterEngineQuestion(qtText(i18n::tr("The dates the last change replaced are written back.")),
+                         [](engine::Engine& engine) { return engine::UndoLastEntry(engine); });
 }
 
 void MainWindow::RememberDatesClick() {
@@ -172,7 +226,9 @@ void MainWindow::RememberDatesRecursiveClick() {
 
 void MainWindow::SaveDatesClick() {
   if (!isEnabled()) return;
-  runAfterEngineQuestion([this] { return engine::WriteBackRemembered(m_engine); });
+  runAfterEngineQuestion(
+      qtText(i18n::tr("The remembered dates are written back.")),
+      [](engine::Engine& engine) { return engine::WriteBackRemembered(engine); });
 }
 
 void MainWindow::ExportRemDatesCSVClick() {
@@ -198,22 +254,26 @@ void MainWindow::SetDatesClick() {
 void MainWindow::setDatesOf(const QStringList& files) {
   if (files.isEmpty() || !askBatchWarning(QuestionBefore(BatchCommand::SetFiles))) return;
   const std::vector<std::string> paths = pathList(files);
-  const auto counters = runEngine(ProgressStart::Show, [&] {
-    engine::DateTimeValue base = GetInputFields();
-    return engine::SetDatesForFiles(m_engine, paths, base);
-  });
-  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
+  const engine::MissingSource missingSource = engine::MissingSourceOf(m_engine.options);
+  const auto counters = runWriting(ProgressStart::Show, datesDescription(), missingSource,
+                                   [&](engine::Engine& engine) {
+                                     engine::DateTimeValue base = GetInputFields();
+                                     return engine::SetDatesForFiles(engine, paths, base);
+                                   });
+  if (counters) ShowErrors(*counters, missingSource);
 }
 
 void MainWindow::SetDatesRecursiveClick() {
   if (!isEnabled()) return;
   const std::string folder = chooseFolder(kSetTreePrompt);
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::SetTree))) return;
-  const auto counters = runEngine(ProgressStart::Show, [&] {
-    engine::DateTimeValue base = GetInputFields();
-    return engine::SetTreeDates(m_engine, folder, base);
-  });
-  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
+  const engine::MissingSource missingSource = engine::MissingSourceOf(m_engine.options);
+  const auto counters = runWriting(ProgressStart::Show, datesDescription(), missingSource,
+                                   [&](engine::Engine& engine) {
+                                     engine::DateTimeValue base = GetInputFields();
+                                     return engine::SetTreeDates(engine, folder, base);
+                                   });
+  if (counters) ShowErrors(*counters, missingSource);
 }
 
 void MainWindow::ImportCSVClick() {
@@ -221,7 +281,10 @@ void MainWindow::ImportCSVClick() {
   const QString file = m_dialogs.openFile(this, m_titles.openCsv, csvFilter());
   if (file.isEmpty()) return;
   const std::string name = pathBytes(file);
-  runAfterEngineQuestion([&] { return engine::ImportCsv(m_engine, name); });
+  runAfterEngineQuestion(
+      qtText(engine::ReplacePlaceholder(i18n::tr("Dates from the CSV file %file%."), "%file%",
+                                        platform::shownPath(name))),
+      [&](engine::Engine& engine) { return engine::ImportCsv(engine, name); });
 }
 
 void MainWindow::ExportCSVClick() {
@@ -245,10 +308,19 @@ void MainWindow::setDirDatesFromFiles(engine::DirDateFrom from) {
   }
   const std::string folder = chooseFolder(kSetTreePrompt);
   if (folder.empty() || !askBatchWarning(QuestionBefore(BatchCommand::DirDatesFromFiles))) return;
-  const auto counters = runEngine(ProgressStart::Show, [&] {
-    return engine::SetDirDatesFromFiles(m_engine, folder, from, GetInputFields()).counters;
-  });
-  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
+  const engine::MissingSource missingSource = engine::MissingSourceOf(m_engine.options);
+  const QString description = qtText(engine::ReplacePlaceholder(
+      from == engine::DirDateFrom::NewestFile
+          ? i18n::tr("Each directory takes the date of its newest file. Dates written: "
+                     "%targets%.")
+          : i18n::tr("Each directory takes the date of its oldest file. Dates written: "
+                     "%targets%."),
+      "%targets%", engine::TargetWords(m_engine.options)));
+  const auto counters =
+      runWriting(ProgressStart::Show, description, missingSource, [&](engine::Engine& engine) {
+        return engine::SetDirDatesFromFiles(engine, folder, from, GetInputFields()).counters;
+      });
+  if (counters) ShowErrors(*counters, missingSource);
 }
 
 void MainWindow::SetDirDatesNewestFileClick() {
@@ -261,8 +333,8 @@ void MainWindow::SetDirDatesOldestFileClick() {
 void MainWindow::CopyDatesClick() {
   copyDates(trNoop("Which directory's file dates shall be copied recursively?"),
             QuestionBefore(BatchCommand::CopyDatesByPath),
-            [this](const std::string& source, const std::string& target) {
-              return engine::CopyDatesByPath(m_engine, source, target);
+            [](engine::Engine& engine, const std::string& source, const std::string& target) {
+              return engine::CopyDatesByPath(engine, source, target);
             });
 }
 
@@ -270,8 +342,8 @@ void MainWindow::CopyDatesNameSizeClick() {
   const bool ran =
       copyDates(trNoop("Which directory's file dates shall be copied by filename/size?"),
                 QuestionBefore(BatchCommand::CopyDatesByNameSize),
-                [this](const std::string& source, const std::string& target) {
-                  return engine::CopyDatesByNameSize(m_engine, source, target);
+                [](engine::Engine& engine, const std::string& source, const std::string& target) {
+                  return engine::CopyDatesByNameSize(engine, source, target);
                 });
   if (ran) ShowOptions(OptionsDirection::Commit);
 }
@@ -297,11 +369,20 @@ std::optional<engine::RenameRequest> MainWindow::askRenamePattern() {
 
 void MainWindow::renameFiles(
     std::string_view question,
-    const std::function<engine::RunCounters(const engine::RenameRequest&)>& rename) {
+    const std::function<engine::RunCounters(engine::Engine&, const engine::RenameRequest&)>&
+        rename) {
   const std::optional<engine::RenameRequest> request = askRenamePattern();
   if (!request || !askBatchWarning(question)) return;
-  const auto counters = runEngine(ProgressStart::Show, [&] { return rename(*request); });
-  if (counters) ShowErrors(*counters, engine::MissingSourceOf(m_engine.options));
+  const engine::MissingSource missingSource = engine::MissingSourceOf(m_engine.options);
+  const QString description = qtText(engine::ReplacePlaceholder(
+      engine::ReplacePlaceholder(i18n::tr("New names from the pattern %pattern%, dates from: "
+                                          "%source%."),
+                                 "%pattern%", m_renamePattern.toStdString()),
+      "%source%", engine::SourceWords(m_engine.options)));
+  const auto counters =
+      runWriting(ProgressStart::Show, description, missingSource,
+                 [&](engine::Engine& engine) { return rename(engine, *request); });
+  if (counters) ShowErrors(*counters, missingSource);
 }
 
 void MainWindow::RenameFilesClick() {
@@ -309,9 +390,10 @@ void MainWindow::RenameFilesClick() {
   const QStringList files = m_dialogs.openFiles(this, m_titles.openRename, ItemFileFilter());
   if (files.isEmpty()) return;
   const std::vector<std::string> paths = pathList(files);
-  renameFiles(QuestionBefore(BatchCommand::RenameFiles), [&](const engine::RenameRequest& request) {
-    return engine::RenameFiles(m_engine, paths, request);
-  });
+  renameFiles(QuestionBefore(BatchCommand::RenameFiles),
+              [&](engine::Engine& engine, const engine::RenameRequest& request) {
+                return engine::RenameFiles(engine, paths, request);
+              });
 }
 
 void MainWindow::RenameFilesRecursiveClick() {
@@ -319,9 +401,10 @@ void MainWindow::RenameFilesRecursiveClick() {
   const std::string folder =
       chooseFolder(trNoop("Which directory's files shall be renamed by their dates?"));
   if (folder.empty()) return;
-  renameFiles(QuestionBefore(BatchCommand::RenameTree), [&](const engine::RenameRequest& request) {
-    return engine::RenameTree(m_engine, folder, request);
-  });
+  renameFiles(QuestionBefore(BatchCommand::RenameTree),
+              [&](engine::Engine& engine, const engine::RenameRequest& request) {
+                return engine::RenameTree(engine, folder, request);
+              });
 }
 
 }  // namespace tavik::ui

@@ -299,6 +299,9 @@ void MainWindow::createOptionsMenu() {
   OptPairsFromStill = addCheckItem(m, OptionMenuItem(&OptionSet::OptPairsFromStill),
                                    trNoop("- Live Photos: the clip takes the still's date"),
                                    &MainWindow::OptPairsFromStillClick);
+  OptPreview =
+      addCheckItem(m, OptionMenuItem(&OptionSet::OptPreview),
+                   trNoop("- Show a preview before changing files"), &MainWindow::OptPreviewClick);
   m->addSeparator();
 
   addHeader(m, "OptExpert", trNoop("Expert settings:"));

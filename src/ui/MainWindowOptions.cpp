@@ -231,6 +231,7 @@ void MainWindow::OptVideoLocalTimeClick() {
 }
 void MainWindow::OptPairsClick() { invertAndCommit(OptPairs); }
 void MainWindow::OptPairsFromStillClick() { invertAndCommit(OptPairsFromStill); }
+void MainWindow::OptPreviewClick() { invertAndCommit(OptPreview); }
 void MainWindow::OptSetDirCreateTimeClick() { invertAndCommit(OptSetDirCreateTime); }
 void MainWindow::OptErrDetailsClick() { invertAndCommit(OptErrDetails); }
 void MainWindow::OptLogDetailsClick() { invertAndCommit(OptLogDetails); }

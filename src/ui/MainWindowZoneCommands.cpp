@@ -37,12 +37,13 @@ void MainWindow::changeZones(engine::ZoneAction action) {
       chooseFolder(trNoop("Which directory's photos shall change their time zone recursively?"));
   if (folder.empty()) return;
   engine::ZoneRun run{action, nullptr, nullptr};
+  std::string zone;
   if (action != engine::ZoneAction::Infer) {
     const std::optional<QString> answer =
         m_dialogs.askText(this, QString::fromLatin1(kApplicationTitle),
                           qtText(i18n::tr(zonePrompt(action))), QString());
     if (!answer) return;
-    const std::string zone = answer->trimmed().toStdString();
+    zone = answer->trimmed().toStdString();
     std::string why = i18n::tr("no zone of that name or offset");
     const auto zoneId = engine::parseZoneId(zone);
     auto rules = zoneId ? engine::loadZone(m_engine.fs, *zoneId, &why) : std::nullopt;
@@ -56,8 +57,17 @@ void MainWindow::changeZones(engine::ZoneAction action) {
     run.zone = std::make_shared<const engine::ZoneRules>(std::move(*rules));
   }
   if (!askBatchWarning(engine::QuestionBefore(engine::BatchCommand::ChangeZones))) return;
-  const auto counters =
-      runEngine(ProgressStart::Show, [&] { return engine::ChangeZones(m_engine, {folder}, run); });
+  const QString description =
+      qtText(action == engine::ZoneAction::Infer
+                 ? i18n::tr("Each photo takes the time zone its GPS time or maker note gives.")
+                 : engine::ReplacePlaceholder(
+                       action == engine::ZoneAction::Convert
+                           ? i18n::tr("The photos' dates are converted to the time zone %zone%.")
+                           : i18n::tr("The photos' dates take the time zone %zone%."),
+                       "%zone%", zone));
+  const auto counters = runWriting(
+      ProgressStart::Show, description, engine::MissingSource::Zone,
+      [&](engine::Engine& engine) { return engine::ChangeZones(engine, {folder}, run); });
   if (counters) ShowErrors(*counters, engine::MissingSource::Zone);
 }
 

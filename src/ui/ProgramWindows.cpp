@@ -39,7 +39,8 @@ int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
   engine::Engine engine(fs, userInterface);
   settings::Settings settings(fs, engine.options);
 
-  MainWindow mainWindow({engine, settings, translator, dialogs, settings::DefaultSettingsPath(fs)});
+  MainWindow mainWindow(
+      {engine, userInterface, settings, translator, dialogs, settings::DefaultSettingsPath(fs)});
   // The depth the settings read at start-up name holds for the session.
   platform::ReadAhead readAhead(
       static_cast<std::size_t>(std::clamp(engine.options.OptReadAhead, 0, engine::kMaxReadAhead)));

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "ui/PreviewWindow.h"
+
 namespace tavik::ui {
 namespace {
 
@@ -76,6 +78,10 @@ std::optional<QString> QtDialogService::askText(QWidget* parent, const QString& 
   QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
   if (!ok) return std::nullopt;
   return answer;
+}
+
+bool QtDialogService::confirmPreview(PreviewWindow& window) {
+  return window.exec() == QDialog::Accepted;
 }
 
 }  // namespace tavik::ui

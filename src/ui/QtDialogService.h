@@ -18,6 +18,7 @@ class QtDialogService final : public DialogService {
   QString chooseFolder(QWidget* parent, const QString& title) override;
   std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
+  bool confirmPreview(PreviewWindow& window) override;
 };
 
 }  // namespace tavik::ui

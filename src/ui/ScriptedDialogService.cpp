@@ -1,5 +1,7 @@
 #include "ui/ScriptedDialogService.h"
 
+#include "ui/PreviewWindow.h"
+
 namespace tavik::ui {
 
 QStringList ScriptedDialogService::messages() const {
@@ -15,7 +17,9 @@ void ScriptedDialogService::clear() {
   m_pathAnswers.clear();
   m_pathListAnswers.clear();
   m_textAnswers.clear();
+  m_previewAnswers.clear();
   m_shown.clear();
+  m_previews.clear();
 }
 
 bool ScriptedDialogService::message(QWidget*, const QString& title, const QString& text,
@@ -69,6 +73,15 @@ std::optional<QString> ScriptedDialogService::askText(QWidget*, const QString& t
     m_textAnswers.pop_front();
   }
   return answer;
+}
+
+bool ScriptedDialogService::confirmPreview(PreviewWindow& window) {
+  m_previews.append(
+      {window.descriptionText(), window.rowTexts(), window.countsText(), window.applyOffered()});
+  if (m_previewAnswers.empty()) return true;
+  const bool apply = m_previewAnswers.front();
+  m_previewAnswers.pop_front();
+  return apply;
 }
 
 }  // namespace tavik::ui

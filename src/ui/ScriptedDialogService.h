@@ -36,6 +36,17 @@ class ScriptedDialogService final : public DialogService {
   void answerPaths(const QStringList& paths) { m_pathListAnswers.push_back(paths); }
   // For askText; nullopt cancels.
   void answerText(const std::optional<QString>& text) { m_textAnswers.push_back(text); }
+  // For confirmPreview: true applies. A preview without a scripted answer is applied.
+  void answerPreview(bool apply) { m_previewAnswers.push_back(apply); }
+
+  // A preview as the user saw it when asked for their word.
+  struct Preview {
+    QString description;
+    QStringList rows;
+    QString counts;
+    bool applyOffered = false;
+  };
+  const QList<Preview>& previews() const { return m_previews; }
 
   const QList<Shown>& shown() const { return m_shown; }
   // The texts of the messages shown so far, in order.
@@ -51,6 +62,7 @@ class ScriptedDialogService final : public DialogService {
   QString chooseFolder(QWidget* parent, const QString& title) override;
   std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
+  bool confirmPreview(PreviewWindow& window) override;
 
  private:
   QString nextPath(Kind kind, const QString& title, const QString& filter,
@@ -60,7 +72,9 @@ class ScriptedDialogService final : public DialogService {
   std::deque<QString> m_pathAnswers;
   std::deque<QStringList> m_pathListAnswers;
   std::deque<std::optional<QString>> m_textAnswers;
+  std::deque<bool> m_previewAnswers;
   QList<Shown> m_shown;
+  QList<Preview> m_previews;
 };
 
 }  // namespace tavik::ui

@@ -7,15 +7,13 @@
 #include <filesystem>
 
 #include "CliRunner.h"
-#include "cli/DryRunFileSystem.h"
 #include "platform/DiskFileSystem.h"
+#include "platform/DryRunFileSystem.h"
 #include "support/TempDir.h"
 
-namespace tavik::cli {
+namespace tavik::platform {
 namespace {
 
-using platform::ItemTimes;
-using platform::TimeStamp;
 using tavik::testing::TempDir;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -26,7 +24,7 @@ class DryRunFileSystemTest : public ::testing::Test {
     m_file = m_dir.writeFile("d/photo.jpg", bytes("0123456789"));
     tavik::testing::setTimes(m_file, {1'600'000'000, 5}, {1'600'000'100, 7});
     // Listing a folder must not move its access time: keep it ahead of its change time.
-    const platform::TimeStamp ahead{static_cast<std::int64_t>(std::time(nullptr)) + 3600, 0};
+    const TimeStamp ahead{static_cast<std::int64_t>(std::time(nullptr)) + 3600, 0};
     for (const std::string& dir : {m_dir / "d", m_dir.path()}) {
       tavik::testing::setTimes(dir, {1'600'000'000, 0}, ahead);
     }
@@ -39,7 +37,7 @@ class DryRunFileSystemTest : public ::testing::Test {
   TempDir m_dir;
   std::string m_file;
   std::map<std::string, tavik::testing::ItemState> m_before;
-  platform::DiskFileSystem m_disk;
+  DiskFileSystem m_disk;
   DryRunFileSystem m_fs{m_disk};
 };
 
@@ -50,7 +48,7 @@ TEST_F(DryRunFileSystemTest, TimesAndPatchesAreSeenByLaterReadsOnly) {
   ASSERT_TRUE(m_fs.readTimes(m_file, read));
   EXPECT_EQ(read, written);
 
-  const platform::BytePatch patch{3, bytes("345"), bytes("abc")};
+  const BytePatch patch{3, bytes("345"), bytes("abc")};
   ASSERT_TRUE(m_fs.patchFile(m_file, {&patch, 1}));
   std::vector<std::uint8_t> content;
   ASSERT_TRUE(m_fs.readBytes(m_file, 2, 3, content));
@@ -58,7 +56,7 @@ TEST_F(DryRunFileSystemTest, TimesAndPatchesAreSeenByLaterReadsOnly) {
   ASSERT_TRUE(m_fs.readBytes(m_file, 0, 100, content));
   EXPECT_EQ(content, bytes("012abc6789"));
 
-  const platform::BytePatch stale{3, bytes("345"), bytes("xyz")};
+  const BytePatch stale{3, bytes("345"), bytes("xyz")};
   EXPECT_FALSE(m_fs.patchFile(m_file, {&stale, 1})) << "the bytes there changed";
   ASSERT_TRUE(m_fs.readBytes(m_file, 0, 100, content));
   EXPECT_EQ(content, bytes("012abc6789"));
@@ -68,7 +66,7 @@ TEST_F(DryRunFileSystemTest, AReadOnlyFileRefusesUntilUnlockedInMemory) {
   std::filesystem::permissions(m_file, std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
   m_before = tavik::testing::snapshot(m_dir.path());
-  const platform::BytePatch patch{0, bytes("0"), bytes("X")};
+  const BytePatch patch{0, bytes("0"), bytes("X")};
   EXPECT_FALSE(m_fs.writeTimes(m_file, {}));
   EXPECT_FALSE(m_fs.patchFile(m_file, {&patch, 1}));
   EXPECT_EQ(m_fs.createFile(m_file), nullptr);
@@ -146,4 +144,4 @@ TEST_F(DryRunFileSystemTest, RenamedFilesAreReadUnderTheirNewNamesAndSwapsWork) 
 }
 
 }  // namespace
-}  // namespace tavik::cli
+}  // namespace tavik::platform

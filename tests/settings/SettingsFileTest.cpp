@@ -83,6 +83,7 @@ OptionSet changedOptions() {
   o.OptVideoLocalTime = true;
   o.OptPairs = true;
   o.OptPairsFromStill = true;
+  o.OptPreview = false;
   o.OptZone = "Europe/Berlin";
   o.OptLanguage = "de_DE";
   return o;
@@ -121,6 +122,7 @@ void expectSameOptions(const OptionSet& a, const OptionSet& b) {
   EXPECT_EQ(a.OptVideoLocalTime, b.OptVideoLocalTime);
   EXPECT_EQ(a.OptPairs, b.OptPairs);
   EXPECT_EQ(a.OptPairsFromStill, b.OptPairsFromStill);
+  EXPECT_EQ(a.OptPreview, b.OptPreview);
   EXPECT_EQ(a.OptZone, b.OptZone);
   EXPECT_EQ(a.OptLanguage, b.OptLanguage);
 }
@@ -179,6 +181,7 @@ TEST_F(SettingsFile, ANewFileListsTheVersionFirstThenEveryKeyInOrder) {
             "OptZone=\r\n"
             "OptPairs=0\r\n"
             "OptPairsFromStill=0\r\n"
+            "OptPreview=1\r\n"
             "OptReadAhead=16\r\n"
             "OptLanguage=default\r\n"
             "\r\n");

@@ -14,8 +14,8 @@ MainWindowHarness::MainWindowHarness(platform::FileSystem& fs, std::string defau
       engine(fs, userInterface),
       settings(fs, engine.options) {
   QCoreApplication::installTranslator(&windowTexts);
-  m_form = std::make_unique<MainWindow>(
-      MainWindowServices{engine, settings, translator, dialogs, std::move(defaultSettingsPath)});
+  m_form = std::make_unique<MainWindow>(MainWindowServices{
+      engine, userInterface, settings, translator, dialogs, std::move(defaultSettingsPath)});
   userInterface.setParentWindow(m_form.get());
 }
 

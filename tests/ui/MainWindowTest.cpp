@@ -107,10 +107,19 @@ void MainWindowTest::startsWithTheDefaultOptionsAndNoItem() {
   QVERIFY(statusTimer->isActive());
   QCOMPARE(statusTimer->interval(), 500);
 
-  const std::set<QString> expectChecked = {
-      "OptChangeDate",           "OptChangeTime",      "OptHidden",       "OptSource_Modified",
-      "OptTarget_Source",        "OptTarget_Modified", "OptUndo",         "OptErrDetails",
-      "OptFtConversion_DEFAULT", "OptMainTime",        "OptLang_DEFAULT", "OptExifOffsets"};
+  const std::set<QString> expectChecked = {"OptChangeDate",
+                                           "OptChangeTime",
+                                           "OptHidden",
+                                           "OptSource_Modified",
+                                           "OptTarget_Source",
+                                           "OptTarget_Modified",
+                                           "OptUndo",
+                                           "OptErrDetails",
+                                           "OptFtConversion_DEFAULT",
+                                           "OptMainTime",
+                                           "OptLang_DEFAULT",
+                                           "OptExifOffsets",
+                                           "OptPreview"};
   for (const QAction* item : f.findChildren<QAction*>()) {
     if (!item->isCheckable()) continue;
     QVERIFY2(item->isChecked() == (expectChecked.count(item->objectName()) > 0),

@@ -1,14 +1,10 @@
-#include "cli/DryRunFileSystem.h"
+#include "platform/DryRunFileSystem.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace tavik::cli {
+namespace tavik::platform {
 namespace {
-
-using platform::Attributes;
-using platform::ItemTimes;
-using platform::TimeStamp;
 
 constexpr std::uint32_t kOwnerWrite = 0200;
 constexpr std::uint32_t kNewFileMode = 0644;
@@ -28,8 +24,7 @@ std::string parentOf(const std::string& key) {
 }
 
 // Puts the bytes of `patch` that fall inside [offset, offset + bytes.size()) into `bytes`.
-void overlayPatch(const platform::BytePatch& patch, std::uint64_t offset,
-                  std::vector<std::uint8_t>& bytes) {
+void overlayPatch(const BytePatch& patch, std::uint64_t offset, std::vector<std::uint8_t>& bytes) {
   const std::uint64_t begin = std::max(offset, patch.offset);
   const std::uint64_t end =
       std::min<std::uint64_t>(offset + bytes.size(), patch.offset + patch.replacement.size());
@@ -44,8 +39,7 @@ void overlayPatch(const platform::BytePatch& patch, std::uint64_t offset,
 // requested mode with the owner's write bit matching the read-only state.
 Attributes changedAttributes(const Attributes& present, const Attributes& requested) {
   Attributes result = present;
-  result.bits =
-      (present.bits & ~platform::kAttrReadOnly) | (requested.bits & platform::kAttrReadOnly);
+  result.bits = (present.bits & ~kAttrReadOnly) | (requested.bits & kAttrReadOnly);
   if (present.mode != 0) {
     result.mode = requested.mode != 0 ? requested.mode : present.mode;
     result.mode = requested.readOnly() ? (result.mode & ~kOwnerWrite) : (result.mode | kOwnerWrite);
@@ -56,7 +50,7 @@ Attributes changedAttributes(const Attributes& present, const Attributes& reques
 }  // namespace
 
 // Collects the bytes; commit() makes them the content of the pretend file.
-class DryRunFileSystem::Output final : public platform::OutputFile {
+class DryRunFileSystem::Output final : public OutputFile {
  public:
   Output(DryRunFileSystem& owner, std::string key) : m_owner(owner), m_key(std::move(key)) {}
 
@@ -98,8 +92,7 @@ const DryRunFileSystem::Overlay* DryRunFileSystem::overlay(const std::string& ke
 template <typename T>
 bool DryRunFileSystem::readField(const std::string& path, T Created::*created,
                                  std::optional<T> Overlay::*overlaid,
-                                 bool (platform::FileSystem::*readReal)(const std::string&, T&),
-                                 T& value) {
+                                 bool (FileSystem::*readReal)(const std::string&, T&), T& value) {
   const std::string key = normalise(path);
   if (isDeleted(key)) return false;
   if (const auto it = m_created.find(key); it != m_created.end()) {
@@ -148,18 +141,17 @@ const std::vector<std::uint8_t>* DryRunFileSystem::createdContent(const std::str
   return it == m_created.end() ? nullptr : &it->second.content;
 }
 
-bool DryRunFileSystem::listDirectory(const std::string& dir,
-                                     std::vector<platform::DirEntry>& entries) {
+bool DryRunFileSystem::listDirectory(const std::string& dir, std::vector<DirEntry>& entries) {
   const std::string key = normalise(dir);
   entries.clear();
   if (isDeleted(key)) return false;
   if (!m_directories.contains(key) && !m_real.listDirectory(dir, entries)) return false;
   const std::string prefix = key == "/" ? key : key + "/";
-  std::erase_if(entries, [&](const platform::DirEntry& entry) {
+  std::erase_if(entries, [&](const DirEntry& entry) {
     const std::string path = prefix + entry.name;
     return isDeleted(path) || m_created.contains(path) || m_renamed.contains(path);
   });
-  for (platform::DirEntry& entry : entries) {
+  for (DirEntry& entry : entries) {
     if (const Overlay* o = overlay(prefix + entry.name); o != nullptr && o->attributes) {
       entry.attributes = *o->attributes;
     }
@@ -169,12 +161,12 @@ bool DryRunFileSystem::listDirectory(const std::string& dir,
     const std::string name = it->first.substr(prefix.size());
     if (name.find('/') != std::string::npos) continue;
     entries.push_back(
-        platform::DirEntry{name, it->second.attributes, false, it->second.content.size(), false});
+        DirEntry{name, it->second.attributes, false, it->second.content.size(), false});
   }
   for (auto it = m_renamed.lower_bound(prefix);
        it != m_renamed.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     const std::string name = it->first.substr(prefix.size());
-    platform::DirEntry entry{name, {}, false, 0, false};
+    DirEntry entry{name, {}, false, 0, false};
     if (name.find('/') != std::string::npos || !readAttributes(it->first, entry.attributes) ||
         !fileSize(it->first, entry.size)) {
       continue;
@@ -185,8 +177,8 @@ bool DryRunFileSystem::listDirectory(const std::string& dir,
        it != m_directories.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
     const std::string name = it->substr(prefix.size());
     if (name.find('/') != std::string::npos) continue;
-    entries.push_back(platform::DirEntry{
-        name, Attributes{platform::kAttrDirectory, kNewDirectoryMode}, false, 0, false});
+    entries.push_back(
+        DirEntry{name, Attributes{kAttrDirectory, kNewDirectoryMode}, false, 0, false});
   }
   return true;
 }
@@ -194,11 +186,11 @@ bool DryRunFileSystem::listDirectory(const std::string& dir,
 bool DryRunFileSystem::readAttributes(const std::string& path, Attributes& attributes) {
   const std::string key = normalise(path);
   if (m_directories.contains(key) && !m_created.contains(key) && !isDeleted(key)) {
-    attributes = Attributes{platform::kAttrDirectory, kNewDirectoryMode};
+    attributes = Attributes{kAttrDirectory, kNewDirectoryMode};
     return true;
   }
-  return readField(path, &Created::attributes, &Overlay::attributes,
-                   &platform::FileSystem::readAttributes, attributes);
+  return readField(path, &Created::attributes, &Overlay::attributes, &FileSystem::readAttributes,
+                   attributes);
 }
 
 bool DryRunFileSystem::writeAttributes(const std::string& path, const Attributes& attributes) {
@@ -210,7 +202,7 @@ bool DryRunFileSystem::writeAttributes(const std::string& path, const Attributes
 }
 
 bool DryRunFileSystem::readTimes(const std::string& path, ItemTimes& times) {
-  return readField(path, &Created::times, &Overlay::times, &platform::FileSystem::readTimes, times);
+  return readField(path, &Created::times, &Overlay::times, &FileSystem::readTimes, times);
 }
 
 bool DryRunFileSystem::writeTimes(const std::string& path, const ItemTimes& times) {
@@ -264,17 +256,16 @@ bool DryRunFileSystem::readBytes(const std::string& path, std::uint64_t offset, 
   }
   if (!m_real.readBytes(onDisk(key), offset, count, bytes)) return false;
   if (const Overlay* o = overlay(key)) {
-    for (const platform::BytePatch& patch : o->patches) overlayPatch(patch, offset, bytes);
+    for (const BytePatch& patch : o->patches) overlayPatch(patch, offset, bytes);
   }
   return true;
 }
 
-bool DryRunFileSystem::patchInPlace(const std::string& path,
-                                    std::span<const platform::BytePatch> patches) {
+bool DryRunFileSystem::patchInPlace(const std::string& path, std::span<const BytePatch> patches) {
   Attributes present;
   if (!isFile(path) || !readAttributes(path, present) || present.readOnly()) return false;
   std::vector<std::uint8_t> found;
-  for (const platform::BytePatch& patch : patches) {
+  for (const BytePatch& patch : patches) {
     if (patch.expected.size() != patch.replacement.size()) return false;
     if (!readBytes(path, patch.offset, patch.expected.size(), found) || found != patch.expected) {
       return false;
@@ -282,7 +273,7 @@ bool DryRunFileSystem::patchInPlace(const std::string& path,
   }
   const std::string key = normalise(path);
   if (const auto it = m_created.find(key); it != m_created.end()) {
-    for (const platform::BytePatch& patch : patches) {
+    for (const BytePatch& patch : patches) {
       overlayPatch(patch, 0, it->second.content);
     }
     return true;
@@ -292,7 +283,7 @@ bool DryRunFileSystem::patchInPlace(const std::string& path,
   return true;
 }
 
-std::unique_ptr<platform::OutputFile> DryRunFileSystem::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> DryRunFileSystem::createFile(const std::string& path) {
   const std::string key = normalise(path);
   if (isDirectory(key) || !isDirectory(parentOf(key))) return nullptr;
   Attributes present;
@@ -328,18 +319,18 @@ bool DryRunFileSystem::renameFile(const std::string& from, const std::string& to
   const std::string target = normalise(to);
   Attributes folder;
   if (!isFile(source) || !readAttributes(parentOf(target), folder) || !folder.directory()) {
-    setFailure(platform::FsError::NotFound);
+    setFailure(FsError::NotFound);
     return false;
   }
   Attributes sourceFolder;
   if ((folder.mode != 0 && (folder.mode & kOwnerWrite) == 0) ||
       (readAttributes(parentOf(source), sourceFolder) && sourceFolder.mode != 0 &&
        (sourceFolder.mode & kOwnerWrite) == 0)) {
-    setFailure(platform::FsError::FolderReadOnly);
+    setFailure(FsError::FolderReadOnly);
     return false;
   }
   if (exists(target)) {
-    setFailure(platform::FsError::AlreadyExists);
+    setFailure(FsError::AlreadyExists);
     return false;
   }
   std::optional<Created> created;
@@ -369,4 +360,4 @@ bool DryRunFileSystem::createDirectories(const std::string& path) {
   return true;
 }
 
-}  // namespace tavik::cli
+}  // namespace tavik::platform

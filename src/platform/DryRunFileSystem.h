@@ -20,27 +20,27 @@
 
 #include "platform/FileSystem.h"
 
-namespace tavik::cli {
+namespace tavik::platform {
 
-class DryRunFileSystem final : public platform::FileSystem {
+class DryRunFileSystem final : public FileSystem {
  public:
-  explicit DryRunFileSystem(platform::FileSystem& real) : m_real(real) {}
+  explicit DryRunFileSystem(FileSystem& real) : m_real(real) {}
 
   // Walks hold the real file system's directories: what is read keeps to the items they found.
   void holdDirectory(const std::string& dir) override { m_real.holdDirectory(dir); }
   void releaseDirectory(const std::string& dir) override { m_real.releaseDirectory(dir); }
-  bool listDirectory(const std::string& dir, std::vector<platform::DirEntry>& entries) override;
-  bool readAttributes(const std::string& path, platform::Attributes& attributes) override;
-  bool writeAttributes(const std::string& path, const platform::Attributes& attributes) override;
-  bool readTimes(const std::string& path, platform::ItemTimes& times) override;
-  bool writeTimes(const std::string& path, const platform::ItemTimes& times) override;
+  bool listDirectory(const std::string& dir, std::vector<DirEntry>& entries) override;
+  bool readAttributes(const std::string& path, Attributes& attributes) override;
+  bool writeAttributes(const std::string& path, const Attributes& attributes) override;
+  bool readTimes(const std::string& path, ItemTimes& times) override;
+  bool writeTimes(const std::string& path, const ItemTimes& times) override;
   bool exists(const std::string& path) override;
   bool isFile(const std::string& path) override;
   bool isDirectory(const std::string& path) override;
   bool fileSize(const std::string& path, std::uint64_t& size) override;
   bool readBytes(const std::string& path, std::uint64_t offset, std::size_t count,
                  std::vector<std::uint8_t>& bytes) override;
-  std::unique_ptr<platform::OutputFile> createFile(const std::string& path) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   bool deleteFile(const std::string& path) override;
   bool renameFile(const std::string& from, const std::string& to) override;
   bool createDirectories(const std::string& path) override;
@@ -52,22 +52,22 @@ class DryRunFileSystem final : public platform::FileSystem {
   const std::vector<std::uint8_t>* createdContent(const std::string& path) const;
 
  protected:
-  bool patchInPlace(const std::string& path, std::span<const platform::BytePatch> patches) override;
+  bool patchInPlace(const std::string& path, std::span<const BytePatch> patches) override;
   bool writeAnew(const std::string& path, std::span<const std::uint8_t> bytes,
                  ReplaceReport& report) override;
 
  private:
   // A pretend change to an item that exists on disk.
   struct Overlay {
-    std::optional<platform::ItemTimes> times;
-    std::optional<platform::Attributes> attributes;
-    std::vector<platform::BytePatch> patches;  // in the order they were applied
+    std::optional<ItemTimes> times;
+    std::optional<Attributes> attributes;
+    std::vector<BytePatch> patches;  // in the order they were applied
   };
   // A file that exists only in this run.
   struct Created {
     std::vector<std::uint8_t> content;
-    platform::ItemTimes times;
-    platform::Attributes attributes;
+    ItemTimes times;
+    Attributes attributes;
   };
   class Output;
 
@@ -79,7 +79,7 @@ class DryRunFileSystem final : public platform::FileSystem {
   // the run.
   template <typename T>
   bool readField(const std::string& path, T Created::*created, std::optional<T> Overlay::*overlaid,
-                 bool (platform::FileSystem::*readReal)(const std::string&, T&), T& value);
+                 bool (FileSystem::*readReal)(const std::string&, T&), T& value);
   // Stores a field as the run changes it: on a file created in the run, else in its overlay (a
   // folder created in the run keeps what it was created with).
   template <typename T>
@@ -92,7 +92,7 @@ class DryRunFileSystem final : public platform::FileSystem {
   // disk counts as deleted.
   void dropName(const std::string& key);
 
-  platform::FileSystem& m_real;
+  FileSystem& m_real;
   std::map<std::string, Overlay> m_overlays;
   std::map<std::string, Created> m_created;  // sorted, so a folder's files lie together
   std::set<std::string> m_deleted;
@@ -100,4 +100,4 @@ class DryRunFileSystem final : public platform::FileSystem {
   std::map<std::string, std::string> m_renamed;  // a name given in this run -> the file on disk
 };
 
-}  // namespace tavik::cli
+}  // namespace tavik::platform

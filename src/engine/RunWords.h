@@ -1,0 +1,27 @@
+// How a run takes its dates and what it writes, in words: for the status line, where the letters
+// of the options alone hide an option saved by an earlier session, and for the preview of a run.
+#pragma once
+
+#include <string>
+
+#include "engine/Options.h"
+
+namespace tavik::engine {
+
+// The name of a kind of date: "Created", "Modified", "Last access", "EXIF Date Time" ..., in the
+// current language.
+std::string DateKindName(DateKind kind);
+
+// Where each item's new date comes from: a kind of date ("EXIF Date Time Original"), each
+// target's own date, or an item source ("the date in the file name"), in the current language.
+std::string SourceWords(const OptionSet& options);
+
+// The kinds the run writes, joined by ", ", the XMP sidecar last; "none" when there are none.
+std::string TargetWords(const OptionSet& options);
+
+// The options that change how a run takes its dates, joined by ", ": "each file's own date" and
+// the increase per file ("+1 h per file", "+2 d 30 s per file") when `increasing`; empty when
+// the run gives every item the date of the main window.
+std::string DateRuleWords(const OptionSet& options, bool increasing);
+
+}  // namespace tavik::engine
