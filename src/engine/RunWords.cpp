@@ -44,7 +44,8 @@ void join(std::string& list, const std::string& entry) {
   list += entry;
 }
 
-// "+1 h", "+2 d 30 s": the amounts that are not 0, largest unit first.
+// "+1 h", "+2 d 30 s", "-1 d": the amounts that are not 0, largest unit first, each with its
+// sign.
 std::string increaseWords(const IncreaseAmounts& amounts) {
   const std::array<std::pair<std::int32_t, const char*>, 5> parts = {{{amounts.Years, "a"},
                                                                       {amounts.Days, "d"},
@@ -54,7 +55,8 @@ std::string increaseWords(const IncreaseAmounts& amounts) {
   std::string text;
   for (const auto& [amount, unit] : parts) {
     if (amount == 0) continue;
-    text += text.empty() ? "+" : " ";
+    if (!text.empty()) text += ' ';
+    if (amount > 0) text += '+';
     text += std::to_string(amount) + " " + unit;
   }
   return text;
@@ -83,12 +85,11 @@ std::string TargetWords(const OptionSet& options) {
   return list.empty() ? tr("none") : list;
 }
 
-std::string DateRuleWords(const OptionSet& options, bool increasing) {
+std::string DateRuleWords(bool ownDate, const IncreaseAmounts& increase) {
   std::string words;
-  if (options.EachItemOwnDate()) join(words, tr("each file's own date"));
-  const IncreaseAmounts amounts = options.GetIncreaseAmounts();
-  if (increasing && amounts.any()) {
-    join(words, ReplacePlaceholder(tr("%amount% per file"), "%amount%", increaseWords(amounts)));
+  if (ownDate) join(words, tr("each file's own date"));
+  if (increase.any()) {
+    join(words, ReplacePlaceholder(tr("%amount% per file"), "%amount%", increaseWords(increase)));
   }
   return words;
 }

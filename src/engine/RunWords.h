@@ -19,9 +19,9 @@ std::string SourceWords(const OptionSet& options);
 // The kinds the run writes, joined by ", ", the XMP sidecar last; "none" when there are none.
 std::string TargetWords(const OptionSet& options);
 
-// The options that change how a run takes its dates, joined by ", ": "each file's own date" and
-// the increase per file ("+1 h per file", "+2 d 30 s per file") when `increasing`; empty when
-// the run gives every item the date of the main window.
-std::string DateRuleWords(const OptionSet& options, bool increasing);
+// The options that change how a run takes its dates, joined by ", ": "each file's own date" when
+// `ownDate`, and the increase per file ("+1 h per file", "+2 d 30 s per file") unless every
+// amount is 0; empty when the run gives every item the date of the main window.
+std::string DateRuleWords(bool ownDate, const IncreaseAmounts& increase);
 
 }  // namespace tavik::engine

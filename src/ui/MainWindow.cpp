@@ -283,7 +283,8 @@ bool MainWindow::askWarning(const QString& text) {
 }
 
 void MainWindow::refreshStatusLine() {
-  m_statusLine->setText(m_optionsStatusText + QStringLiteral("   Mem: ") + FormatMemoryUsage());
+  m_statusLine->setText(m_optionsStatusText + m_dateRuleText + QStringLiteral("   Mem: ") +
+                        FormatMemoryUsage());
 }
 
 void MainWindow::QuitClick() { close(); }

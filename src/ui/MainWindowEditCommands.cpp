@@ -112,7 +112,9 @@ std::optional<engine::RunCounters> MainWindow::runWriting(ProgressStart start,
 
 QString MainWindow::datesDescription() {
   const engine::OptionSet& options = m_engine.options;
-  std::string rule = engine::DateRuleWords(options, isChecked(OptIncreaseTime));
+  std::string rule = engine::DateRuleWords(
+      options.EachItemOwnDate(),
+      isChecked(OptIncreaseTime) ? options.GetIncreaseAmounts() : engine::IncreaseAmounts{});
   if (!options.EachItemOwnDate()) {
     std::string mainDate =
         engine::ReplacePlaceholder(i18n::tr("the date of the main window, %date%"), "%date%",

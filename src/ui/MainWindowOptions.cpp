@@ -14,6 +14,7 @@
 #include "engine/OptionChoices.h"
 #include "engine/OptionsStatusText.h"
 #include "engine/Placeholder.h"
+#include "engine/RunWords.h"
 #include "engine/ZoneLoad.h"
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
@@ -191,6 +192,14 @@ void MainWindow::buildOptionsStatusText() {
   if (isChecked(OptIncreaseTime)) checked += engine::kIncreaseLetter;
   if (isChecked(OptSaveSettings)) checked += engine::kAutoSaveLetter;
   m_optionsStatusText = qtText(engine::OptionsStatusText(engine::OptionLetters(checked)));
+  // The options that change how a run takes its dates are said in words too: one saved by an
+  // earlier session is seen before it acts.
+  const std::string rule =
+      engine::DateRuleWords(isChecked(OptOriginalTime) || checkedItemSource() != nullptr,
+                            isChecked(OptIncreaseTime) ? m_engine.options.GetIncreaseAmounts()
+                                                       : engine::IncreaseAmounts{});
+  m_dateRuleText =
+      rule.empty() ? QString() : QStringLiteral(" (") + qtText(rule) + QLatin1Char(')');
 }
 
 void MainWindow::UpdateIncTime() {
