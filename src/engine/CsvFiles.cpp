@@ -100,6 +100,8 @@ class CsvReader {
     }
     return m_parser.finish() ? &m_parser.record() : nullptr;
   }
+  // The bytes of the file read into records so far.
+  std::uint64_t consumed() const { return m_offset - (m_chunk.size() - m_pos); }
 
  private:
   // The next chunk; false at the end of the file (or when it can no longer be read).
@@ -280,8 +282,11 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
   int records = 0;
   ColumnMap map;
   std::vector<MyDateFile> renames;
+  std::uint64_t size = 0;
+  const bool sized = engine.fs.fileSize(fileName, size);
   while (const CsvParser::Record* record = reader.next()) {
     ++records;
+    engine.run.ProgressDone = reader.consumed();
     if (records == 1) {
       map = mapColumns(*record);
       if (!map.valid()) {
@@ -306,6 +311,8 @@ RunCounters ImportCsv(Engine& engine, const std::string& fileName) {
       engine.options.SetTargets(map.flags());
       engine.StartRun();
       engine.StartChanges(map.anyKind() ? RunChanges::Dates : RunChanges::Names);
+      // The file's bytes measure how far the run has come: its lines are not counted ahead.
+      if (sized) engine.run.startProgress(size);
       continue;
     }
     if (cancelRequested(engine)) break;

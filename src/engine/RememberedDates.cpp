@@ -93,11 +93,13 @@ RunCounters RememberFiles(Engine& engine, const std::vector<std::string>& files)
   engine.options.targetTheSource();
   engine.StartRun();
   StartRemembering(engine);
+  engine.run.startProgress(files.size());
   for (const std::string& path : files) {
     if (cancelRequested(engine)) break;
     engine.logItem(path);
     ++engine.run.counters.Files;
     remember(engine, path, ItemKind::File);
+    ++engine.run.ProgressDone;
   }
   return engine.run.counters;
 }
@@ -125,6 +127,7 @@ RunCounters WriteBackRemembered(Engine& engine) {
   engine.StartRun();
   engine.StartChanges();
   if (!engine.RememberList) return engine.run.counters;
+  engine.run.startProgress(engine.RememberList->size());
   for (const MyDateFile& item : *engine.RememberList) {
     if (cancelRequested(engine)) break;
     if (!item.IsDir) {
@@ -132,6 +135,7 @@ RunCounters WriteBackRemembered(Engine& engine) {
     } else if (engine.options.OptToolsSetDirTime) {
       restoreDirectory(engine, item);
     }
+    ++engine.run.ProgressDone;
   }
   return engine.run.counters;
 }
@@ -162,7 +166,9 @@ RunCounters UndoLastEntry(Engine& engine) {
   const bool undoWasOn = engine.options.OptUndo;
   engine.options.OptUndo = false;
   bool cancelled = false;
+  engine.run.startProgress(entry.Items.size());
   for (const MyDateFile& item : entry.Items) {
+    ++engine.run.ProgressDone;
     if (!item.RenamedTo.empty()) continue;
     if (cancelRequested(engine)) {
       cancelled = true;

@@ -64,6 +64,8 @@ void ProgressLog::clear() {
 
 void RunState::ResetRun() {
   counters.zero();
+  ProgressTotal = 0;
+  ProgressDone = 0;
   CancelRequested = false;
   CurrentItemText.clear();
 }

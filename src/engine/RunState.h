@@ -72,9 +72,20 @@ struct RunState {
   bool CancelRequested = false;
   std::string CurrentItemText;
   ProgressLog log;
+  // How far a run whose size is known in advance has come: the items of a list (files chosen,
+  // an undo entry, the remembered dates) or the bytes of a CSV file, all of them and those
+  // taken up. A walk's size is known only at its end: its total stays 0.
+  std::uint64_t ProgressTotal = 0;
+  std::uint64_t ProgressDone = 0;
 
-  // Start of a run: zero the counters, clear the cancel flag and the current item.
+  // Start of a run: zero the counters and the progress, clear the cancel flag and the current
+  // item.
   void ResetRun();
+  // A run over `total` items (or bytes) starts.
+  void startProgress(std::uint64_t total) {
+    ProgressTotal = total;
+    ProgressDone = 0;
+  }
 };
 
 }  // namespace tavik::engine

@@ -256,9 +256,11 @@ std::optional<SourceDate> SetItemDates(Engine& engine, const std::string& path, 
 RunCounters SetDatesForFiles(Engine& engine, const std::vector<std::string>& files,
                              DateTimeValue& base) {
   startRun(engine);
+  engine.run.startProgress(files.size());
   for (const std::string& path : files) {
     if (cancelRequested(engine)) break;
     takeUpFile(engine, path, base);
+    ++engine.run.ProgressDone;
   }
   return engine.run.counters;
 }

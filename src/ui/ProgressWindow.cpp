@@ -11,6 +11,7 @@
 
 #include "engine/Placeholder.h"
 #include "i18n/Tr.h"
+#include "platform/PathForm.h"
 #include "ui/MemoryUsage.h"
 #include "ui/QtText.h"
 #include "ui/WindowSetup.h"
@@ -79,6 +80,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
   m_animation.setObjectName(QStringLiteral("Animate1"));
   m_countsLabel.setObjectName(QStringLiteral("Label_numFiles"));
   m_currentItemLabel.setObjectName(QStringLiteral("Label_curFile"));
+  m_folderLabel.setObjectName(QStringLiteral("Label_folder"));
   m_progressBar.setObjectName(QStringLiteral("ProgressBar1"));
   m_timeAndMemoryLabel.setObjectName(QStringLiteral("Label_memUsed"));
   m_logMemo.setObjectName(QStringLiteral("Memo1"));
@@ -86,7 +88,8 @@ ProgressWindow::ProgressWindow(QWidget* parent)
   m_refreshTimer.setObjectName(QStringLiteral("Timer1"));
 
   m_animation.setFixedSize(kFrameSize, kFrameSize);
-  for (QLabel* label : {&m_countsLabel, &m_currentItemLabel, &m_timeAndMemoryLabel}) {
+  for (QLabel* label :
+       {&m_countsLabel, &m_currentItemLabel, &m_folderLabel, &m_timeAndMemoryLabel}) {
     // Paths and counts are shown as they are, never read as markup; a long path is cut off
     // instead of widening the window.
     label->setTextFormat(Qt::PlainText);
@@ -104,16 +107,17 @@ ProgressWindow::ProgressWindow(QWidget* parent)
   m_layout.addWidget(&m_animation, 0, 0, 2, 1, Qt::AlignTop);
   m_layout.addWidget(&m_countsLabel, 0, 1);
   m_layout.addWidget(&m_currentItemLabel, 1, 1);
-  m_layout.addWidget(&m_progressBar, 2, 0, 1, 2);
-  m_layout.addWidget(&m_timeAndMemoryLabel, 3, 0, 1, 2);
-  m_layout.addWidget(&m_logMemo, 4, 0, 1, 2);
+  m_layout.addWidget(&m_folderLabel, 2, 1);
+  m_layout.addWidget(&m_progressBar, 3, 0, 1, 2);
+  m_layout.addWidget(&m_timeAndMemoryLabel, 4, 0, 1, 2);
+  m_layout.addWidget(&m_logMemo, 5, 0, 1, 2);
   // The layout keeps the button horizontally centred whatever the width.
-  m_layout.addWidget(&m_cancelButton, 5, 0, 1, 2, Qt::AlignHCenter);
+  m_layout.addWidget(&m_cancelButton, 6, 0, 1, 2, Qt::AlignHCenter);
   m_layout.setColumnStretch(1, 1);
-  m_layout.setRowStretch(4, 1);
+  m_layout.setRowStretch(5, 1);
 
-  setMinimumSize(473, 219);
-  resize(473, 230);
+  setMinimumSize(473, 237);
+  resize(473, 250);
   centreOnScreen(*this);
 
   m_refreshTimer.setInterval(kTimerInterval);
@@ -198,12 +202,15 @@ void ProgressWindow::FormShow() {
   m_cancelButton.setEnabled(true);
   m_countsLabel.clear();
   m_currentItemLabel.clear();
+  m_folderLabel.clear();
+  m_progressBar.setTextVisible(false);
   m_timeAndMemoryLabel.clear();
   m_progressStartTime = QDateTime::currentDateTime();
   m_elapsed.start();
   if (m_run != nullptr) {
     m_run->CancelRequested = false;
     m_run->CurrentItemText.clear();
+    m_run->startProgress(0);
     m_run->log.clear();
     m_run->log.AppendLog(stampedLine(m_progressStartTime, i18n::tr("Process started.")));
   }
@@ -212,8 +219,19 @@ void ProgressWindow::FormShow() {
 }
 
 void ProgressWindow::refreshFigures() {
-  m_barPosition = m_barPosition > 97 ? 0 : m_barPosition + 3;
-  if (!m_marquee) m_progressBar.setValue(m_barPosition);
+  const bool sized = m_run != nullptr && m_run->ProgressTotal > 0;
+  if (sized) {
+    // A run of known size shows how far it has come rather than that it is alive.
+    if (m_marquee) setMarquee(false);
+    m_barPosition =
+        static_cast<int>(std::min<std::uint64_t>(m_run->ProgressDone, m_run->ProgressTotal) * 100 /
+                         m_run->ProgressTotal);
+    m_progressBar.setValue(m_barPosition);
+  } else {
+    m_barPosition = m_barPosition > 97 ? 0 : m_barPosition + 3;
+    if (!m_marquee) m_progressBar.setValue(m_barPosition);
+  }
+  m_progressBar.setTextVisible(sized);
   if (m_run == nullptr) return;
 
   const QLocale locale;
@@ -222,12 +240,38 @@ void ProgressWindow::refreshFigures() {
                                  locale.toString(m_run->counters.Files).toStdString());
   m_countsLabel.setText(replaced(numFiles, "%m%", locale.toString(m_run->counters.Dirs)));
   m_currentItemLabel.setText(pathText(m_run->CurrentItemText));
+  m_folderLabel.setText(sized || m_progressFinished ? QString() : folderText());
 
-  const QString elapsed = ElapsedText(m_elapsed.isValid() ? m_elapsed.elapsed() : 0);
+  const std::int64_t elapsedMs = m_elapsed.isValid() ? m_elapsed.elapsed() : 0;
+  const QString elapsed = ElapsedText(elapsedMs);
+  QString figures = replaced(i18n::tr("Time elapsed: %s%."), "%s%", elapsed);
+  if (!m_progressFinished) {
+    const std::uint64_t done = sized ? m_run->ProgressDone : 0;
+    if (sized && done > 0 && done < m_run->ProgressTotal) {
+      const double left = static_cast<double>(elapsedMs) *
+                          static_cast<double>(m_run->ProgressTotal - done) /
+                          static_cast<double>(done);
+      figures += QStringLiteral("   ") + replaced(i18n::tr("Time left: %s%."), "%s%",
+                                                  ElapsedText(static_cast<std::int64_t>(left)));
+    } else if (!sized && elapsedMs >= 1000) {
+      const double items = m_run->counters.Files + m_run->counters.Dirs;
+      const auto perSecond = static_cast<qint64>(items * 1000.0 / static_cast<double>(elapsedMs));
+      figures += QStringLiteral("   ") +
+                 replaced(i18n::tr("%n% items/s."), "%n%", locale.toString(perSecond));
+    }
+  }
   m_timeAndMemoryLabel.setText(
-      replaced(i18n::tr("Time elapsed: %s%."), "%s%", elapsed) + QStringLiteral("   ") +
+      figures + QStringLiteral("   ") +
       replaced(i18n::tr("Memory usage: %s%."), "%s%", FormatMemoryUsage()));
   setApplicationTitle(m_savedTitle + QStringLiteral(": ") + elapsed);
+}
+
+QString ProgressWindow::folderText() const {
+  const std::string& item = m_run->CurrentItemText;
+  const auto slash = item.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return replaced(i18n::tr("Folder: %s%"), "%s%",
+                  pathText(platform::shownPath(item.substr(0, slash + 1))));
 }
 
 void ProgressWindow::cancelButtonClick() {

@@ -1,5 +1,6 @@
 // The progress window: shows that a batch run is alive (animation, moving bar, the item being
-// processed, counts, elapsed time, memory use), follows the progress log and offers Cancel.
+// processed, counts, elapsed time, memory use) and, where its size is known, how far it has
+// come; follows the progress log and offers Cancel.
 // After the run it keeps the log and the summary on screen until the user closes it.
 #pragma once
 
@@ -65,8 +66,12 @@ class ProgressWindow : public QWidget {
  private:
   void FormShow();
   void FormClose();
-  // Moves the bar and shows the counts, the current item, the elapsed time and the memory use.
+  // Moves the bar and shows the counts, the current item, the elapsed time and the memory use;
+  // for a run of known size the bar's percentage and the time left, for a walk the items per
+  // second and the folder being walked.
   void refreshFigures();
+  // "Folder: " and the folder of the current item.
+  QString folderText() const;
   // Asks whether to cancel the run; once the run has ended, clears the log and closes.
   void cancelButtonClick();
 
@@ -95,6 +100,7 @@ class ProgressWindow : public QWidget {
   QLabel m_animation{this};
   QLabel m_countsLabel{this};
   QLabel m_currentItemLabel{this};
+  QLabel m_folderLabel{this};
   QProgressBar m_progressBar{this};
   QLabel m_timeAndMemoryLabel{this};
   QPlainTextEdit m_logMemo{this};

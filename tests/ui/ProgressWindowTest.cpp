@@ -275,6 +275,34 @@ class ProgressWindowTest : public QObject {
     QVERIFY(QGuiApplication::applicationDisplayName().startsWith(QStringLiteral("Tavik: 00:00:0")));
   }
 
+  void aListShowsItsPercentageAndTimeLeftAWalkItsRateAndFolder() {
+    Run run;
+    // Halfway through the list of four, as the bar sees it at its next refresh.
+    QList<int> seen;
+    QString figures;
+    run.pump.onPump = [&](int pumps) {
+      if (pumps != 3) return;
+      QTRY_COMPARE(run.bar()->value(), 50);
+      seen << run.bar()->maximum();
+      figures = run.label("Label_memUsed")->text();
+    };
+    run.runCommand();
+    QCOMPARE(seen, QList<int>{100});
+    QVERIFY(run.bar()->isTextVisible());
+    QVERIFY2(figures.contains(QStringLiteral("Time left: ")), qPrintable(figures));
+    QCOMPARE(run.bar()->value(), 100);
+
+    // A walk's size is unknown: it shows how fast it goes and where it is.
+    run.form.close();
+    run.form.show();
+    run.engine.run.counters.Files = 50;
+    run.engine.run.CurrentItemText = "/photos/2019/a.jpg";
+    QTRY_COMPARE(run.label("Label_folder")->text(), QStringLiteral("Folder: /photos/2019/"));
+    QVERIFY(!run.bar()->isTextVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run.label("Label_memUsed")->text().contains(QStringLiteral(" items/s.")), 3000);
+  }
+
   void elapsedText_data() {
     QTest::addColumn<qint64>("milliseconds");
     QTest::addColumn<QString>("text");
@@ -309,7 +337,7 @@ class ProgressWindowTest : public QObject {
     run.engine.run.CurrentItemText = "/" + std::string(500, 'x');
     QTRY_COMPARE(run.label("Label_curFile")->text().size(), 501);
     QCOMPARE(run.form.width(), 473);
-    QVERIFY(run.form.minimumWidth() == 473 && run.form.minimumHeight() == 219);
+    QVERIFY(run.form.minimumWidth() == 473 && run.form.minimumHeight() == 237);
 
     run.form.resize(900, 400);
     QTRY_COMPARE(run.form.width(), 900);
