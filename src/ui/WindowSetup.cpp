@@ -4,6 +4,9 @@
 #include <QScreen>
 #include <QWidget>
 
+// Resources of a static library are registered by hand; the call must name the global function.
+static void initIconResource() { Q_INIT_RESOURCE(icon); }
+
 namespace tavik::ui {
 
 QString pickerDateFormat() {
@@ -20,6 +23,14 @@ void setTabChain(std::initializer_list<QWidget*> widgets) {
     if (previous != nullptr) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }
+}
+
+QIcon programIcon() {
+  initIconResource();
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icon/tavik-64.png"));
+  icon.addFile(QStringLiteral(":/icon/tavik-256.png"));
+  return icon;
 }
 
 void centreOnScreen(QWidget& window) {

@@ -1,6 +1,7 @@
 // Steps the windows share while they are built and shown.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <initializer_list>
 
@@ -14,6 +15,9 @@ QString pickerDateFormat();
 
 // Tab moves from each of `widgets` to the next, in the order given.
 void setTabChain(std::initializer_list<QWidget*> widgets);
+
+// The program's icon (a calendar page with a clock), from the windows' resources.
+QIcon programIcon();
 
 // Moves `window` to the centre of the free area of the screen it is on; nothing without a screen.
 void centreOnScreen(QWidget& window);
