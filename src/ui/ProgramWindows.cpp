@@ -32,7 +32,7 @@ int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
-  QApplication::setWindowIcon(programIcon());
+  installProgramLook();
   CatalogueTranslator windowTexts(translator);
   QCoreApplication::installTranslator(&windowTexts);
 

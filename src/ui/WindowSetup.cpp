@@ -1,13 +1,31 @@
 #include "ui/WindowSetup.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWidget>
+#include <memory>
 
 // Resources of a static library are registered by hand; the call must name the global function.
 static void initIconResource() { Q_INIT_RESOURCE(icon); }
 
 namespace tavik::ui {
+namespace {
+
+// A long menu, such as Options on a small screen, stays one column the user scrolls through.
+class ScrollingMenuStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Menu_Scrollable) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
 
 QString pickerDateFormat() {
   QString format = QLocale().dateFormat(QLocale::ShortFormat);
@@ -31,6 +49,14 @@ QIcon programIcon() {
   icon.addFile(QStringLiteral(":/icon/tavik-64.png"));
   icon.addFile(QStringLiteral(":/icon/tavik-256.png"));
   return icon;
+}
+
+void installProgramLook() {
+  QApplication::setWindowIcon(programIcon());
+  // A new instance of the style in force as base: the application's own one is deleted when
+  // the proxy takes its place.
+  auto style = std::make_unique<ScrollingMenuStyle>(QApplication::style()->name());
+  QApplication::setStyle(style.release());  // the application owns its style
 }
 
 void centreOnScreen(QWidget& window) {
