@@ -5,7 +5,6 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QWidget>
-#include <memory>
 
 // Resources of a static library are registered by hand; the call must name the global function.
 static void initIconResource() { Q_INIT_RESOURCE(icon); }
@@ -16,7 +15,10 @@ namespace {
 // A long menu, such as Options on a small screen, stays one column the user scrolls through.
 class ScrollingMenuStyle : public QProxyStyle {
  public:
-  using QProxyStyle::QProxyStyle;
+  // `baseKey` names the style everything else is drawn by; `application` owns the proxy.
+  ScrollingMenuStyle(const QString& baseKey, QApplication& application) : QProxyStyle(baseKey) {
+    setParent(&application);
+  }
 
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
@@ -55,8 +57,7 @@ void installProgramLook() {
   QApplication::setWindowIcon(programIcon());
   // A new instance of the style in force as base: the application's own one is deleted when
   // the proxy takes its place.
-  auto style = std::make_unique<ScrollingMenuStyle>(QApplication::style()->name());
-  QApplication::setStyle(style.release());  // the application owns its style
+  QApplication::setStyle(new ScrollingMenuStyle(QApplication::style()->name(), *qApp));
 }
 
 void centreOnScreen(QWidget& window) {
