@@ -178,4 +178,8 @@ void IniDocument::deleteKey(std::string_view section, std::string_view key) {
   if (const auto it = findKey(*s, key); it != s->lines.end()) s->lines.erase(it);
 }
 
+void IniDocument::deleteSection(std::string_view section) {
+  std::erase_if(m_sections, [&](const Section& s) { return sameName(s.name, section); });
+}
+
 }  // namespace tavik::settings

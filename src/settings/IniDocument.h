@@ -59,6 +59,8 @@ class IniDocument {
 
   // Removes the key's line from the document; the file changes at the next save.
   void deleteKey(std::string_view section, std::string_view key);
+  // Removes every section of that name with all its lines.
+  void deleteSection(std::string_view section);
 
  private:
   struct Line {

@@ -60,6 +60,14 @@ std::optional<std::vector<unsigned>> versionNumbers(std::string_view text) {
   }
 }
 
+// A value the INI reader gives back unchanged: it trims blanks and control characters from both
+// ends and splits lines.
+bool keepsAsValue(std::string_view text) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  return !text.empty() && !control(text.front()) && !control(text.back()) &&
+         text.find_first_of("\r\n") == std::string_view::npos;
+}
+
 std::string parentFolder(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return {};
@@ -104,6 +112,11 @@ bool Settings::ReadSettingsFile(const std::string& fileName, LanguageKey languag
         break;
     }
   }
+  if (language == LanguageKey::Included) {
+    for (std::size_t i = 0; i < kDialogFolderCount; ++i) {
+      m_lastFolders[i] = m_store.readString(kFoldersSection, kDialogFolderKeys[i], "");
+    }
+  }
   // A file written by hand may pair an item source with what it excludes.
   if (m_options.HasItemSource()) m_options.SelectItemSource(m_options.ItemSourceOf());
   // Targets that follow the source are the source, whatever their own keys say.
@@ -137,7 +150,21 @@ bool Settings::WriteSettingsFile(const std::string& fileName, LanguageKey langua
         break;
     }
   }
+  // The folders belong to this installation, as the language does: a settings file of the
+  // user's own carries none.
+  m_store.deleteSection(kFoldersSection);
+  if (language == LanguageKey::Included) {
+    for (std::size_t i = 0; i < kDialogFolderCount; ++i) {
+      if (!m_lastFolders[i].empty()) {
+        m_store.writeString(kFoldersSection, kDialogFolderKeys[i], m_lastFolders[i]);
+      }
+    }
+  }
   return m_store.save(m_fs);
+}
+
+void Settings::setLastFolder(DialogFolder kind, std::string folder) {
+  if (keepsAsValue(folder)) m_lastFolders[static_cast<std::size_t>(kind)] = std::move(folder);
 }
 
 void Settings::InitSettingsNow() { InitSettingsNow(DefaultSettingsPath(m_fs)); }

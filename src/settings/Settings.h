@@ -2,6 +2,8 @@
 // settings file and the save at exit.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "engine/Options.h"
 #include "platform/FileSystem.h"
 #include "settings/IniDocument.h"
+#include "settings/SettingsKeys.h"
 
 namespace tavik::settings {
 
@@ -31,8 +34,9 @@ bool IsNewerSettingsVersion(std::string_view version);
 // A write that fails (read-only file or folder, full disk, missing folder) returns false and
 // leaves a former file as it was; the caller tells the user, for example with the message
 // "Cannot save the file. Please make sure the medium is not write-protected (e.g. CD-ROM?) !".
-// Whether a settings file read or written carries OptLanguage: the default settings file does;
-// a file the user loads or saves from the menus leaves the language as it is.
+// Whether a settings file read or written carries OptLanguage and the dialogs' folders: the
+// default settings file does; a file the user loads or saves from the menus leaves them as they
+// are.
 enum class LanguageKey { Included, LeftOut };
 
 class Settings {
@@ -44,15 +48,15 @@ class Settings {
   // Loads `fileName` into the store (an empty name or a missing file empties it) and every key
   // into the option set; a missing or unknown value takes its key's default, and each unknown
   // one is listed in unknownValues(). False only when the file exists and has no section
-  // "Tavik Settings"; every option then holds its default. OptLanguage is read only when
-  // `language` includes it; otherwise it stays as it is. Keeps the Version value as the
-  // last-read version.
+  // "Tavik Settings"; every option then holds its default. OptLanguage and the dialogs' folders
+  // are read only when `language` includes them; otherwise they stay as they are. Keeps the
+  // Version value as the last-read version.
   [[nodiscard]] bool ReadSettingsFile(const std::string& fileName, LanguageKey language);
 
   // Binds the store to `fileName` without reloading it, sets every key from the option set
-  // (Version "1.5"; OptLanguage only when `language` includes it; never OptSaveSettings) and
-  // writes the whole store, replacing any former file as a whole. False when the file could not
-  // be written.
+  // (Version "1.5"; OptLanguage and the dialogs' folders only when `language` includes them;
+  // never OptSaveSettings) and writes the whole store, replacing any former file as a whole.
+  // False when the file could not be written.
   [[nodiscard]] bool WriteSettingsFile(const std::string& fileName, LanguageKey language);
 
   // Start-up: reads the default settings file (DefaultSettingsPath) with the language, showing
@@ -78,6 +82,15 @@ class Settings {
   const std::string& lastReadVersion() const { return m_lastReadVersion; }
   // The unknown values of the file read last, in the order of the keys.
   const std::vector<UnknownSetting>& unknownValues() const { return m_unknownValues; }
+  // The folder the dialogs of `kind` were last answered in; empty while none is kept.
+  const std::string& lastFolder(DialogFolder kind) const {
+    return m_lastFolders[static_cast<std::size_t>(kind)];
+  }
+  // Keeps `folder` for `kind`. A name the settings file cannot hold as it stands (a line break
+  // in it, a blank or control character at either end) is not kept: it would come back as
+  // another folder, or as lines of its own.
+  void setLastFolder(DialogFolder kind, std::string folder);
+
   const std::string& defaultPath() const { return m_defaultPath; }
   const IniDocument& store() const { return m_store; }
 
@@ -88,6 +101,7 @@ class Settings {
   std::string m_defaultPath;
   std::string m_lastReadVersion;
   std::vector<UnknownSetting> m_unknownValues;
+  std::array<std::string, kDialogFolderCount> m_lastFolders;
   bool m_autoSave = false;
 };
 

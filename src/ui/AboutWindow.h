@@ -1,5 +1,6 @@
 // The about window: what the program does, its features and its versions, in the language in
-// force. Non-modal; closes on OK, Enter and Escape.
+// force, under the program's icon, name and version, and above the formats it reads. Non-modal;
+// closes on OK, Enter and Escape.
 //
 // The text is the catalogue's translation of the marker "<AboutThisSoftware" followed by the
 // program's version and ">" (for example "<AboutThisSoftware1.7.1>") when it has one, else the
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -35,11 +37,15 @@ class AboutWindow : public QDialog {
 
  private:
   void fillText();
+  void fillFormats();
 
   const i18n::Translator* m_translator = nullptr;
 
   QGridLayout m_layout{this};
+  QLabel m_icon{this};
+  QLabel m_version{this};
   QPlainTextEdit m_text{this};
+  QLabel m_formats{this};
   QPushButton m_okButton{this};
 };
 

@@ -25,13 +25,18 @@ class DialogService {
                        Buttons buttons) = 0;
 
   // An empty result (list) means the dialog was cancelled. `filter` uses the "Name (*.x)"
-  // form, entries separated by ";;".
-  virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
-  virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
-  // `proposed` is the name the dialog starts with; empty for none.
+  // form, entries separated by ";;". A dialog opens in `startFolder`, or where it would by
+  // itself when that is empty.
+  virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& startFolder) = 0;
+  virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& startFolder) = 0;
+  // `proposed` is the name the dialog starts with, empty for none; one with a folder of its own
+  // opens the dialog there.
   virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
-                           const QString& proposed) = 0;
-  virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+                           const QString& proposed, const QString& startFolder) = 0;
+  virtual QString chooseFolder(QWidget* parent, const QString& title,
+                               const QString& startFolder) = 0;
   // Asks for one line of text under `label`, starting with `text`. Nullopt when cancelled.
   virtual std::optional<QString> askText(QWidget* parent, const QString& title,
                                          const QString& label, const QString& text) = 0;

@@ -29,6 +29,7 @@
 #include "i18n/Tr.h"
 #include "i18n/Translator.h"
 #include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
 #include "ui/BatchRun.h"
 #include "ui/CommandPreview.h"
 #include "ui/DesignTexts.h"
@@ -417,6 +418,15 @@ class MainWindow : public QMainWindow {
   bool askBatchWarning(std::string_view question);
   // The folder browser with `prompt`; empty on cancel.
   std::string chooseFolder(std::string_view prompt);
+  // The file and folder dialogs, each opened in the folder its kind was last answered in, or
+  // else in the open item's folder; an answer keeps its folder for the kind. Empty on cancel.
+  QString askOpenFile(settings::DialogFolder kind, const QString& title, const QString& filter);
+  QStringList askOpenFiles(settings::DialogFolder kind, const QString& title,
+                           const QString& filter);
+  QString askSaveFile(settings::DialogFolder kind, const QString& title, const QString& filter,
+                      const QString& proposed);
+  QString askFolder(settings::DialogFolder kind, const QString& title);
+  QString startFolder(settings::DialogFolder kind) const;
   // The CSV save dialog, the naming rule and the overwrite question; nothing on cancel.
   std::optional<std::string> chooseCsvExportName();
   using CopyOperation = std::function<engine::RunCounters(

@@ -148,7 +148,7 @@ bool MainWindow::askBatchWarning(std::string_view question) {
 }
 
 std::string MainWindow::chooseFolder(std::string_view prompt) {
-  return pathBytes(m_dialogs.chooseFolder(this, qtText(i18n::tr(prompt))));
+  return pathBytes(askFolder(settings::DialogFolder::Directories, qtText(i18n::tr(prompt))));
 }
 
 std::optional<std::string> MainWindow::chooseCsvExportName() {
@@ -157,7 +157,8 @@ std::optional<std::string> MainWindow::chooseCsvExportName() {
       m_csvSaveName.isEmpty()
           ? QStringLiteral("dates-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate))
           : m_csvSaveName;
-  const QString chosen = m_dialogs.saveFile(this, m_titles.saveCsv, csvFilter(), proposed);
+  const QString chosen =
+      askSaveFile(settings::DialogFolder::ExportCsv, m_titles.saveCsv, csvFilter(), proposed);
   if (chosen.isEmpty()) return std::nullopt;
   std::string name = engine::CsvTargetName(m_engine.fs, pathBytes(chosen));
   m_csvSaveName = pathText(name);
@@ -212,7 +213,8 @@ void MainWindow::ToolsUndoClick() {
 
 void MainWindow::RememberDatesClick() {
   if (!isEnabled()) return;
-  const QStringList files = m_dialogs.openFiles(this, m_titles.openRemember, ItemFileFilter());
+  const QStringList files =
+      askOpenFiles(settings::DialogFolder::RememberFiles, m_titles.openRemember, ItemFileFilter());
   if (files.isEmpty()) return;
   const std::vector<std::string> paths = pathList(files);
   rememberDates([&] { return engine::RememberFiles(m_engine, paths); });
@@ -250,7 +252,7 @@ void MainWindow::ForgetDatesClick() {
 
 void MainWindow::SetDatesClick() {
   if (!isEnabled()) return;
-  setDatesOf(m_dialogs.openFiles(this, m_titles.openSet, ItemFileFilter()));
+  setDatesOf(askOpenFiles(settings::DialogFolder::SetFiles, m_titles.openSet, ItemFileFilter()));
 }
 
 void MainWindow::setDatesOf(const QStringList& files) {
@@ -280,7 +282,8 @@ void MainWindow::SetDatesRecursiveClick() {
 
 void MainWindow::ImportCSVClick() {
   if (!isEnabled()) return;
-  const QString file = m_dialogs.openFile(this, m_titles.openCsv, csvFilter());
+  const QString file =
+      askOpenFile(settings::DialogFolder::ImportCsv, m_titles.openCsv, csvFilter());
   if (file.isEmpty()) return;
   const std::string name = pathBytes(file);
   runAfterEngineQuestion(
@@ -389,7 +392,8 @@ void MainWindow::renameFiles(
 
 void MainWindow::RenameFilesClick() {
   if (!isEnabled()) return;
-  const QStringList files = m_dialogs.openFiles(this, m_titles.openRename, ItemFileFilter());
+  const QStringList files =
+      askOpenFiles(settings::DialogFolder::RenameFiles, m_titles.openRename, ItemFileFilter());
   if (files.isEmpty()) return;
   const std::vector<std::string> paths = pathList(files);
   renameFiles(QuestionBefore(BatchCommand::RenameFiles),

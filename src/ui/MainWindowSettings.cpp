@@ -28,15 +28,15 @@ void MainWindow::loadUserSettings(const std::string& fileName) {
 }
 
 void MainWindow::LoadSettingsClick() {
-  const QString file = m_dialogs.openFile(
-      this, m_titles.openIni, QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))));
+  const QString file = askOpenFile(settings::DialogFolder::SettingsFile, m_titles.openIni,
+                                   QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))));
   if (!file.isEmpty()) loadUserSettings(pathBytes(file));
 }
 
 void MainWindow::SaveSettingsClick() {
   const QString file =
-      m_dialogs.saveFile(this, m_titles.saveIni,
-                         QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))), QString());
+      askSaveFile(settings::DialogFolder::SettingsFile, m_titles.saveIni,
+                  QtFileFilter(qtText(i18n::tr(".ini files (*.ini)|*.ini"))), QString());
   if (file.isEmpty()) return;
   // A file that was not written must not pass for saved settings.
   if (!m_settings.WriteSettingsFile(settings::WithIniExtension(pathBytes(file)),

@@ -207,13 +207,14 @@ engine::DateTimeValue MainWindow::GetInputFields() const {
 }
 
 void MainWindow::OpenFileDateClick() {
-  const QString file = m_dialogs.openFile(this, m_titles.openFile, ItemFileFilter());
+  const QString file =
+      askOpenFile(settings::DialogFolder::OpenFile, m_titles.openFile, ItemFileFilter());
   if (!file.isEmpty()) OpenFileDateNow(file);
 }
 
 void MainWindow::OpenDirDateClick() {
-  const QString folder =
-      m_dialogs.chooseFolder(this, qtText(i18n::tr("Open date from directory...")));
+  const QString folder = askFolder(settings::DialogFolder::OpenDirectory,
+                                   qtText(i18n::tr("Open date from directory...")));
   if (!folder.isEmpty()) OpenDirDateNow(folder);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/QtDialogService.h"
 #include "ui/QtText.h"
+#include "ui/WindowSetup.h"
 
 namespace tavik::ui {
 
@@ -31,6 +32,7 @@ int RunWindows(int& argc, char** argv, const engine::CommandLine& line,
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  installProgramLook();
   CatalogueTranslator windowTexts(translator);
   QCoreApplication::installTranslator(&windowTexts);
 

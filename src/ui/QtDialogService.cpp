@@ -26,7 +26,7 @@ QMessageBox::Icon iconOf(MessageKind kind) {
   return QMessageBox::Information;
 }
 
-QString startFolder() {
+QString desktopFolder() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   return QDir(desktop).exists() ? desktop : QDir::homePath();
 }
@@ -53,23 +53,31 @@ bool QtDialogService::message(QWidget* parent, const QString& title, const QStri
   return box.exec() == yes;
 }
 
-QString QtDialogService::openFile(QWidget* parent, const QString& title, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+QString QtDialogService::openFile(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& startFolder) {
+  return QFileDialog::getOpenFileName(parent, title, startFolder, filter);
 }
 
-QStringList QtDialogService::openFiles(QWidget* parent, const QString& title,
-                                       const QString& filter) {
-  return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+QStringList QtDialogService::openFiles(QWidget* parent, const QString& title, const QString& filter,
+                                       const QString& startFolder) {
+  return QFileDialog::getOpenFileNames(parent, title, startFolder, filter);
 }
 
 QString QtDialogService::saveFile(QWidget* parent, const QString& title, const QString& filter,
-                                  const QString& proposed) {
-  return QFileDialog::getSaveFileName(parent, title, proposed, filter, nullptr,
+                                  const QString& proposed, const QString& startFolder) {
+  // QDir::filePath keeps a proposed name that has a folder of its own as it is.
+  const QString start = startFolder.isEmpty() ? proposed
+                        : proposed.isEmpty()  ? startFolder
+                                              : QDir(startFolder).filePath(proposed);
+  return QFileDialog::getSaveFileName(parent, title, start, filter, nullptr,
                                       QFileDialog::DontConfirmOverwrite);
 }
 
-QString QtDialogService::chooseFolder(QWidget* parent, const QString& title) {
-  return QFileDialog::getExistingDirectory(parent, title, startFolder(), QFileDialog::ShowDirsOnly);
+QString QtDialogService::chooseFolder(QWidget* parent, const QString& title,
+                                      const QString& startFolder) {
+  return QFileDialog::getExistingDirectory(parent, title,
+                                           startFolder.isEmpty() ? desktopFolder() : startFolder,
+                                           QFileDialog::ShowDirsOnly);
 }
 
 std::optional<QString> QtDialogService::askText(QWidget* parent, const QString& title,

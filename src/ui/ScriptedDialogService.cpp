@@ -24,7 +24,7 @@ void ScriptedDialogService::clear() {
 
 bool ScriptedDialogService::message(QWidget*, const QString& title, const QString& text,
                                     MessageKind kind, Buttons buttons) {
-  m_shown.append({Kind::Message, title, text, QString(), kind, buttons, QString()});
+  m_shown.append({Kind::Message, title, text, QString(), kind, buttons, QString(), QString()});
   if (m_messageAnswers.empty()) return true;
   const Reply reply = m_messageAnswers.front();
   m_messageAnswers.pop_front();
@@ -32,22 +32,24 @@ bool ScriptedDialogService::message(QWidget*, const QString& title, const QStrin
 }
 
 QString ScriptedDialogService::nextPath(Kind kind, const QString& title, const QString& filter,
-                                        const QString& proposed) {
-  m_shown.append({kind, title, QString(), filter, MessageKind::Information, Buttons::Ok, proposed});
+                                        const QString& startFolder, const QString& proposed) {
+  m_shown.append({kind, title, QString(), filter, MessageKind::Information, Buttons::Ok, proposed,
+                  startFolder});
   if (m_pathAnswers.empty()) return {};
   QString answer = m_pathAnswers.front();
   m_pathAnswers.pop_front();
   return answer;
 }
 
-QString ScriptedDialogService::openFile(QWidget*, const QString& title, const QString& filter) {
-  return nextPath(Kind::OpenFile, title, filter);
+QString ScriptedDialogService::openFile(QWidget*, const QString& title, const QString& filter,
+                                        const QString& startFolder) {
+  return nextPath(Kind::OpenFile, title, filter, startFolder);
 }
 
-QStringList ScriptedDialogService::openFiles(QWidget*, const QString& title,
-                                             const QString& filter) {
+QStringList ScriptedDialogService::openFiles(QWidget*, const QString& title, const QString& filter,
+                                             const QString& startFolder) {
   m_shown.append({Kind::OpenFiles, title, QString(), filter, MessageKind::Information, Buttons::Ok,
-                  QString()});
+                  QString(), startFolder});
   if (m_pathListAnswers.empty()) return {};
   QStringList answer = m_pathListAnswers.front();
   m_pathListAnswers.pop_front();
@@ -55,18 +57,19 @@ QStringList ScriptedDialogService::openFiles(QWidget*, const QString& title,
 }
 
 QString ScriptedDialogService::saveFile(QWidget*, const QString& title, const QString& filter,
-                                        const QString& proposed) {
-  return nextPath(Kind::SaveFile, title, filter, proposed);
+                                        const QString& proposed, const QString& startFolder) {
+  return nextPath(Kind::SaveFile, title, filter, startFolder, proposed);
 }
 
-QString ScriptedDialogService::chooseFolder(QWidget*, const QString& title) {
-  return nextPath(Kind::ChooseFolder, title, QString());
+QString ScriptedDialogService::chooseFolder(QWidget*, const QString& title,
+                                            const QString& startFolder) {
+  return nextPath(Kind::ChooseFolder, title, QString(), startFolder);
 }
 
 std::optional<QString> ScriptedDialogService::askText(QWidget*, const QString& title,
                                                       const QString& label, const QString& text) {
-  m_shown.append(
-      {Kind::AskText, title, label, QString(), MessageKind::Information, Buttons::OkCancel, text});
+  m_shown.append({Kind::AskText, title, label, QString(), MessageKind::Information,
+                  Buttons::OkCancel, text, QString()});
   std::optional<QString> answer;
   if (!m_textAnswers.empty()) {
     answer.swap(m_textAnswers.front());

@@ -25,7 +25,8 @@ class ScriptedDialogService final : public DialogService {
     QString filter;  // file dialogs only
     MessageKind messageKind = MessageKind::Information;
     Buttons buttons = Buttons::Ok;
-    QString proposed;  // the name a save dialog started with, or the text one asked for did
+    QString proposed;     // the name a save dialog started with, or the text one asked for did
+    QString startFolder;  // the folder a file or folder dialog opened in; empty for its own
   };
 
   // Answers are used in the order given, each by the next call of its kind. A message without a
@@ -55,18 +56,20 @@ class ScriptedDialogService final : public DialogService {
 
   bool message(QWidget* parent, const QString& title, const QString& text, MessageKind kind,
                Buttons buttons) override;
-  QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
-  QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+  QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                   const QString& startFolder) override;
+  QStringList openFiles(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& startFolder) override;
   QString saveFile(QWidget* parent, const QString& title, const QString& filter,
-                   const QString& proposed) override;
-  QString chooseFolder(QWidget* parent, const QString& title) override;
+                   const QString& proposed, const QString& startFolder) override;
+  QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
   bool confirmPreview(PreviewWindow& window) override;
 
  private:
   QString nextPath(Kind kind, const QString& title, const QString& filter,
-                   const QString& proposed = {});
+                   const QString& startFolder, const QString& proposed = {});
 
   std::deque<Reply> m_messageAnswers;
   std::deque<QString> m_pathAnswers;

@@ -35,7 +35,7 @@ std::vector<std::string> placeholders(const std::string& text) {
 }
 
 // The count moves with the catalogue; a message lost on the way shows here.
-constexpr std::size_t kGermanMessages = 399;
+constexpr std::size_t kGermanMessages = 405;
 
 TEST(GermanCatalogue, HoldsTheHeaderAndEveryMessageInKeyOrder) {
   const auto& entries = german().entries();

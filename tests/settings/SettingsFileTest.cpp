@@ -371,5 +371,24 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsReportedAndKeepsItsContent) {
   EXPECT_FALSE(settings.WriteSettingsFile("/no/such/folder/x.ini", LanguageKey::LeftOut));
 }
 
+TEST_F(SettingsFile, DialogFoldersComeBackExactlyAndOnlyNamesTheFileCanHoldAreKept) {
+  const std::string odd = "/home/user/a=b; [c] ä";
+  settings.setLastFolder(DialogFolder::ExportCsv, odd);
+  settings.setLastFolder(DialogFolder::Directories, "/home/user/trees");
+  for (const char* unsafe : {"/home/x\ny=1", "/home/x\ry", " /home/lead", "/home/trail ", ""}) {
+    SCOPED_TRACE(unsafe);
+    settings.setLastFolder(DialogFolder::Directories, unsafe);
+    EXPECT_EQ(settings.lastFolder(DialogFolder::Directories), "/home/user/trees");
+  }
+  ASSERT_TRUE(settings.WriteSettingsFile(kUserFile, LanguageKey::Included));
+
+  OptionSet otherOptions;
+  Settings next(fs, otherOptions);
+  ASSERT_TRUE(next.ReadSettingsFile(kUserFile, LanguageKey::Included));
+  EXPECT_EQ(next.lastFolder(DialogFolder::ExportCsv), odd);
+  EXPECT_EQ(next.lastFolder(DialogFolder::Directories), "/home/user/trees");
+  EXPECT_EQ(next.lastFolder(DialogFolder::ImportCsv), "");
+}
+
 }  // namespace
 }  // namespace tavik::settings

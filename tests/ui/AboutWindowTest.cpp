@@ -1,5 +1,7 @@
 // The about window: the text chosen by the language in force, a catalogue's own text, switching
-// while open, and closing by OK, Enter and Escape.
+// while open, the icon, version and formats above and below it, and closing by OK, Enter and
+// Escape.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -80,6 +82,36 @@ class AboutWindowTest : public QObject {
     QVERIFY(isEnglishText(about.text()));
     QVERIFY(!isGermanText(about.text()));
     QVERIFY(about.form.isVisible());
+  }
+
+  void showsIconVersionAndFormatsRead_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("photos");
+    QTest::addColumn<QString>("sidecars");
+    QTest::newRow("English") << "en_US"
+                             << "Photos: JPEG, HEIC"
+                             << "Sidecar files: XMP";
+    QTest::newRow("German") << "de_DE"
+                            << "Fotos: JPEG, HEIC"
+                            << "Begleitdateien: XMP";
+  }
+  void showsIconVersionAndFormatsRead() {
+    QFETCH(QString, code);
+    QFETCH(QString, photos);
+    QFETCH(QString, sidecars);
+    About about(code.toUtf8().constData());
+    about.form.show();
+    const QLabel* icon = about.form.findChild<QLabel*>(QStringLiteral("Image_Icon"));
+    QVERIFY(icon->isVisible());
+    QVERIFY(!icon->pixmap().isNull());
+    QCOMPARE(about.form.findChild<QLabel*>(QStringLiteral("Label_Version"))->text(),
+             QStringLiteral("Tavik\nVersion " TAVIK_VERSION));
+    const QString formats = about.form.findChild<QLabel*>(QStringLiteral("Label_Formats"))->text();
+    for (const QString& shown :
+         {photos, sidecars, QStringLiteral("DNG, NEF"), QStringLiteral("CR3"),
+          QStringLiteral("RAF"), QStringLiteral("MP4, M4V, MOV")}) {
+      QVERIFY2(formats.contains(shown), qPrintable(shown));
+    }
   }
 
   void aCatalogueMayCarryItsOwnText() {

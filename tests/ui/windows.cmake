@@ -5,3 +5,5 @@ tavik_ui_test(increase_time_dialog_tests IncreaseTimeDialogTest.cpp)
 tavik_ui_test(about_window_tests AboutWindowTest.cpp)
 target_link_libraries(about_window_tests PRIVATE tavik_mo_builder)
 target_compile_definitions(about_window_tests PRIVATE TAVIK_VERSION="${PROJECT_VERSION}")
+# The icon and the scrolling menus the program installs on its application.
+tavik_ui_test(program_look_tests ProgramLookTest.cpp MainWindowHarness.cpp)
