@@ -283,8 +283,10 @@ bool MainWindow::askWarning(const QString& text) {
 }
 
 void MainWindow::refreshStatusLine() {
-  m_statusLine->setText(m_optionsStatusText + m_dateRuleText + QStringLiteral("   Mem: ") +
-                        FormatMemoryUsage());
+  QString text = m_optionsStatusText + QStringLiteral("   Mem: ") + FormatMemoryUsage();
+  // The words take a line of their own: the window is too narrow for both.
+  if (!m_dateRuleText.isEmpty()) text += QLatin1Char('\n') + m_dateRuleText;
+  m_statusLine->setText(text);
 }
 
 void MainWindow::QuitClick() { close(); }

@@ -517,8 +517,8 @@ class MainWindow : public QMainWindow {
   std::recursive_mutex m_optionsLock;
   bool m_optionsBusy = false;
   QString m_optionsStatusText;
-  // After the letters: the options that change how a run takes its dates, in words, in
-  // brackets; empty when none does.
+  // Under the letters: the options that change how a run takes its dates, in words; empty when
+  // none does.
   QString m_dateRuleText;
 
   // Titles of the file dialogs, fetched at creation and at every language switch.

@@ -198,8 +198,7 @@ void MainWindow::buildOptionsStatusText() {
       engine::DateRuleWords(isChecked(OptOriginalTime) || checkedItemSource() != nullptr,
                             isChecked(OptIncreaseTime) ? m_engine.options.GetIncreaseAmounts()
                                                        : engine::IncreaseAmounts{});
-  m_dateRuleText =
-      rule.empty() ? QString() : QStringLiteral(" (") + qtText(rule) + QLatin1Char(')');
+  m_dateRuleText = qtText(rule);
 }
 
 void MainWindow::UpdateIncTime() {

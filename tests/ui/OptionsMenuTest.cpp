@@ -272,9 +272,8 @@ void OptionsMenuTest::statusLettersAndCaptionsFollowTheItems() {
   QCOMPARE(f.OptMainTime->text(), QStringLiteral("- based on main window date (disabled)"));
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Options: T H UE Q"));
   // The letter hides what it does; the status line says it in words too.
-  QVERIFY(child<QLabel>(f, "Label_Options")
-              ->text()
-              .startsWith(QStringLiteral("Options: T H UE Q (each file's own date)   Mem: ")));
+  QVERIFY(
+      child<QLabel>(f, "Label_Options")->text().endsWith(QStringLiteral("\neach file's own date")));
 
   f.OptOriginalTime->trigger();  // clicking the checked one swaps back as well
   QVERIFY(!h.engine.options.OptOriginalTime && f.OptMainTime->isChecked());
@@ -309,9 +308,7 @@ void OptionsMenuTest::increaseCaptionFollowsTheDialogsAmounts() {
   QCOMPARE(f.OptIncreaseTime->text(),
            QStringLiteral("- increase timestamp (0a -1d 0h 0m 0s per file)..."));
   QCOMPARE(f.OptionsStatusText(), QStringLiteral("Options: I H UE"));
-  QVERIFY(child<QLabel>(f, "Label_Options")
-              ->text()
-              .startsWith(QStringLiteral("Options: I H UE (-1 d per file)   Mem: ")));
+  QVERIFY(child<QLabel>(f, "Label_Options")->text().endsWith(QStringLiteral("\n-1 d per file")));
 
   AmountsDialog none(h.engine.options, {});
   f.setCompanionWindows({nullptr, &none, nullptr});
