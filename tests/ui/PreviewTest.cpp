@@ -1,9 +1,13 @@
 // The preview before a batch command writes: the trial's rows with their dates now and after
 // the run, the counts and the description, nothing written until Apply, the command's own
 // question asked once, and the option that skips the preview.
+#include <QApplication>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,8 @@ class PreviewTest : public QObject {
   void setTreeShowsEachFilesDatesAndWritesNothingUntilApplied();
   void copyListsTheTargetsThatTakeTheSourceDates();
   void importAsksItsQuestionOnceAndPreviewsTheFilesRows();
+  void aRenameListsOldAndNewNames();
+  void cancelDuringTheTrialStopsItAndRunsNothing();
   void theOptionSkipsThePreview();
 };
 
@@ -152,6 +158,44 @@ void PreviewTest::importAsksItsQuestionOnceAndPreviewsTheFilesRows() {
   QCOMPARE(p.dialogs().previews()[0].rows,
            QStringList{row(files.c, "Modified", kPickerText, kBeforeText)});
   QCOMPARE(files.modified(files.c), kBefore.seconds);
+}
+
+void PreviewTest::aRenameListsOldAndNewNames() {
+  const Files files;
+  Program p(files);
+  p.dialogs().answerPaths({qs(files.c)});
+  p.dialogs().answerText(QStringLiteral("YYYYMMDD"));
+  p.form().RenameFilesClick();
+
+  QCOMPARE(p.dialogs().previews().size(), 1);
+  QCOMPARE(p.dialogs().previews()[0].rows,
+           QStringList{row(files.c, "Name", "c.txt", "20150601.txt")});
+  QVERIFY(std::filesystem::exists(files.dir / "tree/20150601.txt"));
+  QVERIFY(!std::filesystem::exists(files.c));
+}
+
+void PreviewTest::cancelDuringTheTrialStopsItAndRunsNothing() {
+  const Files files;
+  Program p(files);
+  // The preview is up while the trial walks; its Cancel is pressed at the first chance.
+  bool pressed = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() != QLatin1String("PreviewWindow") || !window->isVisible()) continue;
+      window->findChild<QPushButton*>(QStringLiteral("PreviewCancel"))->click();
+      pressed = true;
+    }
+  });
+  p.dialogs().answerPath(qs(files.tree));
+  p.form().SetDatesRecursiveClick();
+
+  QVERIFY(pressed);
+  QVERIFY(p.dialogs().previews().isEmpty());  // never offered to apply
+  QCOMPARE(files.modified(files.c), kBefore.seconds);
+  QCOMPARE(files.modified(files.d), kBefore.seconds);
+  QCOMPARE(p.dialogs().messages().size(), 1);  // the question only: no run, no summary
+  QVERIFY(!p.progress.isVisible());
+  QVERIFY(!p.form().ToolsUndo->isEnabled());
 }
 
 void PreviewTest::theOptionSkipsThePreview() {
