@@ -30,12 +30,13 @@ QString countsText(const engine::ChangePreview& preview, const engine::RunCounte
                    "%unchanged%."),
           "%changed%", std::to_string(preview.rows().size())),
       "%unchanged%", std::to_string(preview.unchanged()));
+  text += '\n';
   if (ended) {
     const engine::RunEnd end = stopped ? engine::RunEnd::Cancelled : engine::RunEnd::Completed;
-    text += "\n" + engine::ResultSummaryText(counters, request.readOnlyFiles,
-                                             UpperFirstByUserLocale, request.missingSource, end);
+    text += engine::ResultSummaryText(counters, request.readOnlyFiles, UpperFirstByUserLocale,
+                                      request.missingSource, end);
   } else {
-    text += "\n" + i18n::tr("Looking at the items...");
+    text += i18n::tr("Looking at the items...");
   }
   return qtText(text);
 }
