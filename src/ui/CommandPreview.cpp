@@ -1,6 +1,7 @@
 #include "ui/CommandPreview.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <chrono>
 #include <exception>
 
@@ -22,14 +23,19 @@ using Clock = std::chrono::steady_clock;
 // than reading its items.
 constexpr std::chrono::milliseconds kRowInterval{100};
 
+// A count as the user's locale writes it: "40,000", "40.000".
+std::string number(std::size_t count) {
+  return QLocale().toString(static_cast<qulonglong>(count)).toStdString();
+}
+
 QString countsText(const engine::ChangePreview& preview, const engine::RunCounters& counters,
                    const PreviewRequest& request, bool ended, bool stopped) {
   std::string text = engine::ReplacePlaceholder(
       engine::ReplacePlaceholder(
           i18n::tr("Items that would change: %changed%. Items that would stay as they are: "
                    "%unchanged%."),
-          "%changed%", std::to_string(preview.rows().size())),
-      "%unchanged%", std::to_string(preview.unchanged()));
+          "%changed%", number(preview.rows().size())),
+      "%unchanged%", number(preview.unchanged()));
   text += '\n';
   if (ended) {
     const engine::RunEnd end = stopped ? engine::RunEnd::Cancelled : engine::RunEnd::Completed;
@@ -57,6 +63,8 @@ class TrialUserInterface final : public engine::UserInterface {
 
   void processMessages() override {
     if (m_preview == nullptr) return;
+    // The window comes up with the first item, after any question the command asks first.
+    if (!m_window.isVisible()) m_window.show();
     m_preview->settle();
     if (Clock::now() - m_lastRows >= kRowInterval) {
       m_window.showRows(*m_preview,
@@ -116,7 +124,6 @@ bool PreviewApproves(const PreviewRequest& request, const BatchOperation& operat
   engine::ChangePreview preview(trial);
   trialUser.follow(trial, preview);
 
-  window.show();
   engine::RunCounters counters;
   try {
     counters = operation(trial);
