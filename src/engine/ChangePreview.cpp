@@ -44,6 +44,7 @@ void ChangePreview::settle() {
       item.contentChanged = shown.contentChanged || pending.contentChanges;
       if (item.renamedTo.empty()) item.renamedTo = shown.renamedTo;
       shown = std::move(item);
+      ++m_rowsRewritten;
       continue;
     }
     item.contentChanged = pending.contentChanges;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,8 @@ class ChangePreview final : public ChangeJournal {
   // differs, the content changes (a tag that holds no date, such as a time zone), or the file
   // is renamed.
   const std::vector<ChangedItem>& rows() const { return m_rows; }
+  // How often an item that had its row already was written again, which changed the row.
+  std::uint64_t rowsRewritten() const { return m_rowsRewritten; }
   // Items written whose dates and content stay as they were.
   std::size_t unchanged() const { return m_first.size() - m_rows.size(); }
   // The kinds the run writes.
@@ -50,6 +53,7 @@ class ChangePreview final : public ChangeJournal {
   std::vector<ChangedItem> m_rows;
   std::unordered_map<std::string, MyDateFile> m_first;  // each item's first record
   std::unordered_map<std::string, std::size_t> m_rowOf;
+  std::uint64_t m_rowsRewritten = 0;
 };
 
 }  // namespace tavik::engine

@@ -136,7 +136,7 @@ bool PreviewApproves(const PreviewRequest& request, const BatchOperation& operat
   preview.settle();
   window.trialEnded();
   const bool stopped = window.trialStopped();
-  window.showRows(preview, countsText(preview, counters, request, true, stopped));
+  window.showRows(preview, countsText(preview, counters, request, true, stopped), true);
   const bool nothingTaken = preview.rows().empty() && preview.unchanged() == 0;
   if (stopped || trialUser.declined() || (trialUser.failed() && nothingTaken)) return false;
   if (!request.dialogs.confirmPreview(window)) return false;

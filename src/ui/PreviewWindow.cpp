@@ -73,7 +73,14 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent) {
 
 void PreviewWindow::setDescription(const QString& text) { m_descriptionLabel.setText(text); }
 
-void PreviewWindow::showRows(const engine::ChangePreview& preview, const QString& counts) {
+void PreviewWindow::showRows(const engine::ChangePreview& preview, const QString& counts,
+                             bool final) {
+  // Rare (a folder written again after its files), so the table is simply filled anew.
+  if (final && preview.rowsRewritten() != m_shownRewrites) {
+    m_table.clear();
+    m_shownItems = 0;
+    m_shownRewrites = preview.rowsRewritten();
+  }
   const std::vector<engine::ChangedItem>& rows = preview.rows();
   for (; m_shownItems < rows.size(); ++m_shownItems) addItemRows(rows[m_shownItems]);
   m_countsLabel.setText(counts);

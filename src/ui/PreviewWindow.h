@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/ChangePreview.h"
 
@@ -26,8 +27,9 @@ class PreviewWindow : public QDialog {
   // What the run takes its dates from and writes, in words.
   void setDescription(const QString& text);
   // Adds the rows of the items that `preview` holds and the window does not show yet, and shows
-  // `counts`.
-  void showRows(const engine::ChangePreview& preview, const QString& counts);
+  // `counts`. At the trial's end (`final`), rows of items written again since they were shown
+  // are shown anew.
+  void showRows(const engine::ChangePreview& preview, const QString& counts, bool final = false);
   // The trial has ended: Apply is offered, unless the user stopped the trial.
   void trialEnded();
   // Cancel was pressed (or the window closed) while the trial ran.
@@ -49,6 +51,7 @@ class PreviewWindow : public QDialog {
   bool m_running = true;
   bool m_stopped = false;
   std::size_t m_shownItems = 0;
+  std::uint64_t m_shownRewrites = 0;
 
   QGridLayout m_layout{this};
   QLabel m_descriptionLabel{this};
