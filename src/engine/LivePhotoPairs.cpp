@@ -11,10 +11,6 @@
 namespace tavik::engine {
 namespace {
 
-std::int64_t millisecondsOf(const platform::TimeStamp& stamp) {
-  return stamp.seconds * 1000 + stamp.nanoseconds / 1'000'000;
-}
-
 // What pairs the file `name` of `dir`. A file whose times cannot be read gives its name alone,
 // which pairs with nothing by name.
 PairFacts readFacts(Engine& engine, const std::string& dir, const std::string& name, bool still) {
@@ -29,7 +25,7 @@ PairFacts readFacts(Engine& engine, const std::string& dir, const std::string& n
   if (still) {
     facts.instant = PhotoInstant(engine.options, engine.zone.get(), taken);
   } else {
-    if (taken.instant) facts.instant = millisecondsOf(*taken.instant);
+    if (taken.instant) facts.instant = taken.instant->milliseconds();
     facts.seconds = media.durationSeconds();
   }
   FileTimesSnapshot after;

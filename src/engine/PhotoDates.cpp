@@ -24,8 +24,7 @@ std::optional<DateTimeValue> localToWall(const std::string& conversion, DateTime
   const auto fileTime = ConvertToFileTime(conversion, local);
   if (!fileTime) return std::nullopt;
   const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  const std::int64_t wallMs = instant.seconds * 1000 + instant.nanoseconds / 1'000'000 +
-                              offset * 1000LL + kMsFrom1899To1970;
+  const std::int64_t wallMs = instant.milliseconds() + offset * 1000LL + kMsFrom1899To1970;
   return millisecondsToValue(wallMs);
 }
 
@@ -110,7 +109,7 @@ std::optional<std::int64_t> PhotoInstant(const OptionSet& options, const ZoneRul
   const auto fileTime = ConvertToFileTime(options.ActiveConversion(), value);
   if (!fileTime) return std::nullopt;
   const platform::TimeStamp instant = platform::stampFromFileTime(*fileTime);
-  return instant.seconds * 1000 + instant.nanoseconds / 1'000'000;
+  return instant.milliseconds();
 }
 
 media::DateTarget PhotoTarget(const OptionSet& options, const ZoneRules* zone, DateChange change,

@@ -12,8 +12,7 @@ constexpr std::int64_t kMsFrom1899To1970 = kUnixEpochDay * kMsPerDay;
 
 // A header that keeps local time holds the wall clock's reading as if it were UTC.
 DateTimeValue wallOfHeader(const platform::TimeStamp& stamp) {
-  return millisecondsToValue(stamp.seconds * 1000 + stamp.nanoseconds / 1'000'000 +
-                             kMsFrom1899To1970);
+  return millisecondsToValue(stamp.milliseconds() + kMsFrom1899To1970);
 }
 
 std::optional<platform::TimeStamp> headerOfWall(DateTimeValue wall) {

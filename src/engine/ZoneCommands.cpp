@@ -43,7 +43,7 @@ DateTimeValue clockOf(const media::StoredDate& tag) {
 std::optional<FoundZone> inferZone(const media::MediaDates& file) {
   const DateTimeValue taken = clockOf(file.date(media::DateTag::Original));
   if (const auto gps = file.gpsTime()) {
-    const std::int64_t gpsMs = gps->seconds * 1000 + gps->nanoseconds / 1'000'000;
+    const std::int64_t gpsMs = gps->milliseconds();
     if (const auto offset = OffsetFromGps(taken, gpsMs)) {
       return FoundZone{*offset, ZoneEvidence::Gps};
     }
@@ -81,15 +81,11 @@ media::DateTarget targetOf(const Engine& engine, const media::StoredDate& tag,
   return target;
 }
 
-std::int64_t milliseconds(const platform::TimeStamp& instant) {
-  return instant.seconds * 1000 + instant.nanoseconds / 1'000'000;
-}
-
 // What a video's date taken, the instant and offset of Apple's creation date `taken`, and its
 // copies take.
 std::pair<media::DateTarget, ZoneDateChange> videoTarget(ZoneAction action, const ZoneRules& zone,
                                                          const media::StoredDate& taken) {
-  const std::int64_t instant = milliseconds(*taken.instant);
+  const std::int64_t instant = taken.instant->milliseconds();
   const DateTimeValue before = clockOfMilliseconds(instant + std::int64_t{*taken.offset} * 1000);
   const ZonedClock after =
       action == ZoneAction::Convert ? ConvertToZone(zone, instant) : *AssignZone(zone, before);

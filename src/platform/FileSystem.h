@@ -22,6 +22,9 @@ struct TimeStamp {
   std::uint32_t nanoseconds = 0;  // 0 .. 999'999'999
 
   friend bool operator==(const TimeStamp&, const TimeStamp&) = default;
+
+  // Whole milliseconds since the epoch, the fraction below them dropped.
+  std::int64_t milliseconds() const { return seconds * 1000 + nanoseconds / 1'000'000; }
 };
 
 // The three times of an item.
