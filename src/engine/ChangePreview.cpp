@@ -21,9 +21,10 @@ void ChangePreview::begin(const KindFlags& kinds, RunChanges /*changes*/) {
 }
 
 bool ChangePreview::recordBefore(const MyDateFile& item) {
-  Pending pending{item, !item.content.empty()};
-  pending.record.content.clear();
-  m_pending.push_back(std::move(pending));
+  // The content change's bytes are not needed: only whether there is one.
+  m_pending.push_back(
+      {MyDateFile{item.dates, item.FileName, item.IsDir, item.exact, {}, item.RenamedTo},
+       !item.content.empty()});
   return true;
 }
 

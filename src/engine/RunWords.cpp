@@ -12,15 +12,6 @@ namespace {
 using i18n::tr;
 using i18n::trNoop;
 
-constexpr std::array<std::string_view, kDateKindCount> kKindNames = {
-    trNoop("Created"),
-    trNoop("Modified"),
-    trNoop("Last access"),
-    trNoop("EXIF Date Time"),
-    trNoop("EXIF Date Time Original"),
-    trNoop("EXIF Date Time Digitized"),
-};
-
 std::string itemSourceWords(ItemSource source) {
   switch (source) {
     case ItemSource::FileName:
@@ -65,7 +56,7 @@ std::string increaseWords(const IncreaseAmounts& amounts) {
 }  // namespace
 
 std::string DateKindName(DateKind kind) {
-  return tr(kKindNames[static_cast<std::size_t>(index(kind))]);
+  return tr(kDateKindNames[static_cast<std::size_t>(index(kind))]);
 }
 
 std::string SourceWords(const OptionSet& options) {

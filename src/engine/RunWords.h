@@ -2,11 +2,24 @@
 // of the options alone hide an option saved by an earlier session, and for the preview of a run.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/Options.h"
+#include "i18n/Tr.h"
 
 namespace tavik::engine {
+
+// The names of the kinds of date, in DateKind order: catalogue keys.
+inline constexpr std::array<std::string_view, kDateKindCount> kDateKindNames = {
+    i18n::trNoop("Created"),
+    i18n::trNoop("Modified"),
+    i18n::trNoop("Last access"),
+    i18n::trNoop("EXIF Date Time"),
+    i18n::trNoop("EXIF Date Time Original"),
+    i18n::trNoop("EXIF Date Time Digitized"),
+};
 
 // The name of a kind of date: "Created", "Modified", "Last access", "EXIF Date Time" ..., in the
 // current language.

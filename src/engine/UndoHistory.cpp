@@ -18,4 +18,10 @@ void UndoHistory::RemoveNewestEntry() {
   if (!m_entries.empty()) m_entries.pop_back();
 }
 
+UndoHistory UndoHistory::newestOnly() const {
+  UndoHistory copy;
+  if (UndoAvailable()) copy.m_entries.push_back(newest());
+  return copy;
+}
+
 }  // namespace tavik::engine

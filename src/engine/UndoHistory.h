@@ -30,6 +30,9 @@ class UndoHistory {
   void DiscardUndoHistory() { m_entries.clear(); }
 
   std::size_t size() const { return m_entries.size(); }
+  // A history holding a copy of the newest entry alone (none when there is none): all that an
+  // undo reads, without copying the older entries.
+  UndoHistory newestOnly() const;
 
  private:
   std::list<UndoEntry> m_entries;  // oldest first

@@ -118,7 +118,8 @@ bool PreviewApproves(const PreviewRequest& request, const BatchOperation& operat
   trial.options = request.engine.options;
   // Records go to the preview; an undo history of the trial would only hold copies of them.
   trial.options.OptUndo = false;
-  trial.undo = request.engine.undo;
+  // An undo takes back the newest entry alone.
+  trial.undo = request.engine.undo.newestOnly();
   trial.RememberList = request.engine.RememberList;
   trial.RememberedKinds = request.engine.RememberedKinds;
   engine::ChangePreview preview(trial);

@@ -21,12 +21,12 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QUrl>
-#include <array>
 #include <span>
 
 #include "engine/CommandQuestions.h"
 #include "engine/Conversion.h"
 #include "engine/RememberedDates.h"
+#include "engine/RunWords.h"
 #include "i18n/Tr.h"
 #include "ui/EngineUserInterface.h"
 #include "ui/MemoryUsage.h"
@@ -37,16 +37,6 @@ namespace tavik::ui {
 namespace {
 
 constexpr int kStatusInterval = 500;  // ms between refreshes of the status line
-
-// The six kinds of date, as the source and the target list name them.
-constexpr std::array kDateKindItems = {
-    i18n::trNoop("Created"),
-    i18n::trNoop("Modified"),
-    i18n::trNoop("Last access"),
-    i18n::trNoop("EXIF Date Time"),
-    i18n::trNoop("EXIF Date Time Original"),
-    i18n::trNoop("EXIF Date Time Digitized"),
-};
 
 // Appends an entry to the list; its caption follows the language.
 void addEntry(QComboBox* box, std::string_view text, DesignTexts& design) {
@@ -151,7 +141,7 @@ void MainWindow::createControls() {
   auto* sourceCaption =
       captioned<QLabel>(central, "Label_Source", i18n::trNoop("Source date:"), m_design);
   ComboBox_Source = named<QComboBox>(central, "ComboBox_Source");
-  addEntries(ComboBox_Source, kDateKindItems, m_design);
+  addEntries(ComboBox_Source, engine::kDateKindNames, m_design);
   addEntries(ComboBox_Source, kItemSourceCaptions, m_design);
   addEntry(ComboBox_Source, i18n::trNoop("Each selected target date"), m_design);
 
@@ -159,7 +149,7 @@ void MainWindow::createControls() {
       captioned<QLabel>(central, "Label_Target", i18n::trNoop("Target date:"), m_design);
   ComboBox_Target = named<QComboBox>(central, "ComboBox_Target");
   addEntry(ComboBox_Target, i18n::trNoop("Same as source date"), m_design);
-  addEntries(ComboBox_Target, kDateKindItems, m_design);
+  addEntries(ComboBox_Target, engine::kDateKindNames, m_design);
   addEntry(ComboBox_Target, i18n::trNoop("various (see options menu)"), m_design);
 
   Label_CurrentFiletime = named<QLabel>(central, "Label_CurrentFiletime");
